@@ -2,6 +2,7 @@
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
+#include "core/config/langfile.h"
 #include "core/link/basesock.h"
 #include "core/link/repeaterlink.h"
 #include "core/repeater/repeaterdata.h"
@@ -144,20 +145,82 @@ TEST_F(RwDlgRepeaterTest, AReadKeepsTheFirstOfAKeyGivenTwiceAndSaysSo)
     EXPECT_FALSE(sent.contains(QStringLiteral("[]")));
 }
 
+// A read that fails, or whose text the document would not hold as the repeater gives it, is told
+// as a failure, and the document stays as it was.
 TEST_F(RwDlgRepeaterTest, AFailedReadKeepsTheDocument)
 {
+    const QString present = Text();
+    const auto with = [&](const char* from, const QString& to) {
+        QString text = present;
+        EXPECT_TRUE(text.contains(QLatin1String(from)));
+        return text.replace(QLatin1String(from), to);
+    };
+    const QString latin1 = with("alias=Repeater\n", QStringLiteral("alias=Caf\u00e9\n"));
+    const int aliasLine = int(latin1.left(latin1.indexOf(QLatin1String("alias="))).count(u'\n')) + 1;
+    const QString netset = with("[SECTION_NETSET]\n", QStringLiteral("[SECTION_NETSET;x]\n"));
+    const struct Case {
+        const char* what;
+        QByteArray body; // empty: the document as UTF-16
+        RepeaterSim::Fault fault;
+        QString said; // after text 234
+    } cases[] = {
+        {"a bad checksum", {}, RepeaterSim::Fault::BadChecksum, theUf.LoadLangString(98005)},
+        {"Latin-1", latin1.toLatin1(), RepeaterSim::Fault::None,
+         olvy::withArgs(theUf.LoadLangString(96800), {QString::number(aliasLine)})},
+        {"the network section dropped for its name, left to defaults", RepeaterWireBody(netset),
+         RepeaterSim::Fault::None,
+         olvy::withArgs(theUf.LoadLangString(96519),
+                        {QStringLiteral("[SECTION_NETSET;x]"), QStringLiteral("[SECTION_NETSET]")})},
+    };
     RepeaterSim sim({});
-    sim.setDocument(Text().toStdU16String());
-    sim.setFault(RepeaterSim::Fault::BadChecksum);
     ASSERT_TRUE(sock.Create(false));
     ASSERT_TRUE(sock.Connect(QStringLiteral("127.0.0.1"), sim.port(), 2000));
     g_RepeaterData.RenameChannel(0, QStringLiteral("Local edit"));
     const QString before = Text();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_messages.clear();
+        sim.setDocument(present.toStdU16String());
+        if (!c.body.isEmpty())
+            sim.setDocumentBytes(c.body.toStdString());
+        sim.setFault(c.fault);
+        g_bFromRadio = 0;
+        CRWDlg dlg(false);
+        dlg.SetNetSock(&sock);
+        QSignalSpy finished(&dlg, &CRWDlg::TransferFinished);
+        QSignalSpy rebuilt(&dlg, &CRWDlg::ImageReadFromRadio);
+        ASSERT_TRUE(run(dlg));
+        EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(234) + u' ' + c.said});
+        ASSERT_EQ(finished.count(), 1);
+        EXPECT_EQ(finished[0][0].value<TransferStatus>(), TransferStatus::Failed);
+        EXPECT_EQ(rebuilt.count(), 0);
+        EXPECT_EQ(g_bFromRadio, 0);
+        EXPECT_EQ(Text(), before);
+    }
+}
+
+// A read that drops lines says of each what was dropped: a comment too long leaves its setting.
+TEST_F(RwDlgRepeaterTest, AReadThatDropsLinesSaysWhatWasDropped)
+{
+    const QString longComment(64, u'c');
+    QString text = Text();
+    ASSERT_TRUE(text.contains(QStringLiteral("alias=Repeater\n")));
+    text.replace(QStringLiteral("alias=Repeater\n"), "alias=Far;" + longComment + u'\n');
+    const int line = int(text.left(text.indexOf(QLatin1String("alias="))).count(u'\n')) + 1;
+    RepeaterSim sim({});
+    sim.setDocument(text.toStdU16String());
+    ASSERT_TRUE(sock.Create(false));
+    ASSERT_TRUE(sock.Connect(QStringLiteral("127.0.0.1"), sim.port(), 2000));
     CRWDlg dlg(false);
     dlg.SetNetSock(&sock);
     ASSERT_TRUE(run(dlg));
-    EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(234) + u' ' + theUf.LoadLangString(98005)});
-    EXPECT_EQ(Text(), before);
+    const QString item =
+        olvy::withArgs(theUf.LoadLangString(96805),
+                       {QString::number(line), QString("alias=Far;" + longComment).left(60) + u'…'});
+    EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(235) + u' ' +
+                                      olvy::withArgs(theUf.LoadLangString(96517), {item})});
+    EXPECT_FALSE(m_messages.join(QString()).contains(QStringLiteral("settings after it")));
+    EXPECT_EQ(g_RepeaterData.Text(u"SECTION_COMMON", u"alias"), "Far");
 }
 
 // A write that needs a restart tells its success first, then asks; a refusal names its code and

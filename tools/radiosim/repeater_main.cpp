@@ -20,15 +20,18 @@ const char kUsage[] =
     "  --password PW          reads and writes ask for this password (none)\n"
     "  --root-password PW     root's password in the shell (Mirtolak)\n"
     "  --8bit                 the document travels as 8-bit text, not UTF-16\n"
-    "  --document FILE        configuration document the repeater starts with; without it, a new\n"
-    "                         document as the program makes one for the repeater model, of\n"
+    "  --document FILE        configuration document the repeater starts with, served byte for byte\n"
+    "                         as the file holds it (FF FE first: UTF-16, else 8-bit text) until a\n"
+    "                         write replaces it; without it, a new document as the program\n"
+    "                         makes one for the repeater model, of\n"
     "  --model NAME           the model stored in the document (RQT6210)\n"
     "  --band N               in band N of the model dialog's list, counted from 0 (default: the\n"
     "                         one the dialog preselects)\n"
     "  --fault KIND           none|silence|close|checksum|zero-length|end-code-5|password-forever|\n"
     "                         no-reboot-ack|chatter\n"
     "  --check-echoes-index   a channel check answers the 0-based index it was sent\n"
-    "  --bytes-per-second N   a read's answer goes out this slowly\n";
+    "  --bytes-per-second N   a read's answer goes out this slowly\n"
+    "  --written FILE         each write taken is stored in FILE, byte for byte as it was sent\n";
 
 } // namespace
 
@@ -40,6 +43,7 @@ int main(int argc, char** argv)
     RepeaterSim::Fault fault = RepeaterSim::Fault::None;
     int bytesPerSecond = 0;
     QString documentPath;
+    std::string writtenPath;
     SimRepeaterModel model;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -58,6 +62,8 @@ int main(int argc, char** argv)
             model.model = QString::fromLocal8Bit(next());
         else if (arg == "--band")
             model.band = std::atoi(next().c_str());
+        else if (arg == "--written")
+            writtenPath = next();
         else if (arg == "--8bit")
             config.utf16 = false;
         else if (arg == "--check-echoes-index")
@@ -102,14 +108,16 @@ int main(int argc, char** argv)
         return 2;
     }
     QString error;
-    const std::u16string document = documentPath.isEmpty() ? NewSimRepeaterDocument(model, &error)
-                                                           : LoadSimRepeaterDocument(documentPath, &error);
-    if (document.empty()) {
+    const std::u16string document = documentPath.isEmpty() ? NewSimRepeaterDocument(model, &error) : u"";
+    const std::string bytes = documentPath.isEmpty() ? "" : LoadSimRepeaterDocument(documentPath, &error);
+    if (document.empty() && bytes.empty()) {
         std::fprintf(stderr, "repeatersim: %s\n", error.toLocal8Bit().constData());
         return 2;
     }
     RepeaterSim sim(config, uint16_t(port), uint16_t(telnetPort));
     sim.setDocument(document);
+    sim.setDocumentBytes(bytes);
+    sim.setWrittenFile(writtenPath);
     if (!sim.listening()) {
         std::fprintf(stderr, "repeatersim: cannot listen on 127.0.0.1:%d / %d\n", port, telnetPort);
         return 1;

@@ -57,6 +57,25 @@ void RepeaterSim::setDocument(const std::u16string& text)
 {
     std::lock_guard lock(m_mutex);
     m_document = text;
+    m_documentBytes.clear();
+}
+
+void RepeaterSim::setDocumentBytes(const std::string& body)
+{
+    std::lock_guard lock(m_mutex);
+    m_documentBytes = body;
+}
+
+std::string RepeaterSim::writtenBody() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_written;
+}
+
+void RepeaterSim::setWrittenFile(const std::string& path)
+{
+    std::lock_guard lock(m_mutex);
+    m_writtenFile = path;
 }
 
 std::u16string RepeaterSim::document() const
@@ -146,7 +165,13 @@ void RepeaterSim::answerRead(int fd, const std::string* password)
     }
     std::string body;
     const std::u16string document = this->document();
-    if (m_utf16) {
+    {
+        std::lock_guard lock(m_mutex);
+        body = m_documentBytes;
+    }
+    if (!body.empty()) {
+        // served as they are
+    } else if (m_utf16) {
         body = "\xFF\xFE";
         for (char16_t c : document) {
             body += char(c & 0xFF);
@@ -205,6 +230,26 @@ void RepeaterSim::finishWrite(int fd)
         for (size_t i = 2; i + 1 < m_body.size(); i += 2)
             text += char16_t(uint8_t(m_body[i]) | (uint8_t(m_body[i + 1]) << 8));
         setDocument(text);
+        std::string file;
+        {
+            std::lock_guard lock(m_mutex);
+            m_written = m_body;
+            file = m_writtenFile;
+        }
+        if (!file.empty()) {
+            // Whole or not at all: the file is looked at while the repeater runs.
+            const std::string temporary = file + ".part";
+            FILE* out = std::fopen(temporary.c_str(), "wb");
+            bool stored = out != nullptr;
+            if (out) {
+                stored = std::fwrite(m_body.data(), 1, m_body.size(), out) == m_body.size();
+                stored = std::fclose(out) == 0 && stored && std::rename(temporary.c_str(), file.c_str()) == 0;
+                if (!stored)
+                    std::remove(temporary.c_str());
+            }
+            if (!stored)
+                std::fprintf(stderr, "repeatersim: cannot store the write in %s\n", file.c_str());
+        }
         ++m_writes;
         SendAll(fd, kAnswer + "0");
     }

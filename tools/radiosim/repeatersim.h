@@ -48,6 +48,13 @@ public:
 
     void setDocument(const std::u16string& text);
     std::u16string document() const;
+    // A read answers with these bytes as its body, as they are (FF FE first: UTF-16, else 8-bit
+    // text), until setDocument or a write replaces them; empty: the document, as setUtf16 says.
+    void setDocumentBytes(const std::string& body);
+    // The body of the latest write taken, byte for byte as it was sent; empty before one.
+    std::string writtenBody() const;
+    // Each write taken is also stored, as it was sent, in this file (empty: none).
+    void setWrittenFile(const std::string& path);
     void setFault(Fault fault) { m_fault = fault; }
     void setUtf16(bool utf16) { m_utf16 = utf16; }
     // A read's answer goes out at this many bytes a second, in tenths of a second (0: at once),
@@ -146,6 +153,9 @@ private:
 
     mutable std::mutex m_mutex;
     std::u16string m_document;
+    std::string m_documentBytes;
+    std::string m_written;
+    std::string m_writtenFile;
     std::map<std::string, std::string> m_answers;
     std::vector<std::string> m_lines;
     std::vector<std::string> m_logins;

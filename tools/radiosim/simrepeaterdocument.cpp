@@ -7,6 +7,7 @@
 #include "core/model/modelcatalog.h"
 #include "core/repeater/repeaterdata.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <iterator>
@@ -78,18 +79,25 @@ std::u16string NewSimRepeaterDocument(const SimRepeaterModel& choice, QString* e
     return documentText(g_pRepeaterIni);
 }
 
-std::u16string LoadSimRepeaterDocument(const QString& path, QString* error)
+std::string LoadSimRepeaterDocument(const QString& path, QString* error)
 {
     if (!QFileInfo(path).isFile()) {
         if (error)
             *error = QStringLiteral("no file %1").arg(path);
         return {};
     }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
     OwnDocument own(IniLoadFile(path));
     if (g_pRepeaterIni == nullptr || IniCountSections(g_pRepeaterIni) == 0) {
         if (error)
             *error = QStringLiteral("%1 is no configuration document").arg(path);
         return {};
     }
-    return documentText(g_pRepeaterIni);
+    return bytes.toStdString();
 }

@@ -12,5 +12,6 @@ struct SimRepeaterModel {
 
 // The new document's text; empty, with *error set, for a band the model does not offer.
 std::u16string NewSimRepeaterDocument(const SimRepeaterModel& choice, QString* error);
-// The text of the INI file at path; empty, with *error set, when it is missing or holds no section.
-std::u16string LoadSimRepeaterDocument(const QString& path, QString* error);
+// The bytes of the INI file at path, as they are; empty, with *error set, when it is missing or
+// holds no section.
+std::string LoadSimRepeaterDocument(const QString& path, QString* error);

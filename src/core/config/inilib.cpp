@@ -95,16 +95,28 @@ bool setTexts(char16_t*& block, const std::array<const char16_t**, N>& fields,
     return true;
 }
 
-bool setKeyTexts(INI_KEY* key, QStringView name, QStringView value, QStringView comment)
+// line: the line as read, kept when given (a blank line's is empty); none for a key made here.
+bool setKeyTexts(INI_KEY* key, QStringView name, QStringView value, QStringView comment,
+                 const QStringView* line = nullptr)
 {
-    return setTexts<3>(key->pText, {&key->szName, &key->szValue, &key->szComment},
-                       {cutText(name, INI_NAME_SIZE), upToNul(value), cutText(comment, INI_COMMENT_SIZE)});
+    if (!setTexts<4>(key->pText, {&key->szName, &key->szValue, &key->szComment, &key->szLine},
+                     {cutText(name, INI_NAME_SIZE), upToNul(value), cutText(comment, INI_COMMENT_SIZE),
+                      line ? upToNul(*line) : QStringView()}))
+        return false;
+    key->bLineKept = line != nullptr;
+    return true;
 }
 
-bool setSectionTexts(INI_SECTION* section, QStringView name, QStringView comment, QStringView given)
+bool setSectionTexts(INI_SECTION* section, QStringView name, QStringView comment, QStringView given,
+                     const QStringView* line = nullptr)
 {
-    return setTexts<3>(section->pText, {&section->szName, &section->szComment, &section->szGivenName},
-                       {cutText(name, INI_NAME_SIZE), cutText(comment, INI_COMMENT_SIZE), upToNul(given)});
+    if (!setTexts<4>(section->pText,
+                     {&section->szName, &section->szComment, &section->szGivenName, &section->szLine},
+                     {cutText(name, INI_NAME_SIZE), cutText(comment, INI_COMMENT_SIZE), upToNul(given),
+                      line ? upToNul(*line) : QStringView()}))
+        return false;
+    section->bLineKept = line != nullptr;
+    return true;
 }
 
 QStringView field(const char16_t* s)
@@ -145,6 +157,7 @@ void freeSection(INI_SECTION* section)
     delete section;
 }
 
+// The line read gives way to the value set.
 bool setKeyValue(INI_KEY* key, QStringView value)
 {
     return setKeyTexts(key, field(key->szName), value, field(key->szComment));
@@ -178,10 +191,11 @@ INI_KEY* findKey(const INI_SECTION* section, QStringView name, bool last = false
     return found;
 }
 
-INI_SECTION* newSection(QStringView name, QStringView comment, QStringView given = {})
+INI_SECTION* newSection(QStringView name, QStringView comment, QStringView given = {},
+                        const QStringView* line = nullptr)
 {
     auto* s = new (std::nothrow) INI_SECTION{};
-    if (s && !setSectionTexts(s, name, comment, given)) {
+    if (s && !setSectionTexts(s, name, comment, given, line)) {
         delete s;
         s = nullptr;
     }
@@ -260,17 +274,16 @@ void splitKeyLine(QStringView line, QStringView* name, QString* value, QStringVi
         v = v.left(semi);
     }
     v = trimRight(v);
-    if (v.endsWith(u'"'))
-        v.chop(1);
-    if (v.startsWith(u'"'))
-        v = v.mid(1);
+    // Only a pair that encloses the whole value is taken off: a value may end in a quote.
+    if (v.size() >= 2 && v.startsWith(u'"') && v.endsWith(u'"'))
+        v = v.sliced(1, v.size() - 2);
     *value = unescapeValue(v);
 }
 
-INI_KEY* newKey(QStringView name, const QString& value, QStringView comment)
+INI_KEY* newKey(QStringView name, const QString& value, QStringView comment, const QStringView* line)
 {
     auto* key = new (std::nothrow) INI_KEY{};
-    if (key && !setKeyTexts(key, name, value, comment)) {
+    if (key && !setKeyTexts(key, name, value, comment, line)) {
         delete key;
         key = nullptr;
     }
@@ -297,8 +310,34 @@ bool parseText(INI_CFG* cfg, QStringView text, QList<IniLineFault>* faults)
             break;
         }
     }
-    if (pos < 0)
+    // What the reader passes over before the first section is written back as it was.
+    QString preamble;
+    const auto keepBefore = [&preamble](QStringView line) {
+        while (line.endsWith(u'\r'))
+            line.chop(1);
+        preamble += line;
+        preamble += u'\n';
+    };
+    const auto storePreamble = [&]() {
+        if (preamble.isEmpty())
+            return true;
+        cfg->pPreamble = new (std::nothrow) char16_t[size_t(preamble.size()) + 1];
+        if (!cfg->pPreamble)
+            return false;
+        std::memcpy(cfg->pPreamble, preamble.utf16(), size_t(preamble.size() + 1) * sizeof(char16_t));
         return true;
+    };
+    // The whole lines before the one that holds the first '['. What that line holds before it is
+    // left out: written before the first section, it would join whatever section came to stand
+    // before it (the model section is put first).
+    const qsizetype lineStart = pos < 0 ? text.size() : text.left(pos).lastIndexOf(u'\n') + 1;
+    for (QStringView before = text.left(lineStart); !before.isEmpty();) {
+        const qsizetype lf = before.indexOf(u'\n');
+        keepBefore(lf < 0 ? before : before.left(lf));
+        before = lf < 0 ? QStringView() : before.mid(lf + 1);
+    }
+    if (pos < 0)
+        return storePreamble();
     const int firstLine = int(text.left(pos).count(u'\n')) + 1;
     const auto fault = [&](IniLineFault::Kind kind, int lines, QStringView line) {
         faults->append({kind, firstLine + lines - 1, trimRight(trimLeft(line)).toString()});
@@ -325,15 +364,18 @@ bool parseText(INI_CFG* cfg, QStringView text, QList<IniLineFault>* faults)
         while (line.endsWith(u'\r'))
             line.chop(1);
         pos = next;
+        // A line a field cannot hold as it stands is not written back as read either.
+        const QStringView* kept = &line;
 
         QStringView name, comment, given;
         if (parseSectionLine(line, &name, &comment, &given)) {
             if (faults && comment.size() > INI_COMMENT_SIZE - 1) {
                 fault(IniLineFault::LongComment, lines, line);
                 comment = QStringView();
+                kept = nullptr;
             }
             skipping = false;
-            INI_SECTION* s = newSection(name, comment, given);
+            INI_SECTION* s = newSection(name, comment, given, kept);
             if (!s)
                 return false;
             (lastSection ? lastSection->pNext : cfg->pFirstSection) = s;
@@ -343,7 +385,9 @@ bool parseText(INI_CFG* cfg, QStringView text, QList<IniLineFault>* faults)
         } else if (faults && trimLeft(line).startsWith(u'[')) {
             fault(IniLineFault::NoSectionLine, lines, line);
             skipping = true;
-        } else if (inSection && !skipping) {
+        } else if (!inSection) {
+            keepBefore(line);
+        } else if (!skipping) {
             QString value;
             splitKeyLine(line, &name, &value, &comment);
             if (faults && name.size() > INI_NAME_SIZE - 1) {
@@ -355,15 +399,16 @@ bool parseText(INI_CFG* cfg, QStringView text, QList<IniLineFault>* faults)
                 if (name.isEmpty())
                     continue;
                 comment = QStringView();
+                kept = nullptr;
             }
-            INI_KEY* k = newKey(name, value, comment);
+            INI_KEY* k = newKey(name, value, comment, kept);
             if (!k)
                 return false;
             (lastKey ? lastKey->pNext : lastSection->pFirstKey) = k;
             lastKey = k;
         }
     }
-    return true;
+    return storePreamble();
 }
 
 // Value text as written: line breaks and TABs become the escapes reading turns back.
@@ -390,20 +435,37 @@ QString escapeValue(QStringView value)
 template <typename Emit> void forEachLine(const INI_CFG* cfg, Emit emit)
 {
     QString line;
+    for (QStringView before = cfg->pPreamble ? field(cfg->pPreamble) : QStringView(); !before.isEmpty();) {
+        const qsizetype lf = before.indexOf(u'\n');
+        line = before.left(lf + 1).toString();
+        before = before.mid(lf + 1);
+        if (!emit(line))
+            return;
+    }
     for (const INI_SECTION* s = cfg->pFirstSection; s; s = s->pNext) {
-        // An unnamed section as the file gave it: "[]" would read back as no section at all, and
-        // its keys would join the section before.
-        line = u'[' + field(s->szName[0] ? s->szName : s->szGivenName).toString() + u']';
-        if (s->szComment[0])
-            line += u';' + field(s->szComment).toString();
+        if (s->bLineKept) {
+            line = field(s->szLine).toString();
+        } else {
+            // An unnamed section as the file gave it: "[]" would read back as no section at all,
+            // and its keys would join the section before.
+            line = u'[' + field(s->szName[0] ? s->szName : s->szGivenName).toString() + u']';
+            if (s->szComment[0])
+                line += u';' + field(s->szComment).toString();
+        }
         line += u'\n';
         if (!emit(line))
             return;
         for (const INI_KEY* k = s->pFirstKey; k; k = k->pNext) {
-            if (!k->szName[0])
+            if (k->bLineKept) {
+                line = field(k->szLine).toString();
+            } else if (!k->szName[0]) {
                 line = u';' + field(k->szComment).toString();
-            else {
-                line = field(k->szName).toString() + u'=' + escapeValue(IniKeyValue(k));
+            } else {
+                QString value = escapeValue(IniKeyValue(k));
+                // Reading takes off a pair that encloses the whole value.
+                if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+                    value = u'"' + value + u'"';
+                line = field(k->szName).toString() + u'=' + value;
                 if (k->szComment[0])
                     line += u';' + field(k->szComment).toString();
             }
@@ -524,6 +586,23 @@ INI_CFG* IniLoadText(const QString& name, QStringView text, QList<IniLineFault>*
     return cfg;
 }
 
+QString IniDecode8Bit(QByteArrayView bytes, IniFileForm* form)
+{
+    const qsizetype zero = bytes.indexOf('\0');
+    const qsizetype size = zero < 0 ? bytes.size() : zero;
+    qsizetype bad = -1;
+    QString text = olvy::gbkToUnicode(bytes.data(), size, &bad);
+    if (form) {
+        form->utf8Mark = bytes.startsWith("\xEF\xBB\xBF");
+        if (bad >= 0)
+            form->notGbkLine = int(bytes.first(bad).count('\n')) + 1;
+        // UTF-8 is told even where GBK reads it too: an accented Latin letter in UTF-8 is two
+        // bytes that GBK takes for one other character, and the text would change without a word.
+        form->utf8 = olvy::isUtf8Text(bytes.data(), size);
+    }
+    return text;
+}
+
 INI_CFG* IniLoadFile(const QString& path, IniFileForm* form, QList<IniLineFault>* faults)
 {
     if (form)
@@ -549,14 +628,7 @@ INI_CFG* IniLoadFile(const QString& path, IniFileForm* form, QList<IniLineFault>
             for (qsizetype i = 0; i < units; ++i)
                 dst[i] = static_cast<char16_t>(src[2 * i] | src[2 * i + 1] << 8);
         } else {
-            const qsizetype zero = bytes.indexOf('\0');
-            const qsizetype size = zero < 0 ? bytes.size() : zero;
-            qsizetype bad = -1;
-            text = olvy::gbkToUnicode(bytes.constData(), size, &bad);
-            if (form && bad >= 0) {
-                form->notGbkLine = int(QByteArrayView(bytes.constData(), bad).count('\n')) + 1;
-                form->utf8 = olvy::isUtf8Text(bytes.constData(), size);
-            }
+            text = IniDecode8Bit(bytes, form);
         }
         bytes = QByteArray();
         if (form) {
@@ -581,6 +653,8 @@ void IniFreeNodes(INI_CFG* cfg)
         s = next;
     }
     cfg->pFirstSection = nullptr;
+    delete[] cfg->pPreamble;
+    cfg->pPreamble = nullptr;
 }
 
 void IniDelete(INI_CFG* cfg)

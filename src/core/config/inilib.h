@@ -47,6 +47,10 @@ struct INI_KEY {
     const char16_t* szName = u""; // empty: a comment line or a blank line
     const char16_t* szValue = u"";
     const char16_t* szComment = u""; // without the leading ';'
+    // The line as it was read (without its line end), written back as it stands until the value
+    // is set: what the reader does not keep (blanks, a comment's marker, quotes) is the user's.
+    const char16_t* szLine = u"";
+    bool bLineKept = false; // szLine holds the line (a blank line's is empty)
     INI_KEY* pNext = nullptr;
     char16_t* pText = nullptr;
 };
@@ -58,6 +62,10 @@ struct INI_SECTION {
     // lookup finds the section; the text between the brackets is kept here, so the section is
     // named as the file gives it and written back as it was.
     const char16_t* szGivenName = u"";
+    // The section line as it was read, written back as it stands; for the first section, from
+    // the start of its line.
+    const char16_t* szLine = u"";
+    bool bLineKept = false;
     INI_KEY* pFirstKey = nullptr;
     INI_SECTION* pNext = nullptr;
     char16_t* pText = nullptr;
@@ -67,6 +75,10 @@ struct INI_CFG {
     char16_t szFileName[INI_FILE_NAME_SIZE]; // where IniSaveFile writes; empty: nowhere
     INI_SECTION* pFirstSection;
     int32_t bModified; // set by every successful IniSetValue*, cleared by IniSaveFile
+    // The lines before the first section that the reader passes over (comments, blank lines),
+    // each ending in LF, written back before the sections; null when there are none. Shared by a
+    // copy of the record, released with the nodes.
+    char16_t* pPreamble;
 };
 
 // How the text of a file read ends: a file cut short shows in one of these; and whether its
@@ -75,8 +87,14 @@ struct IniFileForm {
     bool oddUtf16 = false;     // UTF-16 with an odd number of bytes: the last is half a character
     bool openLastLine = false; // text after the last line end
     int notGbkLine = 0;        // from 1: the first line holding bytes that are no GBK text (read as '?')
-    bool utf8 = false;         // with notGbkLine: the bytes are UTF-8 throughout
+    bool utf8 = false;         // the bytes are UTF-8 throughout and hold more than ASCII, GBK or not
+    bool utf8Mark = false;     // 8-bit text that begins with the UTF-8 byte-order mark
 };
+
+// 8-bit text as a file's reader takes it: GBK up to the first NUL byte; form (when given) tells
+// the first line that is no GBK text, whether the text is UTF-8 throughout and whether it begins
+// with the UTF-8 mark. Bytes from another source (a peer) read by the same rule.
+QString IniDecode8Bit(QByteArrayView bytes, IniFileForm* form);
 
 // A line a checked read leaves out, as the document could not hold it as the text gives it.
 struct IniLineFault {
@@ -176,6 +194,9 @@ QByteArray IniFileBytes(const INI_CFG* cfg);
 // Characters IniWriteText produces (U+FEFF included).
 int IniGetTextLength(const INI_CFG* cfg);
 // U+FEFF and the lines with LF ends; a line that does not fit is cut and capacity returned.
+// Lines read are written as they were read (see INI_KEY); a value set is written as
+// name=value;comment, a value that a pair of double quotes would enclose inside a further pair, so
+// that it reads back as it is.
 int IniWriteText(const INI_CFG* cfg, char16_t* buffer, int capacity);
 
 // True when a file or folder matches the path; the last element may hold * and ?.

@@ -251,6 +251,11 @@ void ProfileFile::setValue(const QString& section, const QString& key, const QSt
     QString clean = value;
     clean.replace(QLatin1Char('\r'), QLatin1Char(' '));
     clean.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    // Reading takes off a pair of quotes that encloses the whole value: such a value is enclosed
+    // in one more, so that it reads back as it was written.
+    if (clean.size() >= 2 && (clean.front() == QLatin1Char('"') || clean.front() == QLatin1Char('\'')) &&
+        clean.back() == clean.front())
+        clean = QLatin1Char('"') + clean + QLatin1Char('"');
 
     int first = 0;
     int end = 0;

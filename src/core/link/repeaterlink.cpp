@@ -150,7 +150,7 @@ RepeaterReadParser::Status RepeaterReadParser::Feed(const char* data, int size)
             return body.size() >= m_length + kReadEnd.size() ? fail(2000) : Status::Pending;
         if (end != m_length)
             return fail(2000);
-        m_text = olvy::gbkToUnicode(body.first(end).toByteArray());
+        m_text = IniDecode8Bit(body.first(end), &m_form);
         return m_done = Status::Complete;
     }
     if (body.size() < m_length + kReadEnd.size())
@@ -196,7 +196,8 @@ bool RepeaterPasswordAllowed(const QString& password)
     for (QChar c : password)
         if (c == u']' || c == u',' || c == u'\r' || c == u'\n')
             return false;
-    return true;
+    // It travels as GBK: a character GBK lacks would go as '?'.
+    return olvy::gbkToUnicode(olvy::unicodeToGbk(password)) == password;
 }
 
 bool RepeaterRebootNeeded(INI_CFG* current, INI_CFG* read)
@@ -380,7 +381,7 @@ int RepeaterLink::receive(char* buffer, int size, int timeoutMs, Clock::time_poi
     }
 }
 
-RepeaterResult RepeaterLink::Read(int mode, QString* text)
+RepeaterResult RepeaterLink::Read(int mode, QString* text, IniFileForm* form)
 {
     RepeaterResult result;
     if (!m_sock.IsConnected()) {
@@ -483,6 +484,8 @@ RepeaterResult RepeaterLink::Read(int mode, QString* text)
         case RepeaterReadParser::Status::Complete:
             if (text != nullptr)
                 *text = parser.Text();
+            if (form != nullptr)
+                *form = parser.Form();
             result.ok = true;
             return result;
         case RepeaterReadParser::Status::PasswordNeeded:
@@ -522,10 +525,29 @@ RepeaterResult RepeaterLink::Stopped()
 
 RepeaterResult RepeaterLink::ReadChecked(bool superMode, QString* text, bool beforeWrite)
 {
-    RepeaterResult result = Read(1, text);
-    if (result.ok && !superMode && !RepeaterModelFits(*text, beforeWrite)) {
+    IniFileForm form;
+    RepeaterResult result = Read(1, text, &form);
+    if (!result.ok)
+        return result;
+    const RepeaterFileFault fault = RepeaterTextFault(form);
+    const QString formName = olvy::langString(fault == RepeaterFileFault::Utf8WithMark ? 96507 : 96513);
+    if (fault != RepeaterFileFault::None && !beforeWrite) {
         result.ok = false;
-        result.message = 80009;
+        result.message = 234;
+        result.detail = fault == RepeaterFileFault::NotGbk ? 96800 : 96801;
+        result.detailArgs = {fault == RepeaterFileFault::NotGbk ? QString::number(form.notGbkLine)
+                                                                : formName};
+        return result;
+    }
+    if (!superMode && !RepeaterModelFits(*text, beforeWrite)) {
+        result.ok = false;
+        if (fault == RepeaterFileFault::Utf8WithMark) {
+            result.message = 232;
+            result.detail = 96802;
+            result.detailArgs = {formName};
+        } else {
+            result.message = 80009;
+        }
     }
     return result;
 }

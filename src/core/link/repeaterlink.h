@@ -38,6 +38,8 @@ public:
     int FailCode() const { return m_failCode; }
     const QString& Text() const { return m_text; }
     bool Utf16() const { return m_utf16; }
+    // How 8-bit text read as GBK came out, by the rule a file's text is read with.
+    const IniFileForm& Form() const { return m_form; }
 
     // A declared length beyond this is refused like a length of 0.
     static constexpr qint64 kMaxLength = 8 * 1024 * 1024;
@@ -51,6 +53,7 @@ private:
     bool m_utf16 = false;
     int m_failCode = 0;
     QString m_text;
+    IniFileForm m_form;
     Status m_done = Status::Pending;
 };
 
@@ -58,7 +61,8 @@ private:
 QByteArray RepeaterWireBody(const QString& text);
 // XOR of every byte.
 uint8_t RepeaterChecksum(const QByteArray& bytes);
-// A password fit to travel between brackets: at most 32 characters, none of "]", ",", CR, LF.
+// A password fit to travel between brackets: at most 32 characters, none of "]", ",", CR, LF, and
+// every one a GBK character.
 bool RepeaterPasswordAllowed(const QString& password);
 // True when a key that needs a reboot differs between the documents (a missing key reads empty).
 bool RepeaterRebootNeeded(INI_CFG* current, INI_CFG* read);
@@ -106,14 +110,18 @@ public:
     RepeaterLink(BaseSock& sock, Hooks hooks);
 
     // Mode 1 asks the user for a password when the repeater wants one; mode 2 uses the
-    // document's read/write password.
-    RepeaterResult Read(int mode, QString* text);
+    // document's read/write password. form: how an 8-bit text read came out.
+    RepeaterResult Read(int mode, QString* text, IniFileForm* form = nullptr);
     // The whole write: read the repeater's present document, check its model, ask for its
     // device information, then send a stamped copy of the current document, read it back and send
     // the SNMP block and the time line. The current document takes the stamps only on success.
     RepeaterResult Write(const QDateTime& time, const QString& version, bool superMode, bool northAmerica);
     // A read whose model is checked unless superMode; the caller replaces the document with it.
-    // Before a write the document's model section must equal the repeater's whole.
+    // 8-bit text that is no GBK is refused as a file of it is, naming its first such line or
+    // its form: what the pages would show and Write send back would not be the repeater's text.
+    // Before a write the document's model section must equal the repeater's whole; what was read
+    // is then neither kept nor sent, so only text whose model cannot be read for its mark is
+    // refused.
     RepeaterResult ReadChecked(bool superMode, QString* text, bool beforeWrite = false);
     // The device information into the current document; false when the repeater gave none.
     bool RequestInfo();

@@ -203,9 +203,7 @@ INI_CFG* LoadUncut(const QString& path, RepeaterFileLoad* load)
     load->notGbkLine = form.notGbkLine;
     load->fault = form.oddUtf16       ? RepeaterFileFault::CutInCharacter
                   : form.openLastLine ? RepeaterFileFault::OpenLastLine
-                  : form.utf8         ? RepeaterFileFault::Utf8WithoutMark
-                  : form.notGbkLine   ? RepeaterFileFault::NotGbk
-                                      : RepeaterFileFault::None;
+                                      : RepeaterTextFault(form);
     if (load->fault == RepeaterFileFault::None)
         return loaded;
     IniDelete(loaded);
@@ -258,15 +256,25 @@ QString RepeaterRepeatsText(const QList<IniRepeat>& repeats)
     return items.join(QStringLiteral("; "));
 }
 
-QString RepeaterLineFaultsText(const QList<IniLineFault>& faults)
+RepeaterFileFault RepeaterTextFault(const IniFileForm& form)
+{
+    // The mark first: GBK reads it with the '[' after it as two characters, so that the first
+    // section vanishes without any byte that is no GBK.
+    return form.utf8Mark     ? RepeaterFileFault::Utf8WithMark
+           : form.utf8       ? RepeaterFileFault::Utf8WithoutMark
+           : form.notGbkLine ? RepeaterFileFault::NotGbk
+                             : RepeaterFileFault::None;
+}
+
+QString RepeaterLineFaultsText(const QList<IniLineFault>& faults, bool dropped)
 {
     constexpr int kShown = 12;
     constexpr int kLineChars = 60;
     QStringList items;
     for (const IniLineFault& f : faults.first(std::min<qsizetype>(faults.size(), kShown))) {
-        const int text = f.kind == IniLineFault::NoSectionLine ? 96520
-                         : f.kind == IniLineFault::LongKeyName ? 96521
-                                                               : 96522;
+        const int text = f.kind == IniLineFault::NoSectionLine ? (dropped ? 96803 : 96520)
+                         : f.kind == IniLineFault::LongKeyName ? (dropped ? 96804 : 96521)
+                                                               : (dropped ? 96805 : 96522);
         const QString line = f.text.size() > kLineChars ? f.text.left(kLineChars) + u'…' : f.text;
         items << olvy::withArgs(olvy::langString(text), {QString::number(f.line), line});
     }

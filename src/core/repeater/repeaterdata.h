@@ -110,6 +110,7 @@ enum class RepeaterFileFault {
     OpenLastLine,       // text after the last line end
     NotGbk,             // 8-bit text with bytes that are no GBK text, from notGbkLine on
     Utf8WithoutMark,    // such bytes, which are UTF-8 throughout
+    Utf8WithMark,       // 8-bit text that begins with the UTF-8 byte-order mark
     LineNotHeld,        // lines the document cannot hold as they stand: lineFaults
     DroppedForDefaults, // a read from the repeater: sections dropped for their names or lines
                         // (dropped, lineFaults) while sections it lacks (filled) would take their
@@ -136,8 +137,12 @@ QString RepeaterRepeatsText(const QList<IniRepeat>& repeats);
 // args before it; empty when nothing was.
 QString RepeaterDroppedText(const QList<IniRepeat>& dropped, int repeatsText, int unnamedText,
                             const QStringList& args = {});
-// The lines as a list to show, each with its number and why it is not held; cut after the first few.
-QString RepeaterLineFaultsText(const QList<IniLineFault>& faults);
+// The lines as a list to show, each with its number and why it is not held, and with dropped also
+// what was dropped for it; cut after the first few.
+QString RepeaterLineFaultsText(const QList<IniLineFault>& faults, bool dropped = false);
+// What 8-bit text read as a configuration holds that is no GBK text, by one rule for a file and a
+// read from the repeater: None, NotGbk, Utf8WithoutMark or Utf8WithMark.
+RepeaterFileFault RepeaterTextFault(const IniFileForm& form);
 // What a document would lose for its names or lines (the unnamed sections and the lines left out)
 // while defaults fill the sections it lacks, as a list to show; empty when it would lose nothing
 // or lacks nothing, so that no default can take the place of what was left out.

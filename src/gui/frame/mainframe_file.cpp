@@ -57,6 +57,8 @@ QString RepeaterLoadText(const RepeaterFileLoad& load, const QString& path)
         return olvy::withArgs(theUf.LoadLangString(96514), {path, QString::number(load.notGbkLine)});
     case RepeaterFileFault::Utf8WithoutMark:
         return olvy::withArgs(theUf.LoadLangString(96504), {path, theUf.LoadLangString(96513)});
+    case RepeaterFileFault::Utf8WithMark:
+        return olvy::withArgs(theUf.LoadLangString(96504), {path, theUf.LoadLangString(96507)});
     case RepeaterFileFault::LineNotHeld:
         return olvy::withArgs(theUf.LoadLangString(96515), {path, RepeaterLineFaultsText(load.lineFaults)});
     case RepeaterFileFault::DroppedForDefaults: // a read's only
@@ -67,7 +69,8 @@ QString RepeaterLoadText(const RepeaterFileLoad& load, const QString& path)
     if (!load.dropped.isEmpty())
         texts << RepeaterDroppedText(load.dropped, 96201, 96503, {path});
     if (!load.lineFaults.isEmpty())
-        texts << olvy::withArgs(theUf.LoadLangString(96516), {path, RepeaterLineFaultsText(load.lineFaults)});
+        texts << olvy::withArgs(theUf.LoadLangString(96516),
+                                {path, RepeaterLineFaultsText(load.lineFaults, true)});
     if (!load.filled.isEmpty()) {
         QStringList sections;
         for (const QString& section : load.filled)

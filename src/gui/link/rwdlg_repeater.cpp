@@ -138,7 +138,7 @@ void CRWDlg::OnRepeaterTransfer()
                 QStringList notes{RepeaterDroppedText(load.dropped, 96200, 96502)};
                 if (!load.lineFaults.isEmpty())
                     notes << olvy::withArgs(theUf.LoadLangString(96517),
-                                            {RepeaterLineFaultsText(load.lineFaults)});
+                                            {RepeaterLineFaultsText(load.lineFaults, true)});
                 notes.removeAll(QString());
                 outcome->result.note = notes.join(u' ');
                 return;

@@ -180,6 +180,17 @@ TEST_F(Config, ValueCannotAddLines)
     EXPECT_EQ(ini("mes", "radio_id"), QStringLiteral("7  [default] radio_model=X"));
 }
 
+// A value that a pair of quotes encloses, or that ends in a quote, reads back as it was written.
+TEST_F(Config, QuotedValuesComeBackAsTheyWereWritten)
+{
+    write(QStringLiteral("system.ini"), "[file]\nfile_path=x\n");
+    for (const char* value : {"Say \"hi\"", "\"hi\"", "'hi'", "\"", "\"\"", "\"open", "a \"b\" c"}) {
+        ASSERT_TRUE(
+            theUf.WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), QLatin1String(value)));
+        EXPECT_EQ(ini("file", "file_path"), QLatin1String(value)) << value;
+    }
+}
+
 TEST_F(Config, UnwritableFileReportsFailure)
 {
     // A folder in the file's place can be neither read nor replaced.

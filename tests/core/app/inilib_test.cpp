@@ -63,7 +63,8 @@ TEST(IniLoad, Utf16CrLfAndGbkLfFilesGiveTheSameDocument)
     Doc wide(IniLoadFile(dir.filePath("wide.ini")));
     Doc narrow(IniLoadFile(dir.filePath("narrow.ini")));
     EXPECT_EQ(written(wide), written(narrow));
-    EXPECT_EQ(written(wide), QString::fromUtf8("[网络]\nip=10.0.0.1; 主机\nname=中文\n;\n[b];c\nk=v\n"));
+    EXPECT_EQ(written(wide), text); // lines as they were read
+    EXPECT_EQ(getString(wide, "\xCD\xF8\xC2\xE7", "ip"), "10.0.0.1");
     EXPECT_EQ(str(wide->szFileName), dir.filePath("wide.ini"));
     EXPECT_EQ(getString(narrow, "\xCD\xF8\xC2\xE7", "name"), QString::fromUtf8("中文")); // GBK names
 }
@@ -126,8 +127,13 @@ TEST(IniLoad, KeyLines)
     } const cases[] = {
         {"  key  =  value  ;  note", "key", "value", "  note"},
         {"k=\"quoted\"", "k", "quoted", ""},
-        {"k=\"open", "k", "open", ""},
-        {"k=\"a;b\"", "k", "a", "b\""}, // quotes do not protect a ';'
+        // Only a pair that encloses the whole value is taken off.
+        {"k=\"open", "k", "\"open", ""},
+        {"k=Say \"hi\"", "k", "Say \"hi\"", ""},
+        {"k=\"\"", "k", "", ""},
+        {"k=\"", "k", "\"", ""},
+        {"k=\"\"hi\"\"", "k", "\"hi\"", ""},
+        {"k=\"a;b\"", "k", "\"a", "b\""}, // quotes do not protect a ';'
         {"k=", "k", "", ""},
         {"k=;c", "k", "", "c"},
         {";x=1", ";x", "1", ""},
@@ -148,14 +154,51 @@ TEST(IniLoad, KeyLines)
     }
 }
 
+// What the reader passes over (lines before the first section, a comment without its ';', blank
+// lines, blanks around '=' and before a ';') is written back as it was read, in memory and through
+// a file; a value set is written in the writer's form, enclosed in a further pair of quotes when a
+// pair would otherwise be taken off it, so that every value reads back as it was set.
+TEST(IniSave, LinesReadAndValuesSetComeBackAsTheyWere)
+{
+    const QString text = QString::fromUtf8("; head\n\n# top\n[S] ;c\n# x\n\nk = v ; note\n"
+                                           "  q=\"Say \"hi\"\"\n\t[T]\nm=\"中\"\n");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lines.ini");
+    writeFile(path, utf16le(QString(text).replace(u'\n', QStringLiteral("\r\n"))));
+    Doc d(IniLoadFile(path));
+    EXPECT_EQ(written(d), text);
+    EXPECT_EQ(getString(d, "S", "q"), "Say \"hi\"");
+    EXPECT_EQ(getString(d, "T", "m"), QString::fromUtf8("中"));
+    ASSERT_EQ(IniSaveFile(d), 1);
+    EXPECT_EQ(readFile(path), utf16le(QString(text).replace(u'\n', QStringLiteral("\r\n"))));
+
+    // A value set gives up the line read; its comment stays.
+    const QString w = "w";
+    ASSERT_EQ(IniSetValue(d, u"S", u"k", &w, INI_TYPE_STRING), 1);
+    EXPECT_TRUE(written(d).contains(QStringLiteral("\n# x\n\nk=w; note\n  q=")));
+    for (const char* value : {"Say \"hi\"", "\"hi\"", "\"", "\"\"", "\"open", "close\"", "a \"b\" c"}) {
+        SCOPED_TRACE(value);
+        const QString v = QString::fromLatin1(value);
+        ASSERT_EQ(IniSetValue(d, u"S", u"q", &v, INI_TYPE_STRING), 1);
+        Doc back(load(written(d)));
+        EXPECT_EQ(getString(back, "S", "q"), v);
+        ASSERT_EQ(IniSaveFile(d), 1);
+        Doc saved(IniLoadFile(path));
+        EXPECT_EQ(getString(saved, "S", "q"), v);
+    }
+}
+
 TEST(IniLoad, SectionsAndWhatIsDropped)
 {
     Doc d(load("garbage ; [not this]\nmore=1\n[a] ;sc\nx=1\n[]\n[a]\nx=2\ny=3\n"
                "[name;semi]\nz=1\n[0123456789012345678901234567890123]\nw=1\n[bad] tail\n"));
     // "[]" and "[bad] tail" are no section lines; they become entries of the section before. A
-    // name that cannot be held gives a section no lookup finds, written back as the file gave it.
-    EXPECT_EQ(written(d), "[a];sc\nx=1\n;[]\n[a]\nx=2\ny=3\n[name;semi]\nz=1\n"
-                          "[0123456789012345678901234567890123]\nw=1\n;[bad] tail\n");
+    // name that cannot be held gives a section no lookup finds. Every line, those before the first
+    // section too, is written back as it was read.
+    EXPECT_EQ(written(d), "garbage ; [not this]\nmore=1\n[a] ;sc\nx=1\n[]\n[a]\nx=2\ny=3\n[name;semi]\nz=1\n"
+                          "[0123456789012345678901234567890123]\nw=1\n[bad] tail\n");
+    EXPECT_EQ(str(d->pFirstSection->szComment), "sc");
+    EXPECT_EQ(IniGetInt(d, u"a", u"more"), 0);
     EXPECT_EQ(IniGetInt(d, u"name;semi", u"z"), 0);
     Doc again(load(written(d)));
     EXPECT_EQ(written(again), written(d));
@@ -168,9 +211,14 @@ TEST(IniLoad, SectionsAndWhatIsDropped)
     EXPECT_EQ(y, 3);
 
     Doc start(load("x=1 [s]\nk=v\n")); // parsing starts at the first '[' even mid-line
+    EXPECT_EQ(IniGetInt(start, u"s", u"k"), 0);
     EXPECT_EQ(written(start), "[s]\nk=v\n");
     Doc none(load("; [x]\nk=v\n"));
     EXPECT_EQ(IniCountSections(none), 0);
+    EXPECT_EQ(written(none), "; [x]\nk=v\n");
+    Doc open(load("[x\nk=0\n[s]\nk=v\n")); // read from the first '[', yet no section line
+    EXPECT_EQ(IniCountSections(open), 1);
+    EXPECT_EQ(written(open), "[x\nk=0\n[s]\nk=v\n");
 }
 
 // The name limit counts the name alone, however far its line is indented.
@@ -206,7 +254,7 @@ TEST(IniLoad, ACheckedReadListsWhatItCannotHold)
          "[a]\nx=1\n[b]\nz=3\n",
          {{K::NoSectionLine, 3}}},
         {"a second ']'", "[a]\nx=1\n  [SECTION_ZZ]]\ny=2\n", "[a]\nx=1\n", {{K::NoSectionLine, 3}}},
-        {"no ']'", "\n[a]\n[b\ny=2\n", "[a]\n", {{K::NoSectionLine, 3}}},
+        {"no ']'", "\n[a]\n[b\ny=2\n", "\n[a]\n", {{K::NoSectionLine, 3}}},
         {"empty brackets", "[a]\n[]\ny=2\n[c]\n", "[a]\n[c]\n", {{K::NoSectionLine, 2}}},
         {"a key name of 32 characters",
          "[a]\n" + longName + "=1\nx=2\n",
@@ -263,6 +311,10 @@ TEST(IniLoad, EightBitTextThatIsNoGbkIsTold)
         {"GBK", "[a]\nk=" + olvy::unicodeToGbk(u"中文") + "\n", 0, false},
         {"UTF-8", "[a]\nx=1\nzz_key=" + QString::fromUtf8("中文").toUtf8() + "\n", 3, true},
         {"Latin-1", QByteArray("[a]\nname=caf\xE9\n"), 2, false},
+        // GBK reads these two bytes as one character of its own.
+        {"UTF-8 that GBK reads too", "[a]\nname=" + QString::fromUtf8("café").toUtf8() + "\n", 0, true},
+        // The first line that is no GBK is named, not a later one.
+        {"Latin-1 on two lines", QByteArray("[a]\nx=1\nname=caf\xE9\nalias=Andr\xE9\n"), 3, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -271,7 +323,14 @@ TEST(IniLoad, EightBitTextThatIsNoGbkIsTold)
         Doc d(IniLoadFile(path, &form));
         EXPECT_EQ(form.notGbkLine, c.line);
         EXPECT_EQ(form.utf8, c.utf8);
+        EXPECT_FALSE(form.utf8Mark);
     }
+    // The UTF-8 mark reads as GBK characters that swallow the '[' after it: told apart.
+    writeFile(path, "\xEF\xBB\xBF[a]\nk=1\n");
+    IniFileForm form;
+    Doc d(IniLoadFile(path, &form));
+    EXPECT_TRUE(form.utf8Mark);
+    EXPECT_EQ(form.notGbkLine, 0);
 }
 
 TEST(IniValues, LongValuesRoundTrip)
@@ -436,14 +495,14 @@ TEST(IniEdit, RepeatsAreFoundAndDropped)
                      r.value;
     EXPECT_EQ(found, (QStringList{"a/k=2", "a/=", "unnamed b;x/=", "b/=", "unnamed ]/="}));
     EXPECT_EQ(IniDropRepeats(d), 5);
-    EXPECT_EQ(written(d), "[a]\nk=1\n;c\n;\n;c\n[b]\nk=3\n");
+    EXPECT_EQ(written(d), "[a]\nk=1\n;c\n\n;c\n[b]\nk=3\n");
     EXPECT_TRUE(IniFindRepeats(d).isEmpty());
     EXPECT_EQ(IniDropRepeats(d), 0);
 
     EXPECT_EQ(IniMoveSectionFirst(d, u"b"), 1);
     EXPECT_EQ(IniMoveSectionFirst(d, u"b"), 0); // first already
     EXPECT_EQ(IniMoveSectionFirst(d, u"zz"), 0);
-    EXPECT_EQ(written(d), "[b]\nk=3\n[a]\nk=1\n;c\n;\n;c\n");
+    EXPECT_EQ(written(d), "[b]\nk=3\n[a]\nk=1\n;c\n\n;c\n");
 }
 
 TEST(IniSave, EscapesRoundTripAndTextLengthMatchesTheWriter)

@@ -223,6 +223,11 @@ TEST_F(RepeaterCommon, AFileCutShortIsRefusedOrNamesTheSectionsItLacked)
          QStringList{"SECTION_CHN"} + afterChannels},
         {"at a line end inside a section, 8-bit", upTo("fantempstop=").toLatin1(), F::None, afterChannels},
         {"a key given twice", utf16(twice), F::None, {}, 1},
+        // A template's address gives way to the document's, yet it lacked one: told as lacking.
+        {"without the network address",
+         utf16(QString(whole).remove(QStringLiteral("local_ip=192.168.1.100\r\n"))),
+         F::None,
+         {"SECTION_NETSET"}},
         {"a section name longer than the program holds", utf16(unnamed), F::None, {}, 1},
     };
     const QString path = m_dir.filePath(QStringLiteral("cut.ini"));
@@ -303,6 +308,13 @@ TEST_F(RepeaterCommon, WhatTheDocumentCannotHoldIsNamedAndNeverReplacedByDefault
          F::Utf8WithoutMark,
          "",
          {}},
+        {"UTF-8 that GBK reads too",
+         with("alias=Repeater", QStringLiteral("alias=caf\u00e9")).toUtf8(),
+         F::Utf8WithoutMark,
+         F::Utf8WithoutMark,
+         "",
+         {}},
+        {"the UTF-8 mark", "\xEF\xBB\xBF" + whole.toLatin1(), F::Utf8WithMark, F::Utf8WithMark, "", {}},
     };
     const QString path = m_dir.filePath(QStringLiteral("held.ini"));
     for (const Case& c : cases) {
@@ -331,7 +343,11 @@ TEST_F(RepeaterCommon, WhatTheDocumentCannotHoldIsNamedAndNeverReplacedByDefault
             EXPECT_EQ(IniFindRepeats(g_pRepeaterIni).isEmpty(), asTemplate || c.filled.isEmpty());
         }
     }
-    const QString latin1 = with("alias=Repeater", QStringLiteral("alias=caf\u00e9"));
+    // The first line that is no GBK is named, not a later one.
+    const QString latin1 =
+        with("alias=Repeater", QStringLiteral("alias=caf\u00e9"))
+            .replace(QStringLiteral("snmp_community=Corvidan"), QStringLiteral("snmp_community=Andr\u00e9"));
+    ASSERT_TRUE(latin1.contains(QStringLiteral("Andr\u00e9")));
     WriteFile(path, latin1.toLatin1());
     EXPECT_EQ(g_RepeaterData.ReloadDocument(path).notGbkLine,
               latin1.left(latin1.indexOf(u'\u00e9')).count(u'\n') + 1);

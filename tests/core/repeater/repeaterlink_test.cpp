@@ -1,3 +1,5 @@
+#include "core/base/codepage.h"
+#include "core/config/langfile.h"
 #include "core/link/basesock.h"
 #include "core/link/repeaterlink.h"
 #include "core/link/telnetclient.h"
@@ -115,6 +117,9 @@ TEST(RepeaterLinkPieces, PasswordsThatWouldChangeTheRequestAreRefused)
     for (const char* bad : {"a]b", "a,b", "a\rb", "a\nb", "123456789012345678901234567890123"})
         EXPECT_FALSE(RepeaterPasswordAllowed(QString::fromLatin1(bad))) << bad;
     EXPECT_TRUE(RepeaterPasswordAllowed(QStringLiteral("abc[1")));
+    // It travels as GBK, which has no Thai letter: it would go as '?'.
+    EXPECT_FALSE(RepeaterPasswordAllowed(QStringLiteral("pw\u0e01")));
+    EXPECT_TRUE(RepeaterPasswordAllowed(QStringLiteral("\u4e2d\u6587")));
 }
 
 TEST(RepeaterLinkPieces, InfoAnswerFieldsEndAtCommas)
@@ -783,6 +788,83 @@ TEST_F(RepeaterLinkTest, WhatAReadCannotHoldIsDroppedButNeverReplacedByDefaults)
     }
 }
 
+// 8-bit text from the repeater is read by the rule a file's is: GBK is taken and goes back as it
+// came; text that is no GBK is refused naming its first such line, UTF-8 naming its form, the UTF-8
+// mark as a mark, so that nothing turned into '?' is ever shown or sent. Before a write, what is
+// read is neither kept nor sent: only a mark, which hides the model, stops it.
+TEST_F(RepeaterLinkTest, EightBitTextIsReadByTheFilesRule)
+{
+    const QString full = FullDocument();
+    const auto with = [&](const QString& alias, const QString& community) {
+        QString text = full;
+        EXPECT_TRUE(text.contains(QLatin1String("alias=Repeater\n")));
+        EXPECT_TRUE(text.contains(QLatin1String("snmp_community=Corvidan\n")));
+        return text.replace(QLatin1String("alias=Repeater\n"), "alias=" + alias + u'\n')
+            .replace(QLatin1String("snmp_community=Corvidan\n"), "snmp_community=" + community + u'\n');
+    };
+    const QString cafe = QStringLiteral("Caf\u00e9"), chinese = QStringLiteral("\u4e2d\u6587");
+    const QString latin1 = with(cafe, QStringLiteral("Andr\u00e9"));
+    const int aliasLine = int(latin1.left(latin1.indexOf(QLatin1String("alias="))).count(u'\n')) + 1;
+    const QByteArray mark("\xEF\xBB\xBF");
+    const QString withoutMark = olvy::langString(96513), withMark = olvy::langString(96507);
+    const struct Case {
+        const char* what;
+        QByteArray body;
+        int detail;          // 0: taken
+        QStringList args;    // the detail's
+        int writeDetail = 0; // a write after it: 0 goes out
+    } cases[] = {
+        {"GBK", olvy::unicodeToGbk(with(chinese, QStringLiteral("Corvidan"))), 0, {}},
+        {"Latin-1 on two lines", latin1.toLatin1(), 96800, {QString::number(aliasLine)}},
+        {"UTF-8", with(cafe, QStringLiteral("Corvidan")).toUtf8(), 96801, {withoutMark}},
+        {"UTF-8 with its mark",
+         mark + with(cafe, QStringLiteral("Corvidan")).toUtf8(),
+         96801,
+         {withMark},
+         96802},
+        {"the mark before ASCII text", mark + full.toLatin1(), 96801, {withMark}, 96802},
+    };
+    RepeaterSim sim({});
+    const QString writtenFile = m_dir.filePath(QStringLiteral("written.bin"));
+    sim.setWrittenFile(writtenFile.toStdString());
+    Connect(sim);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewDocument();
+        g_RepeaterData.SetAlias(QStringLiteral("Open before"));
+        sim.setDocumentBytes(c.body.toStdString());
+        RepeaterLink link = MakeLink();
+        QString read;
+        const RepeaterResult result = link.ReadChecked(false, &read);
+        EXPECT_EQ(result.ok, c.detail == 0);
+        EXPECT_EQ(result.detail, c.detail);
+        EXPECT_EQ(result.detailArgs, c.args);
+        if (c.detail == 0) {
+            ASSERT_EQ(RepeaterLink::ReplaceDocument(read).fault, RepeaterFileFault::None);
+            EXPECT_EQ(Value("SECTION_COMMON", "alias"), chinese);
+        } else {
+            EXPECT_EQ(result.message, 234);
+            EXPECT_EQ(Value("SECTION_COMMON", "alias"), "Open before");
+        }
+        const int writes = sim.writes();
+        const RepeaterResult written =
+            link.Write(QDateTime::currentDateTime(), QStringLiteral("V"), false, false);
+        EXPECT_EQ(written.ok, c.writeDetail == 0) << written.message << " " << written.detail;
+        EXPECT_EQ(written.detail, c.writeDetail);
+        EXPECT_EQ(sim.writes(), writes + (c.writeDetail == 0 ? 1 : 0));
+        if (c.writeDetail == 0) {
+            const std::string body = sim.writtenBody();
+            QFile kept(writtenFile);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll().toStdString(), body);
+            const QString sent = QString::fromUtf16(reinterpret_cast<const char16_t*>(body.data() + 2),
+                                                    qsizetype(body.size() - 2) / 2);
+            EXPECT_TRUE(sent.contains(u"\nalias=" +
+                                      (c.detail == 0 ? chinese : QStringLiteral("Open before")) + u'\n'));
+        }
+    }
+}
+
 TEST_F(RepeaterLinkTest, TheSnmpBlockCarriesAFortyDigitFingerprint)
 {
     const QByteArray text = SnmpAgentText(QStringLiteral("public"), 0x7F000001);
@@ -941,9 +1023,10 @@ TEST_F(RepeaterLinkTest, TheSimulatorStartsFromAFileOrSaysWhyNot)
     const QString path = m_dir.filePath(QStringLiteral("start.ini"));
     ASSERT_TRUE(g_RepeaterData.SaveToFile(path));
     QString error;
-    const QString loaded = QString::fromStdU16String(LoadSimRepeaterDocument(path, &error));
-    EXPECT_EQ(loaded, RepeaterLink::DocumentText(g_pRepeaterIni));
-    EXPECT_TRUE(loaded.contains(QStringLiteral("chn_name=From file")));
+    // Served as the file holds it, byte for byte.
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(LoadSimRepeaterDocument(path, &error), saved.readAll().toStdString());
 
     QFile junk(m_dir.filePath(QStringLiteral("junk.ini")));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
