@@ -282,7 +282,7 @@ void CRadioModelDlg::OnConfirm()
 
     const bool wasRepeater = IsRepeaterModel(g_strModelName);
     g_nFreqNo = choice.band;
-    g_byRadioSubType = uint8_t(choice.subType);
+    g_byRadioSubType = uint8_t(ChosenSubType(choice));
     g_nSignalSystem = ChosenSignalSystem(choice);
     g_strModelName = ChosenModelName(choice);
     g_nRadioKind = choice.kind;
