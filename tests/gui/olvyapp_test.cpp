@@ -1010,6 +1010,22 @@ TEST_F(OlvyApp, ARepeaterChosenOrOpenedComesBackAtTheNextStartWithItsFile)
     CRadioModelDlg::SetQuestionForTests([](const QString&) { return true; });
     const auto answer = qScopeGuard([] { CRadioModelDlg::SetQuestionForTests(nullptr); });
     const QString shown[] = {"Repeater RQ410", "Repeater RQ720", "Repeater RQ430"};
+    // Model > Model Settings: the repeater's variant and band.
+    const auto choose = [](CMainFrame* frame, int variant, int band) {
+        frame->SetModelDialogForTests([frame, variant, band] {
+            CRadioModelDlg dlg(frame);
+            dlg.KindList()->setCurrentIndex(2);
+            dlg.OnKindChange();
+            dlg.ModelList()->setCurrentIndex(variant);
+            dlg.OnModelChange();
+            dlg.BandList()->setCurrentIndex(dlg.BandList()->findData(band));
+            dlg.OnConfirm();
+            return dlg.result();
+        });
+        frame->OnModelSettings();
+        ASSERT_EQ(g_nSignalSystem, variant);
+        ASSERT_EQ(g_nFreqNo, band);
+    };
     // The program ends; the next start must be on the repeater's variant and band, with the file.
     const auto endAndStartAgain = [this, &shown](COlvyApp& app, int variant, int band, const QString& file) {
         ASSERT_TRUE(app.MainFrame()->close());
@@ -1051,18 +1067,7 @@ TEST_F(OlvyApp, ARepeaterChosenOrOpenedComesBackAtTheNextStartWithItsFile)
                 app.SetRestarter([](const QString&, const QString&) { return true; });
                 ASSERT_TRUE(app.InitInstance(m_dir.path()));
                 CMainFrame* frame = app.MainFrame();
-                frame->SetModelDialogForTests([frame, variant, band] {
-                    CRadioModelDlg dlg(frame);
-                    dlg.KindList()->setCurrentIndex(2);
-                    dlg.OnKindChange();
-                    dlg.ModelList()->setCurrentIndex(variant);
-                    dlg.OnModelChange();
-                    dlg.BandList()->setCurrentIndex(dlg.BandList()->findData(band));
-                    dlg.OnConfirm();
-                    return dlg.result();
-                });
-                frame->OnModelSettings();
-                ASSERT_EQ(g_nSignalSystem, variant);
+                choose(frame, variant, band);
                 const QString saved =
                     save ? path(QStringLiteral("r%1%2.dat").arg(variant).arg(band)) : QString();
                 if (save) {
@@ -1085,6 +1090,18 @@ TEST_F(OlvyApp, ARepeaterChosenOrOpenedComesBackAtTheNextStartWithItsFile)
     app.MainFrame()->OnFileOpen();
     ASSERT_EQ(g_strFileName, opened);
     endAndStartAgain(app, 1, 2, opened);
+
+    // Another variant and band chosen while that file is open: the file's own band is not taken.
+    COlvyApp again;
+    again.SetRestarter([](const QString&, const QString&) { return true; });
+    ASSERT_TRUE(again.InitInstance(m_dir.path()));
+    ASSERT_EQ(g_strFileName, opened);
+    choose(again.MainFrame(), 0, 3);
+    const QString other = path(QStringLiteral("r03b.dat"));
+    again.MainFrame()->SetSavePathForTests([&other] { return other; });
+    again.MainFrame()->OnFileSaveAs();
+    ASSERT_TRUE(QFile::exists(other));
+    endAndStartAgain(again, 0, 3, other);
 }
 
 // A start state that system.ini holds and start-up corrects is said naming what system.ini says,
