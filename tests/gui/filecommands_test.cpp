@@ -305,8 +305,8 @@ TEST_F(FileCommands, OpenByKindOfFile)
     EXPECT_EQ(g_strFileName, name);
 }
 
-// A clone template saved under a data file's name is no data file of a model the program can
-// read: Open refuses it for the datfile tool's reason, and the model, its menus, the file name and
+// A clone template saved under a data file's name is no data file: Open refuses it naming it a
+// clone template, as the datfile tool does, and the model, its menus, the file name and
 // the image stay as they were. Load Template refuses a data file the other way round, and a pipe,
 // a device or a folder for what it is.
 TEST_F(FileCommands, OpenTakesOnlyDataFilesOfAModelItKnows)
@@ -319,8 +319,7 @@ TEST_F(FileCommands, OpenTakesOnlyDataFilesOfAModelItKnows)
     const QByteArray image = bytes();
     const QString edit = menuOf("Edit");
     m_frame->OnFileOpen();
-    EXPECT_EQ(m_messages.join(u'|').toStdString(),
-              theUf.LoadLangString(96460).arg(QStringLiteral("A55A")).toStdString());
+    EXPECT_EQ(m_messages.join(u'|').toStdString(), theUf.LoadLangString(96754).toStdString());
     EXPECT_EQ(g_strModelName, QStringLiteral("VR415"));
     EXPECT_EQ(g_nRadioKind, 0);
     EXPECT_EQ(g_byRadioSubType, 20);

@@ -154,6 +154,7 @@ TEST_F(ModelDialog, NewAppliesAtOnceAndRepeaterStoresItsModelSection)
     dlg.OnConfirm();
     EXPECT_EQ(g_strModelName, QStringLiteral("RQT6210"));
     EXPECT_EQ(g_nSignalSystem, 2) << "the variant";
+    EXPECT_EQ(g_byRadioSubType, 2) << "the variant, which the next start reads back";
     REPEATER_MODEL_INFO info;
     ASSERT_TRUE(g_RepeaterData.ReadModelInfo(&info, QStringLiteral(" ")));
     EXPECT_EQ(info.type, 2);
@@ -166,6 +167,37 @@ TEST_F(ModelDialog, NewAppliesAtOnceAndRepeaterStoresItsModelSection)
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->text(), QStringLiteral("General Settings"));
     EXPECT_TRUE(m_frame->NetMode());
+}
+
+// The repeater opens on its variant, and another variant on the same band is a change: it is what
+// the program keeps and stores.
+TEST_F(ModelDialog, AnotherRepeaterVariantIsAChange)
+{
+    m_dlgAnswer = true;
+    for (int variant : {0, 1, 2, 0}) {
+        SCOPED_TRACE(variant);
+        CRadioModelDlg dlg;
+        choose(dlg.KindList(), 2);
+        dlg.OnKindChange();
+        choose(dlg.ModelList(), variant);
+        dlg.OnModelChange();
+        choose(dlg.BandList(), 1);
+        m_dlgAsked.clear();
+        dlg.OnConfirm();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(m_dlgAsked, QStringList{kAskModel});
+        EXPECT_EQ(g_strModelName, QStringLiteral("RQT6210"));
+        EXPECT_EQ(g_nSignalSystem, variant);
+        EXPECT_EQ(g_byRadioSubType, variant);
+        CRadioModelDlg again;
+        EXPECT_EQ(again.ModelList()->currentIndex(), variant);
+        EXPECT_EQ(again.BandList()->currentData().toInt(), 1);
+        // The same variant and band again is no change.
+        m_dlgAsked.clear();
+        again.OnConfirm();
+        EXPECT_EQ(again.result(), QDialog::Rejected);
+        EXPECT_TRUE(m_dlgAsked.isEmpty());
+    }
 }
 
 TEST_F(ModelDialog, NothingToApplyAndCancelLeaveTheModelState)

@@ -1,4 +1,5 @@
 // Start-up and shut-down in a start directory laid out from the shipped res/ files.
+#include "core/app/modelrules.h"
 #include "core/app/testfiles.h"
 #include "core/app/ufapp.h"
 #include "core/base/atomicfile.h"
@@ -15,6 +16,7 @@
 #include "gui/app/uiglobals.h"
 #include "gui/frame/ipaddressctrl.h"
 #include "gui/frame/mainframe.h"
+#include "gui/frame/modeldlg.h"
 #include "gui/frame/olvyapp.h"
 #include "loglines.h"
 #include "shippedfiles.h"
@@ -28,6 +30,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
@@ -35,10 +38,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
@@ -507,9 +512,10 @@ TEST_F(OlvyApp, StartUpStateFollowsSystemIniMarkersAndTheLastFile)
         {"band 1 with both markers", QByteArray(vr615) + en, both, {}, LastFile::None, "VR615", 0, 4, 4, 1, 400, 527, 200000, false, false},
         {"band 0 keeps its limit", QByteArray(vr615).replace("FreqNo=1", "FreqNo=0").replace("Freq=400", "Freq=136") + en, both, {}, LastFile::None, "VR615", 0, 4, 4, 0, 136, 470, 200000, false, false},
         {"portable model on the mobile kind is corrected", QByteArray(vr615).replace("kind=0", "kind=1") + en, {}, {}, LastFile::DataFile, "VB520", 1, 2, 2, 1, 400, 470, 200000, false, true},
-        {"repeater file on a hand-held model", QByteArray(vr615) + en, {}, {}, LastFile::Repeater, "RQT6210", 2, 4, 0, 0, 136, 174, 200000, true, false},
+        {"repeater file on a hand-held model", QByteArray(vr615) + en, {}, {}, LastFile::Repeater, "RQT6210", 2, 0, 0, 0, 136, 174, 200000, true, false},
         {"repeater file cut short", QByteArray(vr615) + en, {}, {}, LastFile::Cut, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
         {"repeater model with a radio data file", QByteArray(vr615).replace("kind=0", "kind=2").replace("VR615", "RQT6210").replace("SubType=4", "SubType=0") + en, {}, {}, LastFile::DataFile, "VR615", 0, 4, 4, 0, 136, 174, 200000, true, false},
+        {"repeater model with its file gone", QByteArray(vr615).replace("kind=0", "kind=2").replace("VR615", "RQT6210").replace("SubType=4", "SubType=2") + en, {}, {}, LastFile::Missing, "RQT6210", 2, 2, 2, 1, 400, 470, 200000, false, false},
         {"repeater model without a file", QByteArray(vr615).replace("kind=0", "kind=2").replace("VR615", "RQT6210").replace("SubType=4", "SubType=0") + en, {}, {}, LastFile::None, "RQT6210", 2, 0, 0, 1, 400, 470, 200000, false, false},
         {"data file loads", QByteArray(vr615) + en, {}, {}, LastFile::DataFile, "VR615", 0, 4, 4, 0, 136, 174, 200000, true, false},
         {"data file fails to load", QByteArray(vr615) + en, {}, {}, LastFile::BrokenDataFile, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
@@ -987,6 +993,246 @@ TEST_F(OlvyApp, ALastFileOpenedWithDefaultsSaysSoAtStart)
                        QStringLiteral("BusinessIP, NetworkIP, RemoveIP, LogIP, BusinessPort, NetworkPort, "
                                       "RemovePort, LogPort, Account, Password"))
                   .toStdString());
+}
+
+namespace {
+
+const QByteArray kPortableIni =
+    "[default]\nradio_kind=0\nradio_model=VR615\nradio_SubType=4\nradio_FreqNo=1\n"
+    "radio_MinRxFreq=400\nradio_MaxRxFreq=470\n[language]\nlanguage=english\n";
+
+} // namespace
+
+// A repeater chosen in the model dialog (each variant on each band) and saved comes back at the
+// next start as it was, with its file; so does a repeater file opened after a portable.
+TEST_F(OlvyApp, ARepeaterChosenOrOpenedComesBackAtTheNextStartWithItsFile)
+{
+    CRadioModelDlg::SetQuestionForTests([](const QString&) { return true; });
+    const auto answer = qScopeGuard([] { CRadioModelDlg::SetQuestionForTests(nullptr); });
+    const QString shown[] = {"Repeater RQ410", "Repeater RQ720", "Repeater RQ430"};
+    // Model > Model Settings: the repeater's variant and band.
+    const auto choose = [](CMainFrame* frame, int variant, int band) {
+        frame->SetModelDialogForTests([frame, variant, band] {
+            CRadioModelDlg dlg(frame);
+            dlg.KindList()->setCurrentIndex(2);
+            dlg.OnKindChange();
+            dlg.ModelList()->setCurrentIndex(variant);
+            dlg.OnModelChange();
+            dlg.BandList()->setCurrentIndex(dlg.BandList()->findData(band));
+            dlg.OnConfirm();
+            return dlg.result();
+        });
+        frame->OnModelSettings();
+        ASSERT_EQ(g_nSignalSystem, variant);
+        ASSERT_EQ(g_nFreqNo, band);
+    };
+    // The program ends; the next start must be on the repeater's variant and band, with the file.
+    const auto endAndStartAgain = [this, &shown](COlvyApp& app, int variant, int band, const QString& file) {
+        ASSERT_TRUE(app.MainFrame()->close());
+        app.ExitInstance();
+        resetProgramState();
+        COlvyApp next;
+        next.SetRestarter([](const QString&, const QString&) { return true; });
+        ASSERT_TRUE(next.InitInstance(m_dir.path()));
+        double low = 0, high = 0;
+        BandLimits(band, {}, &low, &high);
+        EXPECT_EQ(g_strModelName, QStringLiteral("RQT6210"));
+        EXPECT_EQ(g_nRadioKind, 2);
+        EXPECT_EQ(g_nSignalSystem, variant);
+        EXPECT_EQ(g_byRadioSubType, variant);
+        EXPECT_EQ(g_nFreqNo, band);
+        EXPECT_EQ(g_dMinRxFreq, low);
+        EXPECT_EQ(g_dMaxRxFreq, high);
+        EXPECT_EQ(g_strFileName, file);
+        EXPECT_EQ(ini("file", "file_path"), file);
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
+        const QTreeWidgetItem* root = next.MainFrame()->EditTree()->topLevelItem(0);
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->text(0), shown[variant]);
+        next.ExitInstance();
+        QDir::setCurrent(m_savedCwd);
+        resetProgramState();
+    };
+    for (int variant = 0; variant < 3; ++variant)
+        for (int band = 0; band < 4; ++band)
+            for (bool save : {true, false}) {
+                SCOPED_TRACE(QStringLiteral("variant %1, band %2, saved %3")
+                                 .arg(variant)
+                                 .arg(band)
+                                 .arg(save)
+                                 .toStdString());
+                writeFile(QStringLiteral("system.ini"), kPortableIni);
+                m_messages.clear();
+                COlvyApp app;
+                app.SetRestarter([](const QString&, const QString&) { return true; });
+                ASSERT_TRUE(app.InitInstance(m_dir.path()));
+                CMainFrame* frame = app.MainFrame();
+                choose(frame, variant, band);
+                const QString saved =
+                    save ? path(QStringLiteral("r%1%2.dat").arg(variant).arg(band)) : QString();
+                if (save) {
+                    frame->SetSavePathForTests([&saved] { return saved; });
+                    frame->SetFileDialogForTests([&saved](bool, const QString&) { return saved; });
+                    frame->OnFileSaveAs();
+                    ASSERT_TRUE(QFile::exists(saved));
+                }
+                endAndStartAgain(app, variant, band, saved);
+            }
+
+    // A repeater file opened with File > Open while a portable is in use.
+    writeFile(QStringLiteral("system.ini"), kPortableIni);
+    COlvyApp app;
+    app.SetRestarter([](const QString&, const QString&) { return true; });
+    ASSERT_TRUE(app.InitInstance(m_dir.path()));
+    ASSERT_EQ(g_byRadioSubType, 4);
+    const QString opened = path(QStringLiteral("r12.dat"));
+    app.MainFrame()->SetFileDialogForTests([&opened](bool, const QString&) { return opened; });
+    app.MainFrame()->OnFileOpen();
+    ASSERT_EQ(g_strFileName, opened);
+    endAndStartAgain(app, 1, 2, opened);
+
+    // Another variant and band chosen while that file is open: the file's own band is not taken.
+    COlvyApp again;
+    again.SetRestarter([](const QString&, const QString&) { return true; });
+    ASSERT_TRUE(again.InitInstance(m_dir.path()));
+    ASSERT_EQ(g_strFileName, opened);
+    choose(again.MainFrame(), 0, 3);
+    const QString other = path(QStringLiteral("r03b.dat"));
+    again.MainFrame()->SetSavePathForTests([&other] { return other; });
+    again.MainFrame()->OnFileSaveAs();
+    ASSERT_TRUE(QFile::exists(other));
+    endAndStartAgain(again, 0, 3, other);
+}
+
+// A start state that system.ini holds and start-up corrects is said naming what system.ini says,
+// with the band and the last file a replaced model drops.
+TEST_F(OlvyApp, ACorrectedStartStateIsSaidAsSystemIniHoldsIt)
+{
+    const QString last = path(QStringLiteral("last.dat"));
+    const auto text = [](int number, const QStringList& args) {
+        return olvy::withArgs(theUf.LoadLangString(number), args);
+    };
+    const struct {
+        const char* kind;
+        const char* model;
+        const char* subType;
+        int freqNo, minRx, maxRx;
+        std::function<QString()> said;
+    } cases[] = {
+        {"99", "VR615", "4", 1, 400, 470,
+         [&]() -> QString {
+             return text(96751, {"99", "0", "VR615"});
+         }},
+        {"x", "VR615", "4", 1, 400, 470,
+         [&]() -> QString {
+             return text(96751, {"x", "0", "VR615"});
+         }},
+        {"-1", "VB520", "4", 3, 350, 400,
+         [&]() -> QString {
+             return text(95011, {"VB520", "-1", "VR405"}) + u' ' + text(96752, {"350-400 MHz"}) + u' ' +
+                    text(96753, {last});
+         }},
+        {"2", "RQT6210", "4", 0, 136, 174,
+         [&]() -> QString {
+             return text(96750, {"RQT6210", "4", "Repeater RQ410"}) + u' ' + text(96752, {"136-174 MHz"}) +
+                    u' ' + text(96753, {last});
+         }},
+        {"2", "VR405", "1", 1, 400, 470,
+         [&]() -> QString {
+             return text(95012, {"VR405", "2", "0"});
+         }},
+        {"0", "VR615", "4", 1, 400, 470, [] { return QString(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.model);
+        writeFile(
+            QStringLiteral("system.ini"),
+            QStringLiteral("[default]\nradio_kind=%1\nradio_model=%2\nradio_SubType=%3\nradio_FreqNo=%4\n"
+                           "radio_MinRxFreq=%5\nradio_MaxRxFreq=%6\n[language]\nlanguage=english\n"
+                           "[file]\nfile_path=%7\n")
+                .arg(QLatin1String(c.kind), QLatin1String(c.model), QLatin1String(c.subType))
+                .arg(c.freqNo)
+                .arg(c.minRx)
+                .arg(c.maxRx)
+                .arg(last)
+                .toUtf8());
+        m_messages.clear();
+        COlvyApp app;
+        app.SetRestarter([](const QString&, const QString&) { return true; });
+        ASSERT_TRUE(app.InitInstance(m_dir.path()));
+        EXPECT_EQ(m_messages.join(u'|').toStdString(), c.said().toStdString());
+        app.ExitInstance();
+        QDir::setCurrent(m_savedCwd);
+        resetProgramState();
+    }
+}
+
+// A model state that cannot be stored at the end names the model as the user sees it, and the
+// network address and mode only when they differ from what the next start reads.
+TEST_F(OlvyApp, AModelStateNotStoredNamesTheNetworkOnlyWhenItChanged)
+{
+    olvy::setSaveFaultsForTests({.temporary = ENOSPC, .reserve = ENOSPC});
+    const auto restore = qScopeGuard([] { olvy::setSaveFaultsForTests({}); });
+    const struct {
+        bool address, mode;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.address) + " " + std::to_string(c.mode));
+        COlvyApp app;
+        app.SetRestarter([](const QString&, const QString&) { return true; });
+        ASSERT_TRUE(app.InitInstance(m_dir.path()));
+        CMainFrame* frame = app.MainFrame();
+        frame->SetQuestionForTests([](const QString&) { return true; });
+        const uint32_t address = frame->NetAddress()->GetAddress();
+        const int mode = frame->NetMode();
+        if (c.address)
+            frame->NetAddress()->SetAddress(address + 1);
+        if (c.mode)
+            frame->SetNetMode(!mode);
+        g_strModelName = QStringLiteral("RQT6210");
+        g_nRadioKind = 2;
+        g_nSignalSystem = g_byRadioSubType = 1;
+        m_messages.clear();
+        ASSERT_TRUE(frame->close());
+        app.ExitInstance();
+        const QStringList where = {path("system.ini"), QStringLiteral("No space left on device"),
+                                   QStringLiteral("Repeater RQ720")};
+        const QString said =
+            c.address || c.mode
+                ? olvy::withArgs(
+                      theUf.LoadLangString(96466),
+                      where + QStringList{CIPAddressCtrl::AddressText(c.address ? address + 1 : address),
+                                          theUf.LoadLangString((c.mode ? !mode : mode) ? 703 : 704)})
+                : olvy::withArgs(theUf.LoadLangString(96464), where);
+        EXPECT_EQ(m_messages.join(u'|').toStdString(), said.toStdString());
+        QDir::setCurrent(m_savedCwd);
+        resetProgramState();
+    }
+}
+
+// With a system.ini that cannot be read the program runs in Chinese, and the end's message on the
+// model state it could not store is Chinese throughout, its reason included.
+TEST_F(OlvyApp, AnUnreadableSystemIniIsSaidInOneLanguage)
+{
+    writeFile(QStringLiteral("system.ini"), kPortableIni);
+    ASSERT_TRUE(QFile::setPermissions(path("system.ini"), QFileDevice::Permissions()));
+    const auto readable = qScopeGuard(
+        [this] { QFile::setPermissions(path("system.ini"), QFile::ReadOwner | QFile::WriteOwner); });
+    WithoutFileCapabilities asUser; // root reads any file otherwise
+    ASSERT_TRUE(m_app.InitInstance(m_dir.path()));
+    EXPECT_EQ(g_nLangBase, 100000);
+    m_messages.clear();
+    ASSERT_TRUE(m_app.MainFrame()->close());
+    m_app.ExitInstance();
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_messages[0].toStdString(),
+              olvy::withArgs(theUf.LoadLangString(96464),
+                             {path("system.ini"), theUf.LoadLangString(96755), QStringLiteral("VR405")})
+                  .toStdString());
+    // Apart from the path and the model's name, nothing in it is in Latin letters.
+    QString rest = m_messages[0];
+    rest.remove(path("system.ini")).remove(QStringLiteral("VR405")).remove(QStringLiteral("radio_SubType"));
+    EXPECT_FALSE(rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3,}")))) << rest.toStdString();
 }
 
 // On a bare X server nothing maximises the frame: it takes the screen's free area itself, from a

@@ -1,5 +1,7 @@
 #include "core/app/modelrules.h"
 
+#include "core/app/ufapp.h"
+#include "core/config/langtexts.h"
 #include "core/model/modelcatalog.h"
 
 #include <algorithm>
@@ -205,11 +207,32 @@ QString ChosenModelName(const ModelChoice& choice)
 
 bool ChoiceChangesNothing(const ModelChoice& choice, const CurrentModel& current)
 {
-    return choice.subType == current.subType && choice.band == current.band && choice.kind == current.kind &&
-           ChosenModelName(choice) == current.model;
+    return ChosenSubType(choice) == current.subType && choice.band == current.band &&
+           choice.kind == current.kind && ChosenModelName(choice) == current.model;
+}
+
+int ChosenSubType(const ModelChoice& choice)
+{
+    return choice.kind == 2 ? choice.entryIndex : choice.subType;
 }
 
 int ChosenSignalSystem(const ModelChoice& choice)
 {
     return choice.kind == 2 ? choice.entryIndex : (choice.subType & 0x0F);
+}
+
+QString ModelShownName(const QString& model, int signalSystem)
+{
+    if (IsRepeaterModel(model)) {
+        // As the tree names its root: any other value as the last variant.
+        const std::vector<ModelEntry> variants = ModelDialogEntries(2);
+        const size_t variant = IsRepeaterVariant(signalSystem) ? size_t(signalSystem) : variants.size() - 1;
+        const QString text = GetLangTextBuffer(variants[variant].key).left(63);
+        return text.isEmpty() ? model : text;
+    }
+    for (int kind : {0, 1})
+        for (const ModelEntry& entry : ModelDialogEntries(kind))
+            if (entry.baseModel == model)
+                return entry.textNo ? theUf.LoadLangString(entry.textNo) : entry.literal;
+    return model;
 }

@@ -62,8 +62,14 @@ struct CurrentModel {
 };
 // The model name a choice sets: the repeater's for kind 2, else the entry's base model.
 QString ChosenModelName(const ModelChoice& choice);
-// A choice that changes nothing of kind, model, sub-type and band (the repeater variant alone
-// does not count).
+// A choice that changes nothing of kind, model, sub-type and band (the repeater's variant is its
+// sub-type).
 bool ChoiceChangesNothing(const ModelChoice& choice, const CurrentModel& current);
+// The sub-type the choice stores: the signalling list's, and for the repeater, whose list is
+// disabled, the variant, so that the next start reads the variant back from it.
+int ChosenSubType(const ModelChoice& choice);
 // The signalling set the choice gives: the sub-type's low four bits, the variant for the repeater.
 int ChosenSignalSystem(const ModelChoice& choice);
+// The model as the user sees it in the model list and the tree: the repeater by its variant
+// ("Repeater RQ410"), a radio by its list entry (VB520 as VB520N); another name as it stands.
+QString ModelShownName(const QString& model, int signalSystem);

@@ -107,11 +107,18 @@ int CUfApp::GetDataFileModelCode(const QString& path) const
 
 bool CUfApp::CheckStartupModel(int kind, const QString& model)
 {
-    // The repeater's kind holds the repeater, or a radio model, with its variant as the signalling
-    // set; a name that is neither has no data file a save could write.
-    const bool fits = kind <= 0   ? IsPortableModel(model)
-                      : kind == 1 ? IsMobileModel(model)
-                                  : g_nSignalSystem <= 1 && (IsRepeaterModel(model) || IsKnownModel(model));
+    // The repeater's kind holds the repeater with one of its variants as both sub-type and
+    // signalling set, or a radio model with a signalling set of 0 or 1; a name that is neither
+    // has no file a save could write.
+    bool fits = false;
+    if (kind <= 0)
+        fits = IsPortableModel(model);
+    else if (kind == 1)
+        fits = IsMobileModel(model);
+    else if (IsRepeaterModel(model))
+        fits = IsRepeaterVariant(g_nSignalSystem) && g_byRadioSubType == g_nSignalSystem;
+    else
+        fits = g_nSignalSystem <= 1 && IsKnownModel(model);
     if (!fits) {
         // A corrected model must not reopen the last file, which belongs to another model.
         WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), QString());

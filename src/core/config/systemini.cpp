@@ -1,5 +1,6 @@
 #include "core/config/systemini.h"
 
+#include "core/config/langfile.h"
 #include "core/config/profilefile.h"
 #include "platform/pathnocase.h"
 
@@ -13,6 +14,7 @@ namespace {
 std::mutex g_systemIniMutex;
 
 constexpr int kProfileValueMax = 1023;
+constexpr int kUnreadableText = 96755;
 
 } // namespace
 
@@ -72,10 +74,10 @@ bool writeSystemIniValues(const QString& startDir, const QList<SystemIniValue>& 
     std::lock_guard lock(g_systemIniMutex);
     const QString path = systemIniPath(startDir);
     ProfileFile profile;
-    // There but unreadable: rewriting it would lose its other keys.
+    // There but unreadable: rewriting it would lose its other keys. The reason is told inside a
+    // message in the user's language, so it is in that language too.
     if (!profile.load(path) && QFile::exists(path))
-        return refuse(QStringLiteral("the file cannot be read (not a regular file, too large or not "
-                                     "readable), and writing it would lose its other settings"));
+        return refuse(langString(kUnreadableText));
     // Shut-down stores the model state every time: values the file already holds are not written
     // again, which spares a rewrite and its flushes to disk.
     bool changed = false;

@@ -52,7 +52,10 @@ DataFileCheck CheckDataBytes(const QByteArray& bytes, QString* model)
         *model = name;
     if (ModelCodeOf(name) == 0)
         return DataFileCheck::UnknownModel;
-    return IsKnownModel(name) ? DataFileCheck::Ok : DataFileCheck::UnreadableModel;
+    if (IsKnownModel(name))
+        return DataFileCheck::Ok;
+    return CMachineData::IsTemplateBytes(bytes) ? DataFileCheck::CloneTemplate
+                                                : DataFileCheck::UnreadableModel;
 }
 
 int DataFileCheckText(DataFileCheck check)
@@ -74,6 +77,8 @@ int DataFileCheckText(DataFileCheck check)
         return 428;
     case DataFileCheck::UnreadableModel:
         return 96460;
+    case DataFileCheck::CloneTemplate:
+        return 96754;
     }
     return 211;
 }
@@ -99,6 +104,8 @@ QString DataFileCheckReason(DataFileCheck check, const QString& model)
     case DataFileCheck::UnreadableModel:
         return QStringLiteral("is a data file of model %1, whose settings this program cannot read")
             .arg(model);
+    case DataFileCheck::CloneTemplate:
+        return QStringLiteral("is a clone template, not a data file");
     }
     return QString();
 }

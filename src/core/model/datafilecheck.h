@@ -15,9 +15,12 @@ enum class DataFileCheck {
     TooLarge,     // more than DATA_FILE_LIMIT
     NotDataFile,  // no identity block where a data file has it, or a damaged node tree
     UnknownModel, // the identity block names a model without a data-file code
-    // The identity block names a model with a data-file code but no settings layout (a clone
-    // template's marker): loaded, it would leave a model that nothing can be saved as.
+    // The identity block names a model with a data-file code but no settings layout: loaded, it
+    // would leave a model that nothing can be saved as.
     UnreadableModel,
+    // A clone template (its marker where the model name is), saved under any name: it is loaded
+    // through the template command, onto the open model.
+    CloneTemplate,
 };
 
 // The check of the file at path; model receives the model name its identity block holds, if any.

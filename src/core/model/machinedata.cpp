@@ -285,7 +285,8 @@ bool CMachineData::LoadDataFileWithJson(const QString& path, bool fromRadio, QSt
     // a model that nothing can be saved as.
     QString model;
     const DataFileCheck check = CheckDataBytes(bytes, &model);
-    if (check == DataFileCheck::UnknownModel || check == DataFileCheck::UnreadableModel) {
+    if (check == DataFileCheck::UnknownModel || check == DataFileCheck::UnreadableModel ||
+        check == DataFileCheck::CloneTemplate) {
         NoteLoadFailure(QString(), QStringLiteral("the file ") + DataFileCheckReason(check, model),
                         DataFileCheckText(check), {model});
         qCWarning(lcOlvy) << "data file not loaded:" << path << m_failure.why;

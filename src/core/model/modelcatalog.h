@@ -367,6 +367,13 @@ int ModelCodeOf(const QString& model);
 // The repeater's model name: configured through its own document, not through an image.
 QString RepeaterModelName();
 bool IsRepeaterModel(const QString& model);
+// The repeater's variants (RQ410, RQ720, RQ430) are 0, 1 and 2: its signalling set and the sub-type
+// system.ini keeps for it.
+inline constexpr int kRepeaterVariants = 3;
+inline bool IsRepeaterVariant(int value)
+{
+    return value >= 0 && value < kRepeaterVariants;
+}
 // The models start-up falls back to for each kind (2: the repeater) when the stored model does
 // not fit the stored kind.
 QString FallbackModelOfKind(int kind);

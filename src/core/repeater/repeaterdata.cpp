@@ -365,6 +365,8 @@ bool RepeaterData::ApplyModelInfo() const
     if (ReadModelInfo(&info, QStringLiteral(" "))) {
         g_nRadioKind = info.type;
         g_nSignalSystem = info.subtype;
+        // The variant is the sub-type system.ini keeps for the repeater.
+        g_byRadioSubType = uint8_t(info.subtype);
         g_nFreqNo = info.freqno;
         g_dMinRxFreq = info.freqmin / 1000000.0;
         g_dMaxRxFreq = info.freqmax / 1000000.0;
@@ -374,6 +376,7 @@ bool RepeaterData::ApplyModelInfo() const
 
     g_nRadioKind = 2;
     g_nSignalSystem = 0;
+    g_byRadioSubType = 0;
     g_nFreqNo = 16;
     g_dMinRxFreq = 100;
     g_dMaxRxFreq = 800;

@@ -1,6 +1,7 @@
 #include "gui/frame/mainframe.h"
 
 #include "core/app/menutree.h"
+#include "core/app/modelrules.h"
 #include "core/app/ufapp.h"
 #include "core/base/clock.h"
 #include "core/base/log.h"
@@ -1019,6 +1020,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     m_netSettingsChanged =
         m_wndNetAddress->GetAddress() != ReadDeviceIp() ||
         int(m_bNetMode) != theUf.GetIniInt(QStringLiteral("LOCAL_SOFT"), QStringLiteral("use_network"));
+    m_modelShownAtClose = ModelShownName(g_strModelName, g_nSignalSystem);
     theUf.WriteIniInt(kSideBarSection, kSideBarWidthKey, m_wndEditBar->width());
     ReleaseDocuments();
     g_bNoWriteBack = 1;

@@ -259,6 +259,9 @@ public:
     bool m_netSettingsChanged = false;
     // Whether those differ from what the next start reads from system.ini.
     bool NetSettingsChangedAtClose() const { return m_netSettingsChanged; }
+    // The model as the user saw it when the close was accepted (the repeater's names go with the
+    // close's documents); empty before that close.
+    const QString& ModelShownAtClose() const { return m_modelShownAtClose; }
     QAction* NetConnectAction() const { return m_actNetConnect; }
     // Tests reach their own server on another port.
     void SetNetPortForTests(uint16_t port) { m_nNetPort = port; }
@@ -378,6 +381,7 @@ private:
     int m_nTimer1 = 0;
     std::atomic<int> m_bNetMode{0}; // read by the network link thread
     QList<olvy::SystemIniValue> m_netSettingsAtClose;
+    QString m_modelShownAtClose;
     uint16_t m_nNetPort = kNetPort;
     QString m_strSysfsRoot = QStringLiteral("/sys");
     std::function<bool(const QString&)> m_askYesNo;

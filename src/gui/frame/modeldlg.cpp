@@ -282,7 +282,7 @@ void CRadioModelDlg::OnConfirm()
 
     const bool wasRepeater = IsRepeaterModel(g_strModelName);
     g_nFreqNo = choice.band;
-    g_byRadioSubType = uint8_t(choice.subType);
+    g_byRadioSubType = uint8_t(ChosenSubType(choice));
     g_nSignalSystem = ChosenSignalSystem(choice);
     g_strModelName = ChosenModelName(choice);
     g_nRadioKind = choice.kind;
@@ -296,6 +296,8 @@ void CRadioModelDlg::OnConfirm()
         // The open file is a radio data file when the model was a radio's: the repeater starts
         // from an empty document then.
         g_RepeaterData.ReloadDocument(wasRepeater ? g_strFileName : QString());
+        // A reloaded file's band takes the limits; the band chosen is the one stored.
+        BandLimits(choice.band, currentMarkers(), &g_dMinRxFreq, &g_dMaxRxFreq);
         g_RepeaterData.StoreModelInfo();
     }
     if (g_pMachineData)

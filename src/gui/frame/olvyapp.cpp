@@ -59,6 +59,13 @@ constexpr int kModelReplacedText = 95011;
 constexpr int kKindReplacedText = 95012;
 // %1 the last file, %2 why File > Open would refuse it too.
 constexpr int kLastFileRefusedText = 95013;
+// %1 the model, %2 the sub-type as system.ini gives it, %3 the model start-up takes instead.
+constexpr int kSubTypeReplacedText = 96750;
+// %1 the radio kind as system.ini gives it, %2 the kind taken, %3 the model.
+constexpr int kKindOutOfRangeText = 96751;
+// After a replaced model: %1 the band stored, %2 the last file stored, each when it is dropped.
+constexpr int kBandDroppedText = 96752;
+constexpr int kLastFileDroppedText = 96753;
 // Time a window manager has to maximise the frame before the frame does it itself.
 constexpr int kMaximiseWaitMs = 300;
 // The frame's restored size, on a screen that has room for it.
@@ -168,6 +175,8 @@ bool COlvyApp::InitInstance(const QString& startDir)
     CWheelGuard::Install();
     if (!InitProgramState(startDir) || !CreateMainFrame())
         return false;
+    // Once the frame has loaded the texts that name the repeater's variants.
+    NoteStartupModelCorrection(m_storedModelState);
     OpenLastFile();
     ShowMainFrame();
     // Once the window is up; a termination signal still ends start-up at once.
@@ -177,17 +186,39 @@ bool COlvyApp::InitInstance(const QString& startDir)
     return true;
 }
 
-void COlvyApp::NoteStartupModelCorrection(int kind, const QString& model)
+void COlvyApp::NoteStartupModelCorrection(const StoredModelState& stored)
 {
     // Nothing stored (a first start without system.ini) is nothing corrected.
-    if (model.isEmpty())
+    if (stored.model.isEmpty())
         return;
-    if (g_strModelName != model)
-        m_startupSaid << olvy::withArgs(theUf.LoadLangString(kModelReplacedText),
-                                        {model, QString::number(kind), g_strModelName});
-    else if (g_nRadioKind != kind)
-        m_startupSaid << olvy::withArgs(theUf.LoadLangString(kKindReplacedText),
-                                        {model, QString::number(kind), QString::number(g_nRadioKind)});
+    // A replacement always changes the model or its sub-type; a kind of its own changes neither.
+    const bool replaced = g_strModelName != stored.model || g_byRadioSubType != stored.subType;
+    const QString taken = ModelShownName(g_strModelName, g_nSignalSystem);
+    bool plainKind = false;
+    const int kindNumber = stored.kindText.trimmed().toInt(&plainKind);
+    const bool kindAsStored = stored.kindText.isEmpty() || (plainKind && kindNumber == stored.kind);
+    QString said;
+    if (g_strModelName != stored.model)
+        said =
+            olvy::withArgs(theUf.LoadLangString(kModelReplacedText), {stored.model, stored.kindText, taken});
+    else if (replaced)
+        said = olvy::withArgs(theUf.LoadLangString(kSubTypeReplacedText),
+                              {stored.model, stored.subTypeText, taken});
+    else if (g_nRadioKind != stored.kind)
+        said = olvy::withArgs(theUf.LoadLangString(kKindReplacedText),
+                              {stored.model, stored.kindText, QString::number(g_nRadioKind)});
+    else if (!kindAsStored)
+        said = olvy::withArgs(theUf.LoadLangString(kKindOutOfRangeText),
+                              {stored.kindText, QString::number(g_nRadioKind), taken});
+    if (said.isEmpty())
+        return;
+    if (replaced &&
+        (stored.freqNo != g_nFreqNo || stored.minRx != g_dMinRxFreq || stored.maxRx != g_dMaxRxFreq))
+        said += u' ' + olvy::withArgs(theUf.LoadLangString(kBandDroppedText),
+                                      {QStringLiteral("%1-%2 MHz").arg(stored.minRx).arg(stored.maxRx)});
+    if (replaced && !stored.lastFile.trimmed().isEmpty())
+        said += u' ' + olvy::withArgs(theUf.LoadLangString(kLastFileDroppedText), {stored.lastFile});
+    m_startupSaid << said;
 }
 
 void COlvyApp::SayWhenTheBandIsNotOffered()
@@ -202,8 +233,9 @@ void COlvyApp::SayWhenTheBandIsNotOffered()
     markers.mhz527 = g_b527MFreq != 0;
     const std::vector<int> bands = BandChoices(g_strModelName, g_nRadioKind, markers, nullptr);
     if (std::find(bands.begin(), bands.end(), g_nFreqNo) == bands.end())
-        theUi.ShowMessage(theUf.LoadLangString(95010).arg(
-            QStringLiteral("%1-%2 MHz").arg(g_dMinRxFreq).arg(g_dMaxRxFreq), g_strModelName));
+        theUi.ShowMessage(
+            theUf.LoadLangString(95010).arg(QStringLiteral("%1-%2 MHz").arg(g_dMinRxFreq).arg(g_dMaxRxFreq),
+                                            ModelShownName(g_strModelName, g_nSignalSystem)));
 }
 
 bool COlvyApp::InitProgramState(const QString& startDir)
@@ -238,10 +270,13 @@ bool COlvyApp::InitProgramState(const QString& startDir)
     g_bAirProtocol = theUf.FileExists(marker("AirProtocol.txt"));
 
     const QString section = QStringLiteral("default");
+    StoredModelState& stored = m_storedModelState;
+    stored.kindText = theUf.GetIniString(section, QStringLiteral("radio_kind"));
     g_nRadioKind = theUf.GetIniInt(section, QStringLiteral("radio_kind"));
     if (g_nRadioKind < 0 || g_nRadioKind > 2)
         g_nRadioKind = 0;
     g_strModelName = theUf.GetIniString(section, QStringLiteral("radio_model"));
+    stored.subTypeText = theUf.GetIniString(section, QStringLiteral("radio_SubType"));
     g_byRadioSubType = uint8_t(theUf.GetIniInt(section, QStringLiteral("radio_SubType")));
     g_nSignalSystem = g_byRadioSubType & 0x0F;
     g_nFreqNo = theUf.GetIniInt(section, QStringLiteral("radio_FreqNo"));
@@ -255,10 +290,14 @@ bool COlvyApp::InitProgramState(const QString& startDir)
     }
     m_bModelStateRead = true;
 
-    const int storedKind = g_nRadioKind;
-    const QString storedModel = g_strModelName;
-    if (!theUf.CheckStartupModel(g_nRadioKind, g_strModelName))
-        NoteStartupModelCorrection(storedKind, storedModel);
+    stored.kind = g_nRadioKind;
+    stored.model = g_strModelName;
+    stored.subType = g_byRadioSubType;
+    stored.freqNo = g_nFreqNo;
+    stored.minRx = g_dMinRxFreq;
+    stored.maxRx = g_dMaxRxFreq;
+    stored.lastFile = theUf.GetIniString(QStringLiteral("file"), QStringLiteral("file_path"));
+    theUf.CheckStartupModel(g_nRadioKind, g_strModelName);
 
     // The user's locale for texts; numbers stay in the C locale whatever the user's is.
     std::setlocale(LC_ALL, "");
@@ -302,10 +341,8 @@ void COlvyApp::OpenLastFile()
         qCWarning(lcOlvy) << "start-up: the last file" << path
                           << "is not a regular file; using the model's defaults";
         RefuseLastFile(path, theUf.LoadLangString(DataFileCheckText(DataFileCheck::NotRegular)));
-    } else if (!path.isEmpty() && g_strModelName == kRepeaterModel) {
-        // The repeater's file is gone: the radio model, as for a radio's data file.
-        g_strModelName = kFallbackModel;
     }
+    // A last file that is gone leaves the model as stored, the repeater too: with its defaults.
     if (!opened)
         OpenModelDefaults();
     m_pMainWnd->RebuildTreeAndMenu();
@@ -327,6 +364,9 @@ void COlvyApp::OpenModelDefaults()
     g_strFileName.clear();
     if (g_strModelName == kRepeaterModel) {
         m_pMainWnd->ReloadRepeaterDocument();
+        // The new document holds the variant and band that system.ini gave, as the model dialog's
+        // does; its channels alone would not tell them.
+        g_RepeaterData.StoreModelInfo();
         m_pMainWnd->ApplyRepeaterModelInfo();
         // The new document is no change of the user's.
         if (g_strModelName == kRepeaterModel && g_pRepeaterIni)
@@ -455,15 +495,18 @@ int COlvyApp::ExitInstance(int exitCode)
             {section, QStringLiteral("radio_FreqNo"), QString::number(g_nFreqNo)},
             {section, QStringLiteral("radio_MinRxFreq"), QString::number(int(g_dMinRxFreq))},
             {section, QStringLiteral("radio_MaxRxFreq"), QString::number(int(g_dMaxRxFreq))}};
+        const QString shownModel = m_pMainWnd && !m_pMainWnd->ModelShownAtClose().isEmpty()
+                                       ? m_pMainWnd->ModelShownAtClose()
+                                       : ModelShownName(g_strModelName, g_nSignalSystem);
         const QList<olvy::SystemIniValue> network =
             m_pMainWnd ? m_pMainWnd->NetSettingsAtClose() : QList<olvy::SystemIniValue>();
         values += network;
         if (network.size() == 2 && m_pMainWnd->NetSettingsChangedAtClose()) {
             theUi.StoreSettings(values, kModelAndNetworkNotStoredText,
-                                {g_strModelName, network[0].value,
+                                {shownModel, network[0].value,
                                  theUf.LoadLangString(network[1].value.toInt() ? kOnText : kOffText)});
         } else {
-            theUi.StoreSettings(values, kModelNotStoredText, {g_strModelName});
+            theUi.StoreSettings(values, kModelNotStoredText, {shownModel});
         }
     }
 

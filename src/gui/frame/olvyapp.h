@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -61,8 +62,20 @@ private:
     bool OpenLastDataFile(const QString& path);
     void RefuseLastFile(const QString& path, const QString& why);
     void OpenModelDefaults();
-    // What start-up corrected in the model state that system.ini holds, to be said.
-    void NoteStartupModelCorrection(int kind, const QString& model);
+    // The model state as system.ini holds it, before the model check.
+    struct StoredModelState {
+        QString kindText; // radio_kind as it stands
+        int kind = 0;     // the kind the check was given
+        QString model;
+        QString subTypeText; // radio_SubType as it stands
+        uint8_t subType = 0;
+        int freqNo = 0;
+        double minRx = 0, maxRx = 0;
+        QString lastFile;
+    };
+    // What start-up corrected in the model state that system.ini holds, and what it dropped with
+    // it, to be said.
+    void NoteStartupModelCorrection(const StoredModelState& stored);
     void ShowMainFrame();
     void SayWhenTheBandIsNotOffered();
 
@@ -70,6 +83,7 @@ private:
     // Until system.ini has been read, shut-down must not overwrite its model keys.
     bool m_bModelStateRead = false;
     bool m_bExited = false;
+    StoredModelState m_storedModelState;
     // What start-up has to tell the user once the main window is up, in turn.
     QStringList m_startupSaid;
     Restarter m_restart;

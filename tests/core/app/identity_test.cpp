@@ -215,8 +215,14 @@ TEST_F(Identity, StartupModelCheck)
         // there is of its own kind.
         {2, "VR405", 1, false, false, "VR405", 0, 1, 1},
         {2, "VB520K", 0, false, false, "VB520K", 1, 0, 0},
+        // The repeater's variants RQ410, RQ720 and RQ430 are its sub-type: none other.
+        {2, "RQT6210", 0, true, false, "RQT6210", 2, 0, 0},
         {2, "RQT6210", 1, true, false, "RQT6210", 2, 1, 1},
+        {2, "RQT6210", 2, true, false, "RQT6210", 2, 2, 2},
+        {2, "RQT6210", 3, false, true, "RQT6210", 2, 0, 0},
         {2, "RQT6210", 4, false, true, "RQT6210", 2, 0, 0},
+        {2, "RQT6210", 17, false, true, "RQT6210", 2, 0, 0},
+        {2, "VR405", 2, false, true, "RQT6210", 2, 0, 0},
         {2, "XX9", 0, false, true, "RQT6210", 2, 0, 0},
         {2, "", 1, false, true, "RQT6210", 2, 0, 0},
     };

@@ -148,11 +148,15 @@ TEST(ModelRules, WhatCountsAsAChange)
         change(other);
         EXPECT_FALSE(ChoiceChangesNothing(other, current));
     }
-    // Another repeater variant alone is no change; its position becomes the signalling set.
-    const CurrentModel repeater{2, QStringLiteral("RQT6210"), 2, 1};
+    // The repeater's variant is its sub-type and signalling set, whatever its disabled signalling
+    // list holds: another variant alone is a change, the same one is none.
+    const CurrentModel repeater{2, QStringLiteral("RQT6210"), 0, 1};
     ModelChoice variant{2, QStringLiteral("RQT6210"), 2, 2, 1};
-    EXPECT_TRUE(ChoiceChangesNothing(variant, repeater));
+    EXPECT_FALSE(ChoiceChangesNothing(variant, repeater));
+    EXPECT_TRUE(ChoiceChangesNothing({2, QStringLiteral("RQT6210"), 0, 2, 1}, repeater));
+    EXPECT_EQ(ChosenSubType(variant), 2);
     EXPECT_EQ(ChosenSignalSystem(variant), 2);
+    EXPECT_EQ(ChosenSubType(same), 20);
     EXPECT_EQ(ChosenSignalSystem(same), 4);
     EXPECT_EQ(ChosenModelName(variant), QStringLiteral("RQT6210"));
 }

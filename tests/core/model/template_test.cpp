@@ -430,7 +430,7 @@ TEST(DatfileConvert, CarriesTheNetworkSettingsOfTheDocumentBesideIt)
     EXPECT_TRUE(holdsAccount(path("c.json")));
 
     // A model that keeps nothing beside its data file converts whatever lies there; a clone
-    // template under a data file's name is no data file of a model the program can read.
+    // template under a data file's name is named as one.
     auto vr615 = DefaultImage(QStringLiteral("VR615"), 0x04);
     ASSERT_TRUE(vr615->SaveDataFile(path("v.dat")));
     QFile beside(path("v.dat.json"));
@@ -439,8 +439,7 @@ TEST(DatfileConvert, CarriesTheNetworkSettingsOfTheDocumentBesideIt)
     EXPECT_TRUE(convertFile(path("v.dat"), path("w.dat"), {}, &error)) << error;
     ASSERT_TRUE(vr615->SaveTemplateFile(path("t.dat")));
     EXPECT_FALSE(convertFile(path("t.dat"), path("u.dat"), {}, &error));
-    EXPECT_EQ(error, path("t.dat").toStdString() +
-                         " is a data file of model A55A, whose settings this program cannot read");
+    EXPECT_EQ(error, path("t.dat").toStdString() + " is a clone template, not a data file");
 }
 
 // Saves by an ordinary user in a folder shared by a group (set-group-ID, group-writable): a member's
