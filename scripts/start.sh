@@ -39,12 +39,17 @@ programs=""
 restarted="$work/restarted"
 named=""
 since=""
-# Sets at to the start time of process $1 when it runs, is not a zombie and is this user's.
+# Sets at to the start time of process $1 when it runs, is not a zombie and is this user's (by its
+# user IDs: a process between two users' IDs shows as root's in /proc).
 at=""
 start_of() {
-  local stat
+  local stat key real effective
   at=""
-  [[ "$1" =~ ^[1-9][0-9]*$ ]] && [ -O "/proc/$1" ] || return 1
+  [[ "$1" =~ ^[1-9][0-9]*$ ]] || return 1
+  while read -r key real effective _; do
+    [ "$key" = Uid: ] && break
+  done 2>/dev/null <"/proc/$1/status" || return 1
+  [ "$real" = "$UID" ] && [ "$effective" = "$EUID" ] || return 1
   read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
   # After the name in parentheses: the state, then the start time as the 20th field.
   set -f -- ${stat##*) }

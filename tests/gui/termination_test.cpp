@@ -927,11 +927,14 @@ TEST(RunCommand, ASignalReachesItsProgramsAlone)
                           "echo \"child: $!\"\n"
                           "if [ \"$(id -u)\" = 0 ] && command -v setpriv >/dev/null; then\n"
                           "  setpriv --reuid=65534 --regid=65534 --clear-groups sleep 600 >/dev/null 2>&1 &\n"
+                          // Named once it runs as that user.
+                          "  until [ \"$(stat -c %u /proc/$! 2>/dev/null)\" = 65534 ]; do sleep 0.05; done\n"
                           "  echo $! >\"$OLVY_RESTARTED_PID_FILE\"\n"
                           "  echo \"other user: $!\"\n"
                           "fi\n"
                           "echo \"authority: $XAUTHORITY\"\n"
-                          "trap 'echo \"program: ended by the signal\"; exit 3' TERM\n"
+                          // Closing takes a moment, as the program's does.
+                          "trap 'sleep 0.5; echo \"program: ended by the signal\"; exit 3' TERM\n"
                           "echo started\n"
                           "while :; do sleep 0.1; done\n"));
     ASSERT_TRUE(run.WaitFor("started\n")) << run.output().toStdString();
