@@ -884,13 +884,14 @@ TEST(RunCommand, TheDisplayLivesUntilTheProgramStartedAgainEnds)
     if (QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
         GTEST_SKIP() << "xprop is not installed";
     // In place of the program: one that starts itself again, not as a child of its own, names it
-    // as the program does, and ends; the one started last answers a signal by asking the display
-    // something.
+    // as the program does, and ends; the one started again does so once the first has ended; the
+    // one started last answers a signal by asking the display something.
     StandInRun run;
     ASSERT_TRUE(run.Start("#!/bin/bash\n"
                           "n=${1:-0}\n"
                           "if [ \"$n\" -lt 2 ]; then\n"
                           "  : >\"$0.$n\"\n"
+                          "  until [ \"$n\" = 0 ] || [ -e \"$0.go\" ]; do sleep 0.05; done\n"
                           "  ( \"$0\" $((n + 1)) & echo $! >\"$OLVY_RESTARTED_PID_FILE.new\"\n"
                           "    mv \"$OLVY_RESTARTED_PID_FILE.new\" \"$OLVY_RESTARTED_PID_FILE\" )\n"
                           "  until [ -e \"$0.$((n + 1))\" ]; do sleep 0.05; done\n"
@@ -901,6 +902,9 @@ TEST(RunCommand, TheDisplayLivesUntilTheProgramStartedAgainEnds)
                           "  echo \"again: ended by the signal\"; exit 0' TERM\n"
                           ": >\"$0.$n\"\n"
                           "while :; do sleep 0.1; done\n"));
+    ASSERT_TRUE(run.WaitFor("program 0: ended")) << run.output().toStdString();
+    QFile go(run.Program() + QStringLiteral(".go"));
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
     ASSERT_TRUE(run.WaitFor("program 1: ended")) << run.output().toStdString();
     const bool ended = run.EndBy(SIGTERM);
     EXPECT_FALSE(!run.display().isEmpty() &&
