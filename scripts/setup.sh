@@ -15,6 +15,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev lld
   xvfb xauth x11-utils
+  # D-Bus's autolaunch of a session bus on a display: the run command's tests try a run with no
+  # session bus where it could start one.
+  dbus-x11
   fonts-wqy-microhei qt6-translations-l10n
   libxlsxwriter-dev libminizip-dev libfreexl-dev
   libtelnet-dev # telnet sessions: the repeater's reboot fallback, the program loader

@@ -27,21 +27,49 @@ fi
 # Ctrl+C and a closed terminal reach the whole foreground group. The display lives in a session
 # of its own, so the signal reaches the program, which closes and keeps unsaved work aside on the
 # display it still has; this script passes on what reaches it alone (a hang-up reaches only a
-# session's first process), waits for the program and ends the display after it.
+# session's first process), looks for the program's end and ends the display after it.
 work="$(mktemp -d)"
 xvfb=""
-program_pid=""
 signalled=""
-# The processes of this user on this run's display: the program, the one a language change starts
-# as the program ends, detached from this script, and what they started. Their environment names
-# this run's own authority file, which no other process has.
-programs() {
-  local file pid
-  for file in $(grep -lsxzF "XAUTHORITY=$auth" /proc/[0-9]*/environ); do
-    pid="${file#/proc/}"
-    pid="${pid%/environ}"
-    [ -O "/proc/$pid" ] && echo "$pid"
-  done
+# The programs the display is kept for, each as PID:START (its start time, which tells it from a
+# later process given the same PID): the one this script started, and each one a language change
+# starts again as the program ends, detached from this script, whose PID the program writes to
+# $restarted. Nothing else is followed or signalled, whatever its environment holds.
+programs=""
+restarted="$work/restarted"
+named=""
+since=""
+# Sets at to the start time of process $1 when it runs, is not a zombie and is this user's (by its
+# user IDs: a process between two users' IDs shows as root's in /proc).
+at=""
+start_of() {
+  local stat key real effective
+  at=""
+  [[ "$1" =~ ^[1-9][0-9]*$ ]] || return 1
+  while read -r key real effective _; do
+    [ "$key" = Uid: ] && break
+  done 2>/dev/null <"/proc/$1/status" || return 1
+  [ "$real" = "$UID" ] && [ "$effective" = "$EUID" ] || return 1
+  read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
+  # After the name in parentheses: the state, then the start time as the 20th field.
+  set -f -- ${stat##*) }
+  set +f
+  [ "$#" -ge 20 ] && [ "$1" != Z ] || return 1
+  at="${20}"
+}
+# Whether the program $1 (PID:START) still runs.
+runs() {
+  start_of "${1%:*}" && [ "$at" = "${1#*:}" ]
+}
+# A program started again, once for each time the program names one, when it started after this
+# script did.
+follow() {
+  local pid=""
+  [ -f "$restarted" ] || return 0
+  read -r pid 2>/dev/null <"$restarted" || true
+  [ -n "$pid" ] && [ "$pid" != "$named" ] || return 0
+  named="$pid"
+  start_of "$pid" && ((at >= since)) && programs+=" $pid:$at"
   return 0
 }
 stop_display() {
@@ -58,28 +86,25 @@ stop_display() {
   rm -rf "$work"
 }
 trap stop_display EXIT
-# Passed on as SIGTERM whatever came: a program only just started has not taken the signals over
-# yet, and this shell's `&` starts it with SIGINT ignored.
+# Passed on as SIGTERM whatever came, once to each program: a program only just started has not
+# taken the signals over yet, and this shell's `&` starts it with SIGINT ignored. What a program
+# started is the program's to end.
 pass_on() {
   signalled=1
-  local pid parent all
-  all=" $(echo $program_pid) "
-  for pid in $program_pid; do
-    [[ "$told" == *" $pid "* ]] && continue
-    # What a program started is the program's to end (the one this script started is its own).
-    if [ "$pid" != "$started" ]; then
-      parent="$(ps -o ppid= -p "$pid" 2>/dev/null || true)"
-      [ -n "$parent" ] && [[ "$all" == *" $((parent)) "* ]] && continue
-    fi
-    told+=" $pid "
-    kill -TERM "$pid" 2>/dev/null || true
+  local program
+  for program in $programs; do
+    [[ "$told" == *" $program "* ]] && continue
+    runs "$program" || continue
+    told+=" $program "
+    kill -TERM "${program%:*}" 2>/dev/null || true
   done
 }
 told=""
-started=""
 for sig in HUP INT TERM; do
   trap pass_on "$sig"
 done
+start_of $$
+since="${at:-0}"
 auth="$work/Xauthority"
 display=""
 for ((n = 99; n < 199; n++)); do
@@ -109,29 +134,34 @@ if [ -z "$display" ]; then
   exit 1
 fi
 [ -n "$signalled" ] && exit 1
+# With no session bus to find, D-Bus would start one on this display for the program, which would
+# outlive the program and hold the display: the program runs without one.
+bus=()
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && ! [ -S "${XDG_RUNTIME_DIR:-/nonexistent}/bus" ]; then
+  bus=("DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-session-bus")
+fi
 echo "run: no display found; started a virtual X display (Xvfb $display)"
-DISPLAY="$display" XAUTHORITY="$auth" bash -c 'echo "run: the program runs with PID $$ on a virtual display; nothing is shown."
+env DISPLAY="$display" XAUTHORITY="$auth" OLVY_RESTARTED_PID_FILE="$restarted" "${bus[@]}" \
+  bash -c 'echo "run: the program runs with PID $$ on a virtual display; nothing is shown."
 echo "run: stop it with: kill $$   (or Ctrl+C here); it closes normally and keeps its settings."
 exec "$0" "$@"' "$program" "$@" &
-program_pid=$!
-started="$program_pid"
+started=$!
+start_of "$started" && programs="$started:$at"
 # A signal that came before the program's PID was known is passed on now.
 [ -z "$signalled" ] || pass_on
 # Looked for rather than waited on: a signal that cuts a wait short can leave the shell waiting for
-# a program that ended meanwhile. Once it is gone, its own status is at hand.
-while kill -0 "$program_pid" 2>/dev/null; do
+# a program that ended meanwhile. A program started again is named before the one that starts it
+# ends, so it is found before the display could end.
+while :; do
+  follow
+  left=""
+  for program in $programs; do
+    runs "$program" && left+=" $program"
+  done
+  [ -n "$left" ] || break
+  [ -z "$signalled" ] || pass_on
   sleep 0.1 || true
 done
 status=0
-wait "$program_pid" || status=$?
-# A program started again for a language change has the display; it lives until they all end.
-# Ctrl+C reaches this script's own children too: a look it cuts short is taken again.
-running() {
-  until program_pid="$(programs)"; do :; done
-  [ -n "$program_pid" ]
-}
-while running; do
-  [ -z "$signalled" ] || pass_on
-  sleep 0.2 || true
-done
+wait "$started" || status=$?
 exit "$status"

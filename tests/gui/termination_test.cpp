@@ -583,6 +583,7 @@ enum class DisplayEnd {
     RunCommandInterrupted,
     RunCommandHungUp,
     RunCommandTerminated,
+    ProgramKilledWithoutASessionBus,
     DisplayGone,
     DisplayKilledWithAPageOpen
 };
@@ -615,6 +616,44 @@ QString RunCommandDisplay(const QString& output)
     return QRegularExpression(QStringLiteral("\\(Xvfb (:[0-9]+)\\)")).match(output).captured(1);
 }
 
+// The processes still running (zombies aside) that a run in start started: each carries its start
+// folder in its environment. Ended, and named, as they are found.
+QStringList EndWhatTheRunLeft(const QString& start)
+{
+    QStringList left;
+    const QByteArray mark = ("OLVY_START_DIR=" + start).toLocal8Bit();
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        if (pid.toInt() <= 0 || pid.toInt() == int(::getpid()))
+            continue;
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!environ.open(QIODevice::ReadOnly) || !environ.readAll().split('\0').contains(mark) ||
+            !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        if (text.mid(text.lastIndexOf(')') + 2, 1) == "Z")
+            continue;
+        left << text.mid(text.indexOf('(') + 1, text.lastIndexOf(')') - text.indexOf('(') - 1);
+        ::kill(pid.toInt(), SIGKILL);
+    }
+    return left;
+}
+
+// The PID the run command in start prints for its program: this test program, run by it.
+pid_t RunProgramPid(const QString& start)
+{
+    const QByteArray mark = ("OLVY_START_DIR=" + start).toLocal8Bit();
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (pid.toInt() > 0 && pid.toInt() != int(::getpid()) &&
+            QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() ==
+                QCoreApplication::applicationFilePath() &&
+            environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(mark))
+            return pid_t(pid.toInt());
+    }
+    return 0;
+}
+
 class TerminationOnADisplay : public ::testing::TestWithParam<DisplayEnd> {};
 
 // The README's run command on a machine without a display, signalled as a terminal does (its whole
@@ -628,6 +667,11 @@ TEST_P(TerminationOnADisplay, KeepsTheWorkAndLeavesNothingRunning)
     const Work work =
         GetParam() == DisplayEnd::DisplayKilledWithAPageOpen ? Work::PageEdited : Work::EditedWithName;
     if (InTerminationChild()) {
+        // The program's handlers take termination signals until it exits; the test's own come back
+        // after it. A signal the run command passes on as the program ends, which a hang-up or
+        // Ctrl+C reached too, would end this stand-in by its default action.
+        for (int number : {SIGTERM, SIGINT, SIGHUP})
+            std::signal(number, SIG_IGN);
         RunChild(work);
         return;
     }
@@ -657,6 +701,19 @@ TEST_P(TerminationOnADisplay, KeepsTheWorkAndLeavesNothingRunning)
             how.cue = [&server] { server.terminate(); };
         else
             how.cue = [&server] { server.kill(); };
+    } else if (GetParam() == DisplayEnd::ProgramKilledWithoutASessionBus) {
+        // `kill PID` as the run command says, from a shell with no session bus (root over ssh):
+        // D-Bus could start a bus on the run's display, which would outlive the program.
+        if (QStandardPaths::findExecutable(QStringLiteral("dbus-launch")).isEmpty())
+            GTEST_SKIP() << "dbus-launch is not installed";
+        how.unset << QStringLiteral("DBUS_SESSION_BUS_ADDRESS") << QStringLiteral("XDG_RUNTIME_DIR");
+        const QString startDir = start.path();
+        how.cue = [startDir] {
+            const pid_t program = RunProgramPid(startDir);
+            EXPECT_GT(program, 0) << "the run command's program was not found";
+            if (program > 0)
+                ::kill(program, SIGTERM);
+        };
     } else {
         how.signal = GetParam() == DisplayEnd::RunCommandInterrupted ? SIGINT
                      : GetParam() == DisplayEnd::RunCommandHungUp    ? SIGHUP
@@ -669,6 +726,7 @@ TEST_P(TerminationOnADisplay, KeepsTheWorkAndLeavesNothingRunning)
     if (display.isEmpty())
         display = RunCommandDisplay(end.output);
     const bool left = !display.isEmpty() && XvfbRunsOn(display, true, displayGone ? QString() : start.path());
+    const QStringList leftOfTheRun = displayGone ? QStringList() : EndWhatTheRunLeft(start.path());
     server.waitForFinished(5000);
     ASSERT_TRUE(end.asked) << output;
     EXPECT_LT(end.endedAfterMs, kOrderlyEndMs) << output;
@@ -678,6 +736,9 @@ TEST_P(TerminationOnADisplay, KeepsTheWorkAndLeavesNothingRunning)
     }
     EXPECT_FALSE(display.isEmpty()) << output;
     EXPECT_FALSE(left) << "the virtual display still runs after the run command ended\n" << output;
+    EXPECT_TRUE(leftOfTheRun.isEmpty())
+        << "still running after the run command ended: " << leftOfTheRun.join(' ').toStdString() << "\n"
+        << output;
     EXPECT_TRUE(end.ended) << output;
     EXPECT_TRUE(end.exited && end.exitCode == 0) << "exit status " << end.exitCode << "\n" << output;
     EXPECT_FALSE(end.groupLeft) << output;
@@ -687,15 +748,17 @@ TEST_P(TerminationOnADisplay, KeepsTheWorkAndLeavesNothingRunning)
 
 std::string displayEndName(const ::testing::TestParamInfo<DisplayEnd>& info)
 {
-    static const char* const names[] = {"RunCommandInterrupted", "RunCommandHungUp", "RunCommandTerminated",
-                                        "DisplayGone", "DisplayKilledWithAPageOpen"};
+    static const char* const names[] = {"RunCommandInterrupted", "RunCommandHungUp",
+                                        "RunCommandTerminated",  "ProgramKilledWithoutASessionBus",
+                                        "DisplayGone",           "DisplayKilledWithAPageOpen"};
     return names[int(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(RunCommandAndDisplay, TerminationOnADisplay,
                          ::testing::Values(DisplayEnd::RunCommandInterrupted, DisplayEnd::RunCommandHungUp,
-                                           DisplayEnd::RunCommandTerminated, DisplayEnd::DisplayGone,
-                                           DisplayEnd::DisplayKilledWithAPageOpen),
+                                           DisplayEnd::RunCommandTerminated,
+                                           DisplayEnd::ProgramKilledWithoutASessionBus,
+                                           DisplayEnd::DisplayGone, DisplayEnd::DisplayKilledWithAPageOpen),
                          displayEndName);
 
 // A signal that reaches the run command alone as it starts the program (its start line just
@@ -726,66 +789,184 @@ TEST(RunCommand, ASignalAsTheProgramStartsEndsIt)
     EXPECT_FALSE(left) << "the virtual display still runs after the run command ended\n" << output;
 }
 
-// A language change starts the program again, detached from the run command, as the program ends:
-// the display lives until the program started again ends, and a signal to the run command reaches
-// that program.
+// The run command started as a terminal starts it (a process group of its own), without a display,
+// with a stand-in for the program: a shell script written to its start folder.
+class StandInRun {
+public:
+    ~StandInRun()
+    {
+        if (m_group > 0)
+            ::kill(-m_group, SIGKILL);
+        m_run.waitForFinished(5000);
+        if (!display().isEmpty())
+            XvfbRunsOn(display(), true, m_start.path());
+    }
+
+    bool Start(const QByteArray& script)
+    {
+        QFile file(Program());
+        if (!m_start.isValid() || !file.open(QIODevice::WriteOnly) || file.write(script) != script.size() ||
+            !file.setPermissions(file.permissions() | QFileDevice::ExeOwner))
+            return false;
+        file.close();
+        const TerminationChildStart how = RunCommand(m_start.path());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& variable : how.environment)
+            environment.insert(variable.section(QLatin1Char('='), 0, 0),
+                               variable.section(QLatin1Char('='), 1));
+        for (const QString& variable : how.unset)
+            environment.remove(variable);
+        m_run.setProcessEnvironment(environment);
+        m_run.setProcessChannelMode(QProcess::MergedChannels);
+        m_run.setChildProcessModifier([] { ::setpgid(0, 0); });
+        m_run.start(how.launcher.first(), {how.launcher.last(), Program()});
+        m_group = pid_t(m_run.processId());
+        return m_group > 0;
+    }
+
+    // Waits, bounded, for text in the output.
+    bool WaitFor(const QByteArray& text)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!(m_output += m_run.readAll()).contains(text) && timer.elapsed() < kChildStateMs &&
+               m_run.state() != QProcess::NotRunning)
+            m_run.waitForReadyRead(50);
+        return m_output.contains(text);
+    }
+
+    // `kill` of the run command: whether it ends within the bound.
+    bool EndBy(int signal)
+    {
+        ::kill(m_group, signal);
+        const bool ended = m_run.waitForFinished(kChildStateMs);
+        m_output += m_run.readAll();
+        return ended;
+    }
+
+    // The value the stand-in printed after "NAME: ".
+    QByteArray Said(const QByteArray& name) const
+    {
+        const QRegularExpression line(QRegularExpression::escape(QString::fromLatin1(name + ": ")) +
+                                      QStringLiteral("(\\S+)"));
+        return line.match(QString::fromLocal8Bit(m_output)).captured(1).toLocal8Bit();
+    }
+
+    QString display() const { return RunCommandDisplay(QString::fromLocal8Bit(m_output)); }
+    QString Program() const { return m_start.filePath(QStringLiteral("program")); }
+    const QByteArray& output() const { return m_output; }
+    int exitCode() const { return m_run.exitStatus() == QProcess::NormalExit ? m_run.exitCode() : -1; }
+
+private:
+    QTemporaryDir m_start;
+    QProcess m_run;
+    QByteArray m_output;
+    pid_t m_group = 0;
+};
+
+// Whether a process runs (a zombie does not count).
+bool ProcessRuns(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2, 1) != "Z";
+}
+
+// A language change starts the program again, detached from the run command, as the program ends,
+// and names it to the run command: the display lives until the program started again ends, and a
+// signal to the run command reaches that program. Then again from the program started again.
 TEST(RunCommand, TheDisplayLivesUntilTheProgramStartedAgainEnds)
 {
     if (const std::string missing = MissingDisplayTool(); !missing.empty())
         GTEST_SKIP() << missing;
     if (QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
         GTEST_SKIP() << "xprop is not installed";
-    QTemporaryDir start;
-    ASSERT_TRUE(start.isValid());
-    // In place of the program: one that starts itself again, not as a child of its own, and ends;
-    // the one started again answers a signal by asking the display something.
-    const QString program = start.filePath(QStringLiteral("program"));
-    {
-        QFile script(program);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/bash\n"
-                     "if [ \"${1:-}\" != again ]; then\n"
-                     "  ( exec \"$0\" again & )\n"
-                     "  until [ -e \"$0.again\" ]; do sleep 0.05; done\n"
-                     "  echo 'first: ended'\n"
-                     "  exit 0\n"
-                     "fi\n"
-                     "trap 'xprop -root >/dev/null 2>&1 && echo \"again: the display answers\"\n"
-                     "  echo \"again: ended by the signal\"; exit 0' TERM\n"
-                     ": >\"$0.again\"\n"
-                     "while :; do sleep 0.1; done\n");
-        ASSERT_TRUE(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
-    }
-    TerminationChildStart how = RunCommand(start.path());
-    QProcess run;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString& variable : how.environment)
-        environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
-    for (const QString& variable : how.unset)
-        environment.remove(variable);
-    run.setProcessEnvironment(environment);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.setChildProcessModifier([] { ::setpgid(0, 0); });
-    run.start(how.launcher.first(), {how.launcher.last(), program});
-    const pid_t group = pid_t(run.processId());
-    const auto cleanUp = qScopeGuard([&] {
-        ::kill(-group, SIGKILL);
-        run.waitForFinished(5000);
-    });
-    QByteArray output;
-    QElapsedTimer timer;
-    timer.start();
-    while (!(output += run.readAll()).contains("first: ended") && timer.elapsed() < kChildStateMs &&
-           run.state() != QProcess::NotRunning)
-        run.waitForReadyRead(50);
-    ASSERT_TRUE(output.contains("first: ended")) << output.toStdString();
-    ::kill(group, SIGTERM);
-    const bool ended = run.waitForFinished(kChildStateMs);
-    output += run.readAll();
-    const QString display = RunCommandDisplay(QString::fromLocal8Bit(output));
-    EXPECT_FALSE(!display.isEmpty() && XvfbRunsOn(display, true, start.path()))
+    // In place of the program: one that starts itself again, not as a child of its own, names it
+    // as the program does, and ends; the one started again does so once the first has ended; the
+    // one started last answers a signal by asking the display something.
+    StandInRun run;
+    ASSERT_TRUE(run.Start("#!/bin/bash\n"
+                          "n=${1:-0}\n"
+                          "if [ \"$n\" -lt 2 ]; then\n"
+                          "  : >\"$0.$n\"\n"
+                          "  until [ \"$n\" = 0 ] || [ -e \"$0.go\" ]; do sleep 0.05; done\n"
+                          "  ( \"$0\" $((n + 1)) & echo $! >\"$OLVY_RESTARTED_PID_FILE.new\"\n"
+                          "    mv \"$OLVY_RESTARTED_PID_FILE.new\" \"$OLVY_RESTARTED_PID_FILE\" )\n"
+                          "  until [ -e \"$0.$((n + 1))\" ]; do sleep 0.05; done\n"
+                          "  echo \"program $n: ended\"\n"
+                          "  exit 0\n"
+                          "fi\n"
+                          "trap 'xprop -root >/dev/null 2>&1 && echo \"again: the display answers\"\n"
+                          "  echo \"again: ended by the signal\"; exit 0' TERM\n"
+                          ": >\"$0.$n\"\n"
+                          "while :; do sleep 0.1; done\n"));
+    ASSERT_TRUE(run.WaitFor("program 0: ended")) << run.output().toStdString();
+    QFile go(run.Program() + QStringLiteral(".go"));
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(run.WaitFor("program 1: ended")) << run.output().toStdString();
+    const bool ended = run.EndBy(SIGTERM);
+    EXPECT_FALSE(!run.display().isEmpty() &&
+                 XvfbRunsOn(run.display(), false, QFileInfo(run.Program()).path()))
         << "the virtual display still runs after the run command ended";
-    EXPECT_TRUE(ended) << output.toStdString();
-    EXPECT_TRUE(output.contains("again: the display answers")) << output.toStdString();
-    EXPECT_TRUE(output.contains("again: ended by the signal")) << output.toStdString();
+    EXPECT_TRUE(ended) << run.output().toStdString();
+    EXPECT_TRUE(run.output().contains("again: the display answers")) << run.output().toStdString();
+    EXPECT_TRUE(run.output().contains("again: ended by the signal")) << run.output().toStdString();
+}
+
+// The run command passes a signal on to its programs alone, and keeps its display for them alone:
+// not for what a program started (the program's to end), nor for a process given the run's
+// authority file in its environment, nor for a process of another user a program names as started
+// again (as root). Each is left running; the program's own status is the run command's.
+TEST(RunCommand, ASignalReachesItsProgramsAlone)
+{
+    if (const std::string missing = MissingDisplayTool(); !missing.empty())
+        GTEST_SKIP() << missing;
+    const bool root =
+        ::geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty();
+    StandInRun run;
+    ASSERT_TRUE(run.Start("#!/bin/bash\n"
+                          "sleep 600 >/dev/null 2>&1 &\n"
+                          "echo \"child: $!\"\n"
+                          "if [ \"$(id -u)\" = 0 ] && command -v setpriv >/dev/null; then\n"
+                          "  setpriv --reuid=65534 --regid=65534 --clear-groups sleep 600 >/dev/null 2>&1 &\n"
+                          // Named once it runs as that user.
+                          "  until [ \"$(stat -c %u /proc/$! 2>/dev/null)\" = 65534 ]; do sleep 0.05; done\n"
+                          "  echo $! >\"$OLVY_RESTARTED_PID_FILE\"\n"
+                          "  echo \"other user: $!\"\n"
+                          "fi\n"
+                          "echo \"authority: $XAUTHORITY\"\n"
+                          // Closing takes a moment, as the program's does.
+                          "trap 'sleep 0.5; echo \"program: ended by the signal\"; exit 3' TERM\n"
+                          "echo started\n"
+                          "while :; do sleep 0.1; done\n"));
+    ASSERT_TRUE(run.WaitFor("started\n")) << run.output().toStdString();
+    QProcess foreign;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XAUTHORITY"), QString::fromLocal8Bit(run.Said("authority")));
+    foreign.setProcessEnvironment(environment);
+    foreign.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(foreign.waitForStarted(kChildStateMs));
+    std::vector<std::pair<const char*, pid_t>> others = {{"the program's child", run.Said("child").toInt()},
+                                                         {"a foreign process", pid_t(foreign.processId())}};
+    if (root)
+        others.push_back({"another user's process", run.Said("other user").toInt()});
+    const auto cleanUp = qScopeGuard([&] {
+        for (const auto& [what, pid] : others)
+            if (pid > 0)
+                ::kill(pid, SIGKILL);
+        foreign.waitForFinished(5000);
+    });
+    for (const auto& [what, pid] : others)
+        ASSERT_TRUE(ProcessRuns(pid)) << what << "\n" << run.output().toStdString();
+    const bool ended = run.EndBy(SIGTERM);
+    const std::string output = run.output().toStdString();
+    EXPECT_TRUE(ended) << "the run command still ran after its program ended\n" << output;
+    EXPECT_TRUE(run.output().contains("program: ended by the signal")) << output;
+    EXPECT_EQ(run.exitCode(), 3) << output;
+    EXPECT_FALSE(XvfbRunsOn(run.display(), false, QFileInfo(run.Program()).path()))
+        << "the virtual display still runs after the run command ended";
+    for (const auto& [what, pid] : others)
+        EXPECT_TRUE(ProcessRuns(pid)) << what << " was ended by the run command\n" << output;
 }

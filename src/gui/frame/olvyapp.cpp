@@ -27,6 +27,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QProcess>
+#include <QSaveFile>
 #include <QScreen>
 #include <QTimer>
 #include <clocale>
@@ -114,7 +115,22 @@ void* mapImageStorage()
 
 bool restartDetached(const QString& program, const QString& startDir)
 {
-    return QProcess::startDetached(program, {}, startDir);
+    qint64 pid = 0;
+    if (!QProcess::startDetached(program, {}, startDir, &pid))
+        return false;
+    // The run command keeps its display for the program started again by this PID, told before
+    // this one ends; without it the display would end under the new program.
+    const QString told = qEnvironmentVariable("OLVY_RESTARTED_PID_FILE");
+    if (!told.isEmpty()) {
+        QSaveFile file(told);
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::number(pid) + '\n') < 0 ||
+            !file.commit())
+            qCWarning(lcOlvy)
+                << "shut-down: the run command could not be told the PID of the program started "
+                   "again, so its display may end under it:"
+                << told << file.errorString();
+    }
+    return true;
 }
 
 } // namespace
