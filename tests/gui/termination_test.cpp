@@ -1,11 +1,14 @@
 // A termination signal from outside while the program holds unsaved work, or a dialog holds an edit
 // it refuses: the program asks nobody, ends within seconds, and its log says what became of the
 // work; work kept aside is a new data file in the start folder that File > Open loads.
+#include "core/base/asidefile.h"
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
+#include "core/config/langfile.h"
 #include "core/digital/digichanfields.h"
 #include "core/digital/digichanrules.h"
 #include "core/digital/digigrid.h"
+#include "core/general/genpages.h"
 #include "core/link/fakesysfs.h"
 #include "core/link/loopbackserver.h"
 #include "core/model/bytefield.h"
@@ -19,7 +22,9 @@
 #include "gui/controls/subedit.h"
 #include "gui/frame/ipaddressctrl.h"
 #include "gui/frame/mainframe.h"
+#include "gui/frame/olvyapp.h"
 #include "gui/pages/channels/chanlistbase.h"
+#include "gui/pages/formpage.h"
 #include "gui/station/messystemdlg.h"
 #include "gui/station/tunninggriddlg.h"
 #include "loglines.h"
@@ -46,9 +51,13 @@
 #include <QTest>
 #include <QWindow>
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -66,6 +75,8 @@ enum class Work {
     RepeaterTuning,   // a changed repeater document; the tuning read waits for answers that never come
     PageEdited,       // Digital Channels opened through the frame, a name typed in its cell and Enter
     PageDialogEdited, // that, then another row's channel dialog, "Receive Only" ticked in it
+    CellEditorOpen,   // Digital Channels, a name typed in its cell, its editor left open (no Enter)
+    FormPageEdited,   // General Settings > Display, the power-on text typed over and Enter
 };
 
 struct Case {
@@ -87,7 +98,9 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info)
                                         "NetworkHandheldEdited",
                                         "RepeaterTuningWithoutAnswers",
                                         "DigitalPageEdited",
-                                        "DigitalPageDialogEdited"};
+                                        "DigitalPageDialogEdited",
+                                        "DigitalPageCellEditorOpen",
+                                        "DisplayPageEdited"};
     const char* signal = info.param.signal == SIGINT   ? "SIGINT"
                          : info.param.signal == SIGHUP ? "SIGHUP"
                                                        : "SIGTERM";
@@ -101,8 +114,8 @@ const QString kMarker = QStringLiteral("Kept 1");
 // analog channel.
 int markedSlot(const CMachineData& image, Work work, int after = -1)
 {
-    const bool digital =
-        work == Work::DigitalDialog || work == Work::PageEdited || work == Work::PageDialogEdited;
+    const bool digital = work == Work::DigitalDialog || work == Work::PageEdited ||
+                         work == Work::PageDialogEdited || work == Work::CellEditorOpen;
     const uint8_t list = digital ? CHANNEL_LIST_DIGITAL : CHANNEL_LIST_ANALOG;
     for (int i = after + 1; i < MAX_CHANNELS; ++i)
         if (ChannelListOf(image.m_channels[i]) == list)
@@ -112,7 +125,14 @@ int markedSlot(const CMachineData& image, Work work, int after = -1)
 
 bool onAPage(Work work)
 {
-    return work == Work::PageEdited || work == Work::PageDialogEdited;
+    return work == Work::PageEdited || work == Work::PageDialogEdited || work == Work::CellEditorOpen ||
+           work == Work::FormPageEdited;
+}
+
+QString powerOnText(const CMachineData& image)
+{
+    const auto& text = image.m_generalSettings.Lcd.WelcomeText;
+    return FixedText(text, int(std::size(text)));
 }
 
 bool fromRead(Work work)
@@ -190,6 +210,21 @@ std::function<bool()> OpenRepeaterTuning(CMainFrame& frame, const QString& file,
     };
 }
 
+// Holds the main thread for good when its window is asked to close.
+class HoldOnClose : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close)
+            for (;;)
+                ::pause();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // In the child: the frame in the start folder the parent gave, the work of the case unsaved in
 // it, as a user leaves it; then the program's loop until the signal ends it.
 void RunChild(Work work)
@@ -264,6 +299,26 @@ void RunChild(Work work)
             }
             return name->text().isEmpty();
         };
+    } else if (work == Work::FormPageEdited) {
+        QMdiSubWindow* window = frame.OnPageCommand(32909);
+        ASSERT_NE(window, nullptr);
+        auto* page = qobject_cast<CFormPage*>(window->widget());
+        ASSERT_NE(page, nullptr);
+        ready = [page] {
+            auto* edit = qobject_cast<QLineEdit*>(page->ControlWidget(GenLcdIds::PowerOnText));
+            if (!edit || !edit->isVisible())
+                return false;
+            if (!edit->isEnabled()) {
+                click(page, GenLcdIds::PowerOnChar);
+                return false;
+            }
+            if (edit->text() != kMarker) {
+                type(page, GenLcdIds::PowerOnText, kMarker);
+                QTest::keyClick(edit, Qt::Key_Return);
+            }
+            // Typed, not yet in the image: the page writes it back when it lets go.
+            return edit->text() == kMarker;
+        };
     } else if (onAPage(work)) {
         QMdiSubWindow* window = frame.OnPageCommand(32934);
         ASSERT_NE(window, nullptr);
@@ -276,6 +331,10 @@ void RunChild(Work work)
                     return false;
                 QTest::keyClick(page->CellEdit(), Qt::Key_A, Qt::ControlModifier);
                 QTest::keyClicks(page->CellEdit(), kMarker);
+                // Left open: what is typed is the editor's alone.
+                if (work == Work::CellEditorOpen)
+                    return page->CellEdit()->isVisible() && page->CellEdit()->text() == kMarker &&
+                           ChannelNameText(image->m_channels[slot].Name) != kMarker;
                 QTest::keyClick(page->CellEdit(), Qt::Key_Return);
                 typed = ChannelNameText(image->m_channels[slot].Name) == kMarker;
                 if (!typed || work == Work::PageEdited)
@@ -302,6 +361,22 @@ void RunChild(Work work)
         QTimer::singleShot(0, &frame, [&frame] { frame.OnMenuCommand(CMainFrame::ID_FILE_SAVE_AS); });
         ready = [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; };
     }
+    // A close that never comes back (OLVY_HOLD_CLOSE: the channel dialog's, or the page window's
+    // after the dialog closed): the main thread is held there until the watchdog ends the program.
+    const QByteArray hold = qgetenv("OLVY_HOLD_CLOSE");
+    if (!hold.isEmpty())
+        ready = [ready, hold, &frame, held = false]() mutable {
+            if (!ready())
+                return false;
+            QWidget* target =
+                hold == "page" ? frame.findChild<QMdiSubWindow*>() : QApplication::activeModalWidget();
+            if (!target)
+                return false;
+            if (!held)
+                target->installEventFilter(new HoldOnClose(target));
+            held = true;
+            return true;
+        };
     // On a real display, once the window is there.
     AnnounceWhen(
         [&frame, ready] { return frame.windowHandle() && frame.windowHandle()->isExposed() && ready(); });
@@ -312,7 +387,8 @@ void RunChild(Work work)
 // One line says what became of the unsaved work (occasion: how the line begins); a dialog's
 // refused edit is named too; the work kept aside loads with File > Open.
 void ExpectTheWorkKept(const TerminationChildEnd& end, const QString& start, Work work,
-                       const QString& occasion = QStringLiteral("closing for a termination signal:"))
+                       const QString& occasion = QStringLiteral("closing for a termination signal:"),
+                       bool dialogTaken = true)
 {
     const std::string output = end.output.toStdString();
     const QString what = fromRead(work) ? QStringLiteral("the data read from the radio")
@@ -387,9 +463,13 @@ void ExpectTheWorkKept(const TerminationChildEnd& end, const QString& start, Wor
         frame.OnFileOpen();
         EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
         EXPECT_EQ(g_strFileName, path);
-        EXPECT_EQ(ChannelNameText(g_pMachineData->m_channels[slot].Name), kMarker);
+        if (work == Work::FormPageEdited)
+            EXPECT_EQ(powerOnText(*g_pMachineData), kMarker) << "the display page's power-on text";
+        else
+            EXPECT_EQ(ChannelNameText(g_pMachineData->m_channels[slot].Name), kMarker);
         if (work == Work::PageDialogEdited) {
-            EXPECT_NE(DigiField::OnlyRx(g_pMachineData->m_channels[ticked]), 0) << "the dialog's tick";
+            EXPECT_EQ(DigiField::OnlyRx(g_pMachineData->m_channels[ticked]) != 0, dialogTaken)
+                << "the dialog's tick";
         }
         if (work == Work::NetworkHandheld) {
             EXPECT_EQ(g_pMachineData->m_pocDevice.Account, kMarker) << "the settings beside the data file";
@@ -399,6 +479,7 @@ void ExpectTheWorkKept(const TerminationChildEnd& end, const QString& start, Wor
             frame.OnFileOpen();
             EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
             EXPECT_NE(ChannelNameText(g_pMachineData->m_channels[slot].Name), kMarker);
+            EXPECT_NE(powerOnText(*g_pMachineData), kMarker);
         }
     }
     theUi.SetMessageSink(nullptr);
@@ -433,6 +514,10 @@ TEST_P(UnsavedWorkAtATerminationSignal, EndsTheProgramAndLogsWhatBecameOfIt)
         EXPECT_LT(end.watchedAfterMs, kOrderlyEndMs) << output;
         EXPECT_TRUE(end.output.contains(QStringLiteral("the tuning exchange with the repeater was given up")))
             << output;
+        // What the given-up exchange got is no result: the dialog closed without it.
+        const QString done = olvy::loadLangString(TestResDir(), 200000, 235);
+        ASSERT_FALSE(done.isEmpty());
+        EXPECT_FALSE(end.output.contains(done)) << output;
     }
     EXPECT_TRUE(end.ended) << "the program still runs " << end.endedAfterMs << " ms after the signal\n"
                            << output;
@@ -585,8 +670,28 @@ enum class DisplayEnd {
     RunCommandTerminated,
     ProgramKilledWithoutASessionBus,
     DisplayGone,
-    DisplayKilledWithAPageOpen
+    DisplayKilledWithAPageOpen,
+    DisplayKilledWithAFormPageEdited,
+    DisplayKilledWithACellEditorOpen,
+    DisplayKilledWithARowDialogOpen
 };
+
+// The work of a display that goes away under the program: what the open page or dialog holds.
+Work displayWork(DisplayEnd end)
+{
+    switch (end) {
+    case DisplayEnd::DisplayKilledWithAPageOpen:
+        return Work::PageEdited;
+    case DisplayEnd::DisplayKilledWithAFormPageEdited:
+        return Work::FormPageEdited;
+    case DisplayEnd::DisplayKilledWithACellEditorOpen:
+        return Work::CellEditorOpen;
+    case DisplayEnd::DisplayKilledWithARowDialogOpen:
+        return Work::PageDialogEdited;
+    default:
+        return Work::EditedWithName;
+    }
+}
 
 // What the README's run command needs to start a display of its own.
 std::string MissingDisplayTool()
@@ -662,10 +767,8 @@ class TerminationOnADisplay : public ::testing::TestWithParam<DisplayEnd> {};
 // work is kept aside all the same, also what an open page holds.
 TEST_P(TerminationOnADisplay, KeepsTheWorkAndLeavesNothingRunning)
 {
-    const bool displayGone =
-        GetParam() == DisplayEnd::DisplayGone || GetParam() == DisplayEnd::DisplayKilledWithAPageOpen;
-    const Work work =
-        GetParam() == DisplayEnd::DisplayKilledWithAPageOpen ? Work::PageEdited : Work::EditedWithName;
+    const bool displayGone = GetParam() >= DisplayEnd::DisplayGone;
+    const Work work = displayWork(GetParam());
     if (InTerminationChild()) {
         // The program's handlers take termination signals until it exits; the test's own come back
         // after it. A signal the run command passes on as the program ends, which a hang-up or
@@ -748,9 +851,15 @@ TEST_P(TerminationOnADisplay, KeepsTheWorkAndLeavesNothingRunning)
 
 std::string displayEndName(const ::testing::TestParamInfo<DisplayEnd>& info)
 {
-    static const char* const names[] = {"RunCommandInterrupted", "RunCommandHungUp",
-                                        "RunCommandTerminated",  "ProgramKilledWithoutASessionBus",
-                                        "DisplayGone",           "DisplayKilledWithAPageOpen"};
+    static const char* const names[] = {"RunCommandInterrupted",
+                                        "RunCommandHungUp",
+                                        "RunCommandTerminated",
+                                        "ProgramKilledWithoutASessionBus",
+                                        "DisplayGone",
+                                        "DisplayKilledWithAPageOpen",
+                                        "DisplayKilledWithAFormPageEdited",
+                                        "DisplayKilledWithACellEditorOpen",
+                                        "DisplayKilledWithARowDialogOpen"};
     return names[int(info.param)];
 }
 
@@ -758,7 +867,10 @@ INSTANTIATE_TEST_SUITE_P(RunCommandAndDisplay, TerminationOnADisplay,
                          ::testing::Values(DisplayEnd::RunCommandInterrupted, DisplayEnd::RunCommandHungUp,
                                            DisplayEnd::RunCommandTerminated,
                                            DisplayEnd::ProgramKilledWithoutASessionBus,
-                                           DisplayEnd::DisplayGone, DisplayEnd::DisplayKilledWithAPageOpen),
+                                           DisplayEnd::DisplayGone, DisplayEnd::DisplayKilledWithAPageOpen,
+                                           DisplayEnd::DisplayKilledWithAFormPageEdited,
+                                           DisplayEnd::DisplayKilledWithACellEditorOpen,
+                                           DisplayEnd::DisplayKilledWithARowDialogOpen),
                          displayEndName);
 
 // A signal that reaches the run command alone as it starts the program (its start line just
@@ -969,4 +1081,200 @@ TEST(RunCommand, ASignalReachesItsProgramsAlone)
         << "the virtual display still runs after the run command ended";
     for (const auto& [what, pid] : others)
         EXPECT_TRUE(ProcessRuns(pid)) << what << " was ended by the run command\n" << output;
+}
+
+namespace {
+
+enum class StateEnd { DisplayGone, Logout };
+
+// The display the test starts for its child, on a number the server picks.
+QString StartOwnDisplay(QProcess& server)
+{
+    server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QElapsedTimer wait;
+    wait.start();
+    while (!server.canReadLine() && wait.elapsed() < kChildStateMs && server.state() != QProcess::NotRunning)
+        server.waitForReadyRead(100);
+    const QString number = QString::fromLatin1(server.readLine()).trimmed();
+    return number.isEmpty() ? QString() : QLatin1Char(':') + number;
+}
+
+class ModelStateAtTheEnd : public ::testing::TestWithParam<StateEnd> {};
+
+} // namespace
+
+// The model state is a file, not a window: the program ending without its shut-down, its display
+// gone (alone, or with a logout's SIGTERM), still writes it, after the work went aside.
+TEST_P(ModelStateAtTheEnd, IsWrittenWhenTheDisplayGoes)
+{
+    if (InTerminationChild()) {
+        const QString start = qEnvironmentVariable(kStartVariable);
+        theUi.SetMessageSink([](const QString& text) {
+            std::fprintf(stderr, "message: %s\n", qPrintable(text));
+            std::fflush(stderr);
+        });
+        COlvyApp app;
+        ASSERT_TRUE(app.InitInstance(start));
+        const ScopedTerminationClose termination;
+        // Only the program's end can write the model keys from here on.
+        QFile ini(QDir(start).filePath(QStringLiteral("system.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_GT(ini.write("[language]\nlanguage=english\n"), 0);
+        ini.close();
+        g_bModified = 1;
+        CMainFrame* frame = app.MainFrame();
+        AnnounceWhen([frame] { return frame->windowHandle() && frame->windowHandle()->isExposed(); });
+        RunProgramLoop();
+        app.ExitInstance();
+        return;
+    }
+    if (const std::string missing = MissingDisplayTool(); !missing.empty())
+        GTEST_SKIP() << missing;
+    QTemporaryDir start;
+    ASSERT_TRUE(start.isValid());
+    CopyShippedFiles(start.path());
+    QProcess server;
+    const QString display = StartOwnDisplay(server);
+    ASSERT_FALSE(display.isEmpty()) << server.readAllStandardError().toStdString();
+    TerminationChildStart how{SIGTERM,
+                              {QStringLiteral("%1=%2").arg(QLatin1String(kStartVariable), start.path()),
+                               QStringLiteral("DISPLAY=") + display,
+                               QStringLiteral("OLVY_TEST_ON_DISPLAY=1")}};
+    how.unset = {QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")};
+    how.cue = [&server] { server.kill(); };
+    how.signalWithCue = GetParam() == StateEnd::Logout;
+    const TerminationChildEnd end = RunTerminationChild(kChildStateMs, kChildStateMs, how);
+    server.waitForFinished(5000);
+    const std::string output = end.output.toStdString();
+    ASSERT_TRUE(end.asked) << output;
+    EXPECT_FALSE(end.output.contains(QStringLiteral("Sanitizer"))) << output;
+    QFile ini(QDir(start.path()).filePath(QStringLiteral("system.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray stored = ini.readAll();
+    EXPECT_TRUE(stored.contains("radio_model=")) << stored.toStdString() << "\n" << output;
+    EXPECT_TRUE(stored.contains("language=english")) << stored.toStdString();
+    // The work first: it is kept aside as on any ending.
+    EXPECT_EQ(QDir(start.path()).entryList({QStringLiteral("*-unsaved-*.dat")}, QDir::Files).size(), 1)
+        << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(DisplayGoneAndLogout, ModelStateAtTheEnd,
+                         ::testing::Values(StateEnd::DisplayGone, StateEnd::Logout),
+                         [](const ::testing::TestParamInfo<StateEnd>& info) {
+                             return std::string(info.param == StateEnd::Logout ? "Logout" : "DisplayGone");
+                         });
+
+// A close that never comes back after the work was first kept: what the open dialog took on its
+// close is in the file kept when the hold comes after it (the dialogs close and keep before any
+// other window), and the work is kept all the same when the dialog's own close is the one held.
+TEST(TerminationWatchdog, KeepsWhatTheDialogsTookBeforeACloseThatNeverComesBack)
+{
+    if (InTerminationChild()) {
+        RunChild(Work::PageDialogEdited);
+        return;
+    }
+    for (const char* hold : {"page", "dialog"}) {
+        SCOPED_TRACE(hold);
+        QTemporaryDir start;
+        ASSERT_TRUE(start.isValid());
+        TerminationChildStart how{SIGTERM,
+                                  {QStringLiteral("%1=%2").arg(QLatin1String(kStartVariable), start.path()),
+                                   QStringLiteral("OLVY_HOLD_CLOSE=") + QLatin1String(hold)}};
+        const TerminationChildEnd end = RunTerminationChild(kChildStateMs, 15000, how);
+        const std::string output = end.output.toStdString();
+        ASSERT_TRUE(end.asked) << output;
+        EXPECT_TRUE(end.exited && end.exitCode == 128 + SIGTERM) << output;
+        EXPECT_TRUE(end.output.contains(QStringLiteral("the unsaved work was kept aside, as the log says")))
+            << output;
+        ExpectTheWorkKept(end, start.path(), Work::PageDialogEdited,
+                          QStringLiteral("closing for a termination signal:"),
+                          std::strcmp(hold, "page") == 0);
+    }
+}
+
+// A file system that stalls once the aside has its name: the watchdog's last line says the work
+// was kept, as it was.
+TEST(TerminationWatchdog, SaysTheWorkKeptWhenTheFileSystemStallsAfterTheName)
+{
+    if (InTerminationChild()) {
+        olvy::AsideFileSystemForTests stalls;
+        stalls.afterNaming = [](const QString&) {
+            for (;;)
+                ::pause();
+        };
+        olvy::setAsideFileSystemForTests(stalls);
+        RunChild(Work::EditedWithName);
+        return;
+    }
+    QTemporaryDir start;
+    ASSERT_TRUE(start.isValid());
+    TerminationChildStart how{SIGTERM,
+                              {QStringLiteral("%1=%2").arg(QLatin1String(kStartVariable), start.path())}};
+    const TerminationChildEnd end = RunTerminationChild(kChildStateMs, 15000, how);
+    const std::string output = end.output.toStdString();
+    ASSERT_TRUE(end.asked) << output;
+    EXPECT_TRUE(end.exited && end.exitCode == 128 + SIGTERM) << output;
+    EXPECT_TRUE(end.output.contains(QStringLiteral("the unsaved work was kept aside, as the log says")))
+        << output;
+    EXPECT_EQ(QDir(start.path()).entryList({QStringLiteral("mine-unsaved-*.dat")}, QDir::Files).size(), 1);
+}
+
+// A program started with SIGQUIT ignored (a non-interactive shell's `&`) takes it as usual again.
+TEST(TerminationSignals, SigquitIgnoredAsInheritedTakesItsUsualEffect)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::signal(SIGQUIT, SIG_IGN);
+        InstallTerminationHandlers();
+        ::raise(SIGQUIT);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGQUIT) << "status " << status;
+}
+
+// A file put under the earlier aside's name once it had it (before the later aside replaces that
+// one) is another's: left as it is, and the log says so, not that it was removed.
+TEST(TerminationAside, LeavesAFilePutUnderTheEarlierAsidesName)
+{
+    if (InTerminationChild()) {
+        olvy::AsideFileSystemForTests replaced;
+        replaced.afterNaming = [first = true](const QString& path) mutable {
+            if (!std::exchange(first, false))
+                return;
+            const QString another = path + QStringLiteral(".another");
+            QFile file(another);
+            if (file.open(QIODevice::WriteOnly) && file.write("another's") == 9 && file.flush())
+                ::rename(QFile::encodeName(another).constData(), QFile::encodeName(path).constData());
+        };
+        olvy::setAsideFileSystemForTests(replaced);
+        RunChild(Work::PageDialogEdited);
+        return;
+    }
+    QTemporaryDir start;
+    ASSERT_TRUE(start.isValid());
+    TerminationChildStart how{SIGTERM,
+                              {QStringLiteral("%1=%2").arg(QLatin1String(kStartVariable), start.path())}};
+    const TerminationChildEnd end = RunTerminationChild(kChildStateMs, kChildStateMs, how);
+    const std::string output = end.output.toStdString();
+    ASSERT_TRUE(end.asked) << output;
+    EXPECT_TRUE(end.exited && end.exitCode == 0) << output;
+    const QRegularExpression kept(QStringLiteral("kept .* as a new file: (.+)$"),
+                                  QRegularExpression::MultilineOption);
+    QStringList paths;
+    for (auto match = kept.globalMatch(end.output); match.hasNext();)
+        paths << match.next().captured(1);
+    ASSERT_EQ(paths.size(), 2) << output;
+    QFile first(paths[0]);
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly)) << output;
+    EXPECT_EQ(first.readAll(), QByteArray("another's"));
+    EXPECT_TRUE(QFile::exists(paths[1]));
+    EXPECT_FALSE(end.output.contains(QStringLiteral("removed ") + paths[0])) << output;
+    EXPECT_TRUE(end.output.contains(QStringLiteral("left ") + paths[0] + QStringLiteral(" as it is")))
+        << output;
 }

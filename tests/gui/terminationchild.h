@@ -111,6 +111,9 @@ struct TerminationChildStart {
     QByteArray cueText;
     // Done in place of the signal, when set.
     std::function<void()> cue;
+    // The signal sent all the same, just before the cue (a logout ends the session's display and
+    // signals its programs together).
+    bool signalWithCue = false;
     // A text of the child's output whose time after the signal is noted.
     QByteArray watchFor;
 };
@@ -186,10 +189,10 @@ inline TerminationChildEnd RunTerminationChild(int askTimeoutMs = kChildStateMs,
     }
     if (end.asked) {
         sinceSignal.start();
+        if (!start.cue || start.signalWithCue)
+            send(start.signal);
         if (start.cue)
             start.cue();
-        else
-            send(start.signal);
         end.ended = waitFor("ended", endTimeoutMs);
         end.endedAfterMs = sinceSignal.elapsed();
     }

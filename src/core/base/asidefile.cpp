@@ -79,7 +79,8 @@ bool nameTemporary(const QByteArray& temporary, const QByteArray& target)
 // while nothing holds the name (taken set when something does). Unnamed while it is written where
 // the file system allows, so a program killed meanwhile leaves nothing; else under a temporary
 // name beside it.
-bool writeNew(const QString& path, const QByteArray& bytes, QString* error, bool* isTaken)
+bool writeNew(const QString& path, const QByteArray& bytes, QString* error, bool* isTaken,
+              KeptAsideFiles::File* written, const std::function<void()>& named)
 {
     const QFileInfo info(path);
     const QByteArray dir = QFile::encodeName(info.absolutePath());
@@ -105,17 +106,25 @@ bool writeNew(const QString& path, const QByteArray& bytes, QString* error, bool
     if (ok && fileSystem().beforeNaming)
         fileSystem().beforeNaming(path);
     if (ok) {
-        const bool named =
+        const bool isNamed =
             temporary.isEmpty()
                 ? ::linkat(AT_FDCWD, QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(),
                            AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0
                 : nameTemporary(temporary, target);
-        if (!named) {
+        if (!isNamed) {
             ok = false;
             *isTaken = errno == EEXIST;
             *error = errnoText(errno);
         }
     }
+    // The file as written: what holds the name by the time it could be looked up may be another.
+    struct stat file {};
+    if (ok && ::fstat(fd, &file) == 0)
+        *written = {path, file.st_dev, file.st_ino};
+    if (ok && named)
+        named();
+    if (ok && fileSystem().afterNaming)
+        fileSystem().afterNaming(path);
     if (::close(fd) != 0 && ok) {
         // Named, but the file system did not keep it whole.
         *error = errnoText(errno);
@@ -145,7 +154,8 @@ QString nameTime()
 // The files in one folder; empty, with nothing left written and the reason in error, when the
 // folder does not take them.
 QString writeAsideIn(const QString& folder, const QString& stem, const QString& suffix,
-                     const QByteArray& bytes, const std::vector<AsidePart>& parts, QString* error)
+                     const QByteArray& bytes, const std::vector<AsidePart>& parts, QString* error,
+                     KeptAsideFiles& written, const std::function<void()>& named)
 {
     const QString time = nameTime();
     qsizetype partBytes = 0;
@@ -169,13 +179,18 @@ QString writeAsideIn(const QString& folder, const QString& stem, const QString& 
         if (!free)
             continue;
         bool takenMeanwhile = false;
-        if (!writeNew(path, bytes, error, &takenMeanwhile)) {
+        written.files.assign(parts.size() + 1, {});
+        // The whole aside is kept once its last file has its name.
+        if (!writeNew(path, bytes, error, &takenMeanwhile, &written.files[0],
+                      parts.empty() ? named : std::function<void()>())) {
             if (takenMeanwhile)
                 continue;
             return QString();
         }
         for (const AsidePart& part : parts) {
-            if (writeNew(path + part.nameSuffix, part.bytes, error, &takenMeanwhile))
+            const size_t index = size_t(&part - parts.data()) + 1;
+            if (writeNew(path + part.nameSuffix, part.bytes, error, &takenMeanwhile, &written.files[index],
+                         index == parts.size() ? named : std::function<void()>()))
                 continue;
             *error = QStringLiteral("%1: %2").arg(QFileInfo(path + part.nameSuffix).fileName(), *error);
             // Half of the work would load as if it were all of it.
@@ -219,45 +234,45 @@ QStringList asideFolders(const QString& startFolder, const QString& userFile)
 }
 
 QString writeAsideFile(const QStringList& folders, const QString& stem, const QString& suffix,
-                       const QByteArray& bytes, const std::vector<AsidePart>& parts, QStringList* refusals)
+                       const QByteArray& bytes, const std::vector<AsidePart>& parts, QStringList* refusals,
+                       KeptAsideFiles* written, const std::function<void()>& named)
 {
     for (const QString& folder : folders) {
         QString error;
-        const QString path = writeAsideIn(folder, stem, suffix, bytes, parts, &error);
-        if (!path.isEmpty())
+        KeptAsideFiles files;
+        const QString path = writeAsideIn(folder, stem, suffix, bytes, parts, &error, files, named);
+        if (!path.isEmpty()) {
+            if (written)
+                *written = std::move(files);
             return path;
+        }
         if (refusals)
             *refusals << QStringLiteral("%1: %2").arg(folder, error);
     }
     return QString();
 }
 
-KeptAsideFiles keptAsideFiles(const QString& path, const std::vector<AsidePart>& parts)
+AsideRemoval removeKeptAsideFiles(const KeptAsideFiles& kept)
 {
-    KeptAsideFiles kept;
-    QStringList paths{path};
-    for (const AsidePart& part : parts)
-        paths << path + part.nameSuffix;
-    for (const QString& file : paths) {
-        struct stat info {};
-        if (::lstat(QFile::encodeName(file).constData(), &info) == 0)
-            kept.files.push_back({file, info.st_dev, info.st_ino});
-    }
-    return kept;
-}
-
-bool removeKeptAsideFiles(const KeptAsideFiles& kept)
-{
-    bool removed = true;
+    AsideRemoval removal;
     for (const KeptAsideFiles::File& file : kept.files) {
         const QByteArray name = QFile::encodeName(file.path);
         struct stat info {};
-        if (::lstat(name.constData(), &info) != 0 || info.st_dev != file.device || info.st_ino != file.inode)
+        if (::lstat(name.constData(), &info) != 0) {
+            if (errno != ENOENT)
+                removal.failed << QStringLiteral("%1: %2").arg(file.path, errnoText(errno));
             continue;
-        if (::unlink(name.constData()) != 0)
-            removed = false;
+        }
+        if (info.st_dev != file.device || info.st_ino != file.inode) {
+            removal.replaced << file.path;
+            continue;
+        }
+        if (::unlink(name.constData()) == 0)
+            removal.removed << file.path;
+        else
+            removal.failed << QStringLiteral("%1: %2").arg(file.path, errnoText(errno));
     }
-    return removed;
+    return removal;
 }
 
 void setAsideFileSystemForTests(const AsideFileSystemForTests& system)

@@ -27,12 +27,9 @@ QStringList asideFolders(const QString& startFolder, const QString& userFile = Q
 // or nothing, also when the program is killed or the disk stalls while it is written. The path of
 // the main file; empty, with nothing left written, when no folder takes the files. refusals
 // receives "FOLDER: reason" for each folder that did not take them.
-QString writeAsideFile(const QStringList& folders, const QString& stem, const QString& suffix,
-                       const QByteArray& bytes, const std::vector<AsidePart>& parts = {},
-                       QStringList* refusals = nullptr);
-
-// The files one writeAsideFile wrote, as they were: a later file of the same work replaces them,
-// and a file put under one of their names since is not theirs.
+// The files one writeAsideFile wrote, as they were written (taken from the files themselves, not
+// from their names): a later file of the same work replaces them, and a file put under one of
+// their names since is not theirs.
 struct KeptAsideFiles {
     struct File {
         QString path;
@@ -41,9 +38,22 @@ struct KeptAsideFiles {
     };
     std::vector<File> files;
 };
-KeptAsideFiles keptAsideFiles(const QString& path, const std::vector<AsidePart>& parts);
-// Removes those of the files that are still the ones written; false when one of them could not be.
-bool removeKeptAsideFiles(const KeptAsideFiles& kept);
+
+// written receives the files written; named runs as soon as the last of them has its name (the
+// work is kept from then on, whatever the file system does after).
+QString writeAsideFile(const QStringList& folders, const QString& stem, const QString& suffix,
+                       const QByteArray& bytes, const std::vector<AsidePart>& parts = {},
+                       QStringList* refusals = nullptr, KeptAsideFiles* written = nullptr,
+                       const std::function<void()>& named = {});
+
+// What removing the files of an earlier aside did with each of them.
+struct AsideRemoval {
+    QStringList removed;
+    QStringList replaced; // another file holds the name now: left as it is
+    QStringList failed;   // still there: "PATH: reason"
+};
+// Removes those of the files that are still the ones written.
+AsideRemoval removeKeptAsideFiles(const KeptAsideFiles& kept);
 
 // For tests: a file system without unnamed files (O_TMPFILE) or without a rename that keeps an
 // existing name, as some file systems are; and a step run as a written file is about to take its
@@ -52,6 +62,8 @@ struct AsideFileSystemForTests {
     bool noUnnamedFiles = false;
     bool noRenameWithoutReplace = false;
     std::function<void(const QString& path)> beforeNaming;
+    // Run as a written file has just taken its name.
+    std::function<void(const QString& path)> afterNaming;
 };
 void setAsideFileSystemForTests(const AsideFileSystemForTests& fileSystem);
 

@@ -25,8 +25,10 @@ struct LangFileCache {
 
 LangFileCache& langCache()
 {
-    static LangFileCache cache;
-    return cache;
+    // Never destroyed: what the program says as it ends from exit() (its display connection broke)
+    // is looked up after the statics made since start-up are gone.
+    static auto* cache = new LangFileCache;
+    return *cache;
 }
 
 bool sameFile(const struct stat& a, const struct stat& b)

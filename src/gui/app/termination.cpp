@@ -4,10 +4,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSet>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -18,6 +20,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -152,15 +155,71 @@ void keepWork(bool displayGone)
         keep(displayGone);
 }
 
+std::function<void()>& stateKeeper()
+{
+    // Never destroyed: it runs from exit().
+    static auto* keeper = new std::function<void()>;
+    return *keeper;
+}
+
+QString quoted(const QString& title);
+
+// What the open dialogs hold, innermost first, as the signal's close would take it, but from
+// memory: the windows can no longer be closed. A dialog that cannot give its edit so is named.
+void takeDialogEditsInMemory()
+{
+    std::vector<std::pair<int, QDialog*>> dialogs;
+    QWidget* const front = QApplication::activeModalWidget();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        // A question holds no edit.
+        if (!dialog || !dialog->isVisible() || dialog->windowModality() == Qt::NonModal ||
+            qobject_cast<QMessageBox*>(dialog))
+            continue;
+        int depth = dialog == front ? 1000 : 0;
+        for (QWidget* outer = dialog->parentWidget(); outer; outer = outer->parentWidget())
+            depth += qobject_cast<QDialog*>(outer) ? 1 : 0;
+        dialogs.emplace_back(depth, dialog);
+    }
+    std::stable_sort(dialogs.begin(), dialogs.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [depth, dialog] : dialogs) {
+        auto* taker = dynamic_cast<CEditTakenInMemory*>(dialog);
+        if (taker && taker->TakeEditInMemory())
+            continue;
+        qCWarning(lcOlvy).noquote() << "the display connection broke: what the window"
+                                    << quoted(dialog->windowTitle())
+                                    << (taker ? "held was refused; not kept"
+                                              : "held could not be taken; not kept");
+    }
+}
+
 // The platform ends the program with exit() when its display connection breaks, past every
-// window's close: the work is kept here, once, without touching a window.
+// window's close: the work is kept here, once, without touching a window, and then the state.
 void keepWorkAtExit()
 {
     WorkKeeper& keeper = workKeeper();
     const std::function<void(bool)> keep = std::move(keeper.keep);
     keeper = {};
-    if (keep)
+    const std::function<void()> keepState = std::move(stateKeeper());
+    stateKeeper() = {};
+    if (!keep && !keepState)
+        return;
+    // The program is ending: nobody is asked, and what a box would say goes to the log.
+    g_terminationRequested = true;
+    if (keep) {
+        takeDialogEditsInMemory();
         keep(true);
+    }
+    if (keepState)
+        keepState();
+}
+
+void registerKeepersAtExit()
+{
+    static const bool atExit = std::atexit(keepWorkAtExit) == 0;
+    if (!atExit)
+        qCWarning(lcOlvy) << "unsaved work is not kept when the display connection breaks";
 }
 
 QString quoted(const QString& title)
@@ -313,9 +372,7 @@ bool TerminationSignalled()
 void SetWorkKeeper(const QObject* owner, std::function<void(bool displayGone)> keep)
 {
     WorkKeeper& keeper = workKeeper();
-    static const bool atExit = std::atexit(keepWorkAtExit) == 0;
-    if (!atExit)
-        qCWarning(lcOlvy) << "unsaved work is not kept when the display connection breaks";
+    registerKeepersAtExit();
     keeper.owner = owner;
     keeper.keep = std::move(keep);
 }
@@ -324,6 +381,13 @@ void ClearWorkKeeper(const QObject* owner)
 {
     if (workKeeper().owner == owner)
         workKeeper() = {};
+}
+
+void SetStateKeeper(std::function<void()> keep)
+{
+    if (keep)
+        registerKeepersAtExit();
+    stateKeeper() = std::move(keep);
 }
 
 void NoteWorkOutcome(WorkOutcome outcome)

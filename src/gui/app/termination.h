@@ -28,6 +28,18 @@ bool TerminationSignalled();
 // no window may be touched then). Cleared by its owner as it goes.
 void SetWorkKeeper(const QObject* owner, std::function<void(bool displayGone)> keep);
 void ClearWorkKeeper(const QObject* owner);
+// The one keeper of the program's state file, run after the work's keeper when the program ends
+// without its own shut-down (its display connection broke); none: an empty function.
+void SetStateKeeper(std::function<void()> keep);
+// A dialog whose edit can be taken from what its controls hold in memory, touching no window: what
+// the display connection breaking leaves of it (it can no longer be closed). True when taken.
+class CEditTakenInMemory {
+public:
+    virtual bool TakeEditInMemory() = 0;
+
+protected:
+    ~CEditTakenInMemory() = default;
+};
 // What became of the unsaved work, told by its keeper: the last line of a program the watchdog
 // ends says it. Nothing to keep never hides work that was kept or lost.
 enum class WorkOutcome { NotKept, NothingUnsaved, Kept, Lost };

@@ -185,6 +185,13 @@ bool CCellEditor::Commit()
     return true;
 }
 
+std::optional<CCellEditor::Value> CCellEditor::Held() const
+{
+    if (m_open == Kind::None)
+        return std::nullopt;
+    return value();
+}
+
 void CCellEditor::Drop()
 {
     const int row = m_row, col = m_col;

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class CFlexGrid;
@@ -60,7 +61,15 @@ public:
     void SetOpener(std::function<void(int row, int col)> open) { m_opener = std::move(open); }
     // Runs with the editor still open; false refuses the value and keeps the editor open (the
     // owner tells the user why). The editor closes after an accepted value.
-    void SetCommitter(std::function<bool(const Value&)> commit) { m_committer = std::move(commit); }
+    void SetCommitter(std::function<bool(const Value&)> commit)
+    {
+        m_committer = std::move(commit);
+        ++m_committerSets;
+    }
+    // How many committers were set: an owner tells whether its own is still the one.
+    int CommitterSets() const { return m_committerSets; }
+    // What the open editor holds, read from its widgets without changing them; none when closed.
+    std::optional<Value> Held() const;
     // After Escape closed the editor of that cell.
     void SetDropped(std::function<void(int row, int col)> dropped) { m_dropped = std::move(dropped); }
     // Focus leaving an editor commits only when it moves to a shown widget inside scope (leaving
@@ -124,6 +133,7 @@ private:
     CQtCombox* m_tone = nullptr;
     std::function<void(int, int)> m_opener;
     std::function<bool(const Value&)> m_committer;
+    int m_committerSets = 0;
     std::function<void(int, int)> m_dropped;
     QWidget* m_scope = nullptr;
     bool m_scrollCommits = false;

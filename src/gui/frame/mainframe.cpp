@@ -1010,6 +1010,17 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    NoteNetSettings();
+    theUf.WriteIniInt(kSideBarSection, kSideBarWidthKey, m_wndEditBar->width());
+    ReleaseDocuments();
+    g_bNoWriteBack = 1;
+    // What the close left is what the user chose: nothing is kept aside after it.
+    ClearWorkKeeper(this);
+    event->accept();
+}
+
+void CMainFrame::NoteNetSettings()
+{
     // Stored with the model state in the program's one write at its end, and named with it when
     // that write fails.
     m_netSettingsAtClose = {
@@ -1021,12 +1032,6 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         m_wndNetAddress->GetAddress() != ReadDeviceIp() ||
         int(m_bNetMode) != theUf.GetIniInt(QStringLiteral("LOCAL_SOFT"), QStringLiteral("use_network"));
     m_modelShownAtClose = ModelShownName(g_strModelName, g_nSignalSystem);
-    theUf.WriteIniInt(kSideBarSection, kSideBarWidthKey, m_wndEditBar->width());
-    ReleaseDocuments();
-    g_bNoWriteBack = 1;
-    // What the close left is what the user chose: nothing is kept aside after it.
-    ClearWorkKeeper(this);
-    event->accept();
 }
 
 void CMainFrame::timerEvent(QTimerEvent* event)

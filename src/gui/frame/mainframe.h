@@ -256,6 +256,8 @@ public:
     // The network address and mode as the close the user accepted left them, for the program's end
     // to store with the model state; none before that close.
     const QList<olvy::SystemIniValue>& NetSettingsAtClose() const { return m_netSettingsAtClose; }
+    // Takes the network settings the frame holds, and the model as it is shown, as those of its close.
+    void NoteNetSettings();
     bool m_netSettingsChanged = false;
     // Whether those differ from what the next start reads from system.ini.
     bool NetSettingsChangedAtClose() const { return m_netSettingsChanged; }

@@ -193,11 +193,12 @@ bool CMainFrame::QuerySaveModified()
 
 void CMainFrame::KeepWorkAtTermination(bool displayGone)
 {
-    // As a save takes them: the active repeater page's input, and a value being typed in a page.
+    // As a save takes them: the active repeater page's input, and a value being typed in a page;
+    // with the display gone, as the pages' controls hold them.
     if (!displayGone && IsRepeaterModel(g_strModelName))
         CommitActiveRepeaterPage();
     for (CPageView* page : CPageView::OpenPages())
-        page->KeepInImage(!displayGone);
+        page->KeepInImage(displayGone);
     if (HasUnsavedWork())
         KeepUnsavedAside(displayGone ? olvy::AsideOccasion::DisplayGone
                                      : olvy::AsideOccasion::TerminationSignal);
@@ -238,23 +239,28 @@ void CMainFrame::KeepUnsavedAside(olvy::AsideOccasion occasion)
         return;
     m_keptAside = work;
     QStringList refusals;
-    const QString path = olvy::writeAsideFile(olvy::asideFolders(g_strStartDir, fileName), stem,
-                                              QStringLiteral("dat"), bytes, parts, &refusals);
+    olvy::KeptAsideFiles written;
+    // Kept from the moment the files have their names: a file system that stalls after that does
+    // not make the watchdog's last line call the work lost.
+    const QString path =
+        olvy::writeAsideFile(olvy::asideFolders(g_strStartDir, fileName), stem, QStringLiteral("dat"), bytes,
+                             parts, &refusals, &written, [] { NoteWorkOutcome(WorkOutcome::Kept); });
     olvy::logAsideFile(what, path, refusals, occasion);
     if (path.isEmpty()) {
         NoteWorkOutcome(m_keptAsideFiles.files.empty() ? WorkOutcome::Lost : WorkOutcome::Kept);
         return;
     }
     // One ending leaves one file: the one kept before (without what an open dialog took since)
-    // goes now that this one holds it all.
-    if (!m_keptAsideFiles.files.empty()) {
-        const QString before = m_keptAsideFiles.files.front().path;
-        if (olvy::removeKeptAsideFiles(m_keptAsideFiles))
-            qCInfo(lcOlvy).noquote() << "removed" << before << "which" << path << "replaces";
-        else
-            qCWarning(lcOlvy).noquote() << "could not remove" << before << "which" << path << "replaces";
-    }
-    m_keptAsideFiles = olvy::keptAsideFiles(path, parts);
+    // goes now that this one holds it all; a file put under its name since is not its to remove.
+    const olvy::AsideRemoval removal = olvy::removeKeptAsideFiles(m_keptAsideFiles);
+    for (const QString& removed : removal.removed)
+        qCInfo(lcOlvy).noquote() << "removed" << removed << "which" << path << "replaces";
+    for (const QString& replaced : removal.replaced)
+        qCWarning(lcOlvy).noquote() << "left" << replaced << "as it is: another file took its name after"
+                                    << "it was kept; the work is in" << path;
+    for (const QString& failed : removal.failed)
+        qCWarning(lcOlvy).noquote() << "could not remove" << failed << "which" << path << "replaces";
+    m_keptAsideFiles = std::move(written);
     NoteWorkOutcome(WorkOutcome::Kept);
 }
 

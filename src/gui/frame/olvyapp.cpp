@@ -305,6 +305,13 @@ bool COlvyApp::InitProgramState(const QString& startDir)
             g_dMaxRxFreq = 527.0;
     }
     m_bModelStateRead = true;
+    // Also when the program ends without its shut-down (its display connection broke): the
+    // network settings then are what the frame holds.
+    SetStateKeeper([this] {
+        if (m_pMainWnd && m_pMainWnd->NetSettingsAtClose().isEmpty())
+            m_pMainWnd->NoteNetSettings();
+        StoreModelState();
+    });
 
     stored.kind = g_nRadioKind;
     stored.model = g_strModelName;
@@ -499,6 +506,27 @@ int COlvyApp::ExitInstance(int exitCode)
     ReleaseImage(g_pMachineData);
     g_pMachineData = nullptr;
 
+    StoreModelState();
+    SetStateKeeper({});
+
+    // After a termination signal nothing starts again: a new program would wait for a person.
+    if (g_bRestartOnExit && TerminationSignalled()) {
+        qCWarning(lcOlvy) << "shut-down: a termination signal came: the program is not started again "
+                             "(its new language takes effect at the next start)";
+    } else if (g_bRestartOnExit && m_restart) {
+        if (!m_restart(QCoreApplication::applicationFilePath(), g_strStartDir))
+            qCWarning(lcOlvy) << "shut-down: the program could not be started again";
+    }
+
+    g_TftpLog.Close();
+    m_pMainWnd.reset();
+    return exitCode;
+}
+
+void COlvyApp::StoreModelState()
+{
+    if (std::exchange(m_bModelStateStored, true))
+        return;
     if (m_bModelStateRead) {
         // The model the user chose, and the network address and mode the frame's close left, are
         // what the next start opens on: stored in one write, and what cannot be stored is said
@@ -525,19 +553,6 @@ int COlvyApp::ExitInstance(int exitCode)
             theUi.StoreSettings(values, kModelNotStoredText, {shownModel});
         }
     }
-
-    // After a termination signal nothing starts again: a new program would wait for a person.
-    if (g_bRestartOnExit && TerminationSignalled()) {
-        qCWarning(lcOlvy) << "shut-down: a termination signal came: the program is not started again "
-                             "(its new language takes effect at the next start)";
-    } else if (g_bRestartOnExit && m_restart) {
-        if (!m_restart(QCoreApplication::applicationFilePath(), g_strStartDir))
-            qCWarning(lcOlvy) << "shut-down: the program could not be started again";
-    }
-
-    g_TftpLog.Close();
-    m_pMainWnd.reset();
-    return exitCode;
 }
 
 void COlvyApp::SetRestarter(Restarter restarter)

@@ -78,12 +78,15 @@ private:
     void NoteStartupModelCorrection(const StoredModelState& stored);
     void ShowMainFrame();
     void SayWhenTheBandIsNotOffered();
+    // The model state and the network settings into system.ini, once; what cannot be stored is said.
+    void StoreModelState();
 
     std::unique_ptr<CMainFrame> m_pMainWnd;
     // Until system.ini has been read, shut-down must not overwrite its model keys.
     bool m_bModelStateRead = false;
     bool m_bExited = false;
     StoredModelState m_storedModelState;
+    bool m_bModelStateStored = false;
     // What start-up has to tell the user once the main window is up, in turn.
     QStringList m_startupSaid;
     Restarter m_restart;

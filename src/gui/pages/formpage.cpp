@@ -433,6 +433,13 @@ void CFormPage::WriteBack()
     m_form.ClearEdits();
 }
 
+bool CFormPage::TakeEditsInMemory()
+{
+    m_form.SetListener(nullptr);
+    WriteBack();
+    return true;
+}
+
 PagePicks CFormPage::Picks() const
 {
     PagePicks picks;

@@ -94,6 +94,9 @@ protected:
     void OnInitialUpdate() override;
     // The user's edits into the image; then there are none.
     void WriteBack() override;
+    // The form's values are the page's already: the write-back takes them, the widgets no longer
+    // following the form.
+    bool TakeEditsInMemory() override;
     // Another writer changed the page's parts: the image shown again, as a load.
     void Reload() override;
     virtual void OnHelp();

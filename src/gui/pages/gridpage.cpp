@@ -4,8 +4,10 @@
 #include "gui/exchange/tablesheetcommands.h"
 
 #include "core/app/ufapp.h"
+#include "core/base/log.h"
 #include "core/channels/channeltable.h"
 #include "core/pagekit/gridorder.h"
+#include "gui/app/termination.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/gridfind.h"
@@ -69,6 +71,7 @@ CGridPage::CGridPage(const PageRegistration& row, QWidget* parent) : CPageView(r
     m_filter = new CGridFind(this);
     m_cells->SetOpener([this](int row, int col) { OpenEditor(row, col); });
     m_cells->SetCommitter([this](const CCellEditor::Value& value) { return CommitValue(value); });
+    m_ownCommitter = m_cells->CommitterSets();
     // The cell shows the record again, as if the editor had never opened.
     m_cells->SetDropped([this](int row, int) {
         if (const int slot = SlotOfRow(row); slot >= 0)
@@ -471,6 +474,13 @@ void CGridPage::WriteBack()
     if (!CommitEditor()) {
         const int slot = SlotOfRow(EditRow());
         const int row = EditRow();
+        // Nobody sees the page again: the log says what it could not take.
+        if (TerminationRequested())
+            qCWarning(lcOlvy).noquote()
+                << QStringLiteral("the program is ending: the page \"%1\" refused what was typed in row %2; "
+                                  "not kept")
+                       .arg(Caption())
+                       .arg(row);
         HideEditors();
         if (slot >= 0)
             FillGridRow(slot, row);
@@ -479,6 +489,28 @@ void CGridPage::WriteBack()
     }
     HideEditors();
     SaveGridRow(m_grid->GetRow());
+}
+
+bool CGridPage::TakeEditsInMemory()
+{
+    const std::optional<CCellEditor::Value> held = m_cells->Held();
+    if (!held || !held->changed)
+        return true;
+    // A page that commits its own way: its rule needs the grid.
+    if (m_cells->CommitterSets() != m_ownCommitter)
+        return false;
+    const int slot = SlotOfRow(held->row);
+    const GridColumn* column = ColumnAt(held->col);
+    if (slot < 0 || column == nullptr)
+        return true;
+    if (held->kind == CCellEditor::Kind::Edit && (column->isName || column->check)) {
+        const QString text = column->clamp ? column->clamp(held->text) : held->text;
+        if (!(column->check ? column->check(slot, held->row, text) : CheckName(slot, held->row, text))
+                 .isEmpty())
+            return false;
+    }
+    CommitColumnValue(*column, slot, *held);
+    return true;
 }
 
 void CGridPage::Reload()

@@ -196,6 +196,8 @@ protected:
     // ---- the kit ----
     void OnInitialUpdate() override;
     void WriteBack() override;
+    // An open editor's value, through the column's rule into the record; the grid stays as shown.
+    bool TakeEditsInMemory() override;
     void Reload() override;
     void CommitPendingEdit() override;
     void paintEvent(QPaintEvent* event) override;
@@ -236,6 +238,7 @@ private:
     // The page's parts as the page last loaded or wrote them: on activation a difference means
     // another writer changed them, and the rows are built again.
     bool m_writingBack = false; // messages stay unshown while the page is being left
+    int m_ownCommitter = 0;     // the editor's committer that is the page's own
     std::vector<GridColumn> m_columns;
     CFlexGrid* m_grid = nullptr;
     CCellEditor* m_cells = nullptr;

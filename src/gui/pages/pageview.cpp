@@ -1,5 +1,6 @@
 #include "gui/pages/pageview.h"
 
+#include "core/base/log.h"
 #include "core/model/machinedata.h"
 #include "gui/pages/pageregistry.h"
 
@@ -153,17 +154,24 @@ void CPageView::PageClosing()
 {
     if (m_closing || !m_initialised)
         return;
-    KeepInImage(true);
+    KeepInImage(false);
     m_closing = true;
 }
 
-void CPageView::KeepInImage(bool withEdits)
+void CPageView::KeepInImage(bool displayGone)
 {
     if (m_closing || !m_initialised)
         return;
     // The close check follows the last write-back, so an edit on the page being closed counts.
-    if (withEdits && !m_host->WriteBackHeld())
-        SyncWithImage();
+    // The form's values and an open cell editor's text are the page's already: the write-back
+    // takes them without the focus leaving, and the page is not shown again.
+    if (!m_host->WriteBackHeld()) {
+        if (!displayGone)
+            SyncWithImage();
+        else if (!TakeEditsInMemory())
+            qCWarning(lcOlvy).noquote() << "the display connection broke: the page" << Caption()
+                                        << "held an edit that could not be taken; not kept";
+    }
     if (m_snapshot.Differs())
         m_host->MarkModified();
 }

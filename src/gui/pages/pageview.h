@@ -49,9 +49,10 @@ public:
     // The last write-back before the page goes, then the close check.
     void PageClosing();
     // The close check without the close (the program ends and keeps its work before its windows
-    // go): with edits, the page first writes back what it holds, a value being typed included;
-    // without, no widget is touched.
-    void KeepInImage(bool withEdits);
+    // go): the page first writes back what it holds, a value being typed included. displayGone:
+    // its display connection broke, so the edits are taken as the controls hold them in memory,
+    // with no focus moved and nothing shown again.
+    void KeepInImage(bool displayGone);
     // The one sync: commits the focused editor and writes the user's edits (unless the host holds
     // write-back off); when a declared part changed under the page since its last sync, shows the
     // image again; then takes what the image holds as synced.
@@ -96,6 +97,10 @@ protected:
     virtual void OnInitialUpdate() = 0;
     // The user's edits into the image.
     virtual void WriteBack() {}
+    // The same as the controls hold them in memory, with no widget changed, shown or measured (the
+    // display connection broke, and what drawing needs may be gone). False when an edit could not
+    // be taken so. A page whose edits go into the image as they are made has none to take.
+    virtual bool TakeEditsInMemory() { return true; }
     // The declared parts were changed by another writer: show the image again.
     virtual void Reload() {}
     // Pending edits commit: the focused control loses the focus, as a click elsewhere would do.

@@ -1059,6 +1059,46 @@ TEST_F(Config, WorkKeptAsideNeverReplacesANameTakenWhileItWasWritten)
     olvy::setClockForTests({});
 }
 
+// The files an aside wrote are known by the files written, not by what holds their names later:
+// a file put under a name once it was given is another's, and removing the aside leaves it; the
+// work counts as kept as soon as its last file has its name.
+TEST_F(Config, RemovingAnAsideRemovesOnlyTheFilesItWrote)
+{
+    for (const bool noUnnamedFiles : {false, true}) {
+        SCOPED_TRACE(noUnnamedFiles ? "no unnamed files" : "unnamed files");
+        const QString another = m_dir.filePath(QStringLiteral("another"));
+        olvy::AsideFileSystemForTests system;
+        system.noUnnamedFiles = noUnnamedFiles;
+        QStringList namedWhen;
+        system.afterNaming = [&](const QString& path) {
+            namedWhen << path;
+            if (!path.endsWith(QStringLiteral(".dat")))
+                return;
+            writeFile(another, "another's");
+            ASSERT_EQ(::rename(QFile::encodeName(another).constData(), QFile::encodeName(path).constData()),
+                      0);
+        };
+        olvy::setAsideFileSystemForTests(system);
+        QStringList refusals;
+        olvy::KeptAsideFiles written;
+        int keptAt = -1;
+        const QString path =
+            olvy::writeAsideFile({m_dir.path()}, QStringLiteral("radio"), QStringLiteral("dat"), "data",
+                                 {{QStringLiteral(".json"), "json"}}, &refusals, &written,
+                                 [&] { keptAt = int(namedWhen.size()); });
+        olvy::setAsideFileSystemForTests({});
+        ASSERT_FALSE(path.isEmpty()) << refusals.join('\n').toStdString();
+        EXPECT_EQ(keptAt, 1) << "kept once the part, the last file, had its name";
+        const olvy::AsideRemoval removal = olvy::removeKeptAsideFiles(written);
+        EXPECT_EQ(removal.replaced, QStringList{path});
+        EXPECT_EQ(removal.removed, QStringList{path + QStringLiteral(".json")});
+        EXPECT_TRUE(removal.failed.isEmpty()) << removal.failed.join('\n').toStdString();
+        EXPECT_EQ(readFile(path), QByteArray("another's"));
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral(".json")));
+        QFile::remove(path);
+    }
+}
+
 TEST_F(Config, AReadOnlyStartDirectoryGetsSystemIniWrittenInPlace)
 {
     const QString path = m_dir.filePath(QStringLiteral("system.ini"));

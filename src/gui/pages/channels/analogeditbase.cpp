@@ -822,6 +822,20 @@ bool CAnaChanEditBase::Finish()
     return true;
 }
 
+bool CAnaChanEditBase::TakeEditInMemory()
+{
+    // The page is not told: its grid stays as shown.
+    if (m_finished)
+        return true;
+    if (!NameAccepted())
+        return false;
+    // The widgets no longer follow the form.
+    m_form.SetListener(nullptr);
+    SaveChannel(m_current.slot);
+    m_finished = true;
+    return true;
+}
+
 bool CAnaChanEditBase::SaveAndClose()
 {
     if (m_finished)

@@ -6,6 +6,7 @@
 // handing a row to the other dialog is a queued call to the list page.
 
 #include "core/pagekit/formmodel.h"
+#include "gui/app/termination.h"
 #include "gui/pages/channels/channelpagekit.h"
 #include "gui/pages/formpage.h"
 
@@ -60,7 +61,7 @@ constexpr int Help = 1043;
 constexpr int Cancel = 1088;
 } // namespace AnalogDlgId
 
-class CAnaChanEditBase : public QDialog {
+class CAnaChanEditBase : public QDialog, public CEditTakenInMemory {
     Q_OBJECT
 public:
     // The dialog shows the page's current channel and moves it as the user steps.
@@ -79,6 +80,8 @@ public:
     void StepChannel(int delta);
     // The save button and the close command: false while the name is refused.
     bool SaveAndClose();
+    // The channel shown stored as the save button stores it, the dialog left open.
+    bool TakeEditInMemory() override;
 
 protected:
     void SetUp();

@@ -178,7 +178,7 @@ void CRowStepChanDlg::ShowRow(int row)
     loadChannel(number - 1);
 }
 
-bool CRowStepChanDlg::checkName()
+int CRowStepChanDlg::nameRefusal() const
 {
     const QString name = m_form.Text(kName);
     int refusal = name.isEmpty() ? TEXT_NAME_EMPTY : 0;
@@ -186,6 +186,12 @@ bool CRowStepChanDlg::checkName()
         if (i != m_slot && ChannelListOf(m_data.m_channels[i]) == m_list &&
             ChannelNameText(m_data.m_channels[i].Name) == name)
             refusal = TEXT_CHANNEL_NAME_TAKEN;
+    return refusal;
+}
+
+bool CRowStepChanDlg::checkName()
+{
+    const int refusal = nameRefusal();
     if (refusal == 0)
         return true;
     theUi.ShowMessage(refusal);
@@ -209,6 +215,20 @@ bool CRowStepChanDlg::OnOk()
         return false;
     SaveChannel();
     accept();
+    return true;
+}
+
+bool CRowStepChanDlg::TakeEditInMemory()
+{
+    if (result() == QDialog::Accepted)
+        return true;
+    if (const int refusal = nameRefusal(); refusal != 0) {
+        theUi.ShowMessage(refusal);
+        return false;
+    }
+    // The widgets no longer follow the form.
+    m_form.SetListener(nullptr);
+    SaveChannel();
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/pagekit/formmodel.h"
 #include "core/pagekit/pagecontrol.h"
+#include "gui/app/termination.h"
 
 #include <QDialog>
 #include <QString>
@@ -51,7 +52,7 @@ int WrapRow(int row, int rows);
 // A channel edit dialog that steps through the rows of one channel list: the row edit and its
 // arrows, the name check against the list's other channels, and storing the channel on every
 // step, on OK and on closing.
-class CRowStepChanDlg : public QDialog {
+class CRowStepChanDlg : public QDialog, public CEditTakenInMemory {
 public:
     static constexpr int kRowEdit = 1437;
     static constexpr int kName = 1440;
@@ -62,6 +63,8 @@ public:
     int CurrentRow() const { return m_row; }
     bool Step(int delta);
     bool OnOk();
+    // The channel shown stored as OK stores it, the dialog left open.
+    bool TakeEditInMemory() override;
     void ShowRow(int row);
     virtual void SaveChannel() = 0;
 
@@ -75,6 +78,8 @@ protected:
     void attachMirror();
     virtual void loadChannel(int slot) = 0;
     bool checkName();
+    // The text number of what is wrong with the name; 0 when it may be stored.
+    int nameRefusal() const;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
