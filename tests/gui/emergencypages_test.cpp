@@ -334,6 +334,17 @@ TEST_F(EmergencyPages, TelemetryStoresTheChosenRecordNotTheLastOfItsName)
     type(page->ValueEdit(), QStringLiteral("45"));
     deactivate(*m_frame);
     EXPECT_EQ(m.m_telemetry.enabled, 30u);
+
+    // The display gone with a value typed: it is taken as the write-back takes it, the field
+    // left as it is.
+    activate(*m_frame, page);
+    page->ValueEdit()->setText(QStringLiteral("7"));
+    page->KeepInImage(true);
+    EXPECT_EQ(m.m_telemetry.enabled, 7u);
+    page->ValueEdit()->setText(QStringLiteral("45"));
+    page->KeepInImage(true);
+    EXPECT_EQ(m.m_telemetry.enabled, 30u);
+    EXPECT_EQ(page->ValueEdit()->text(), QStringLiteral("45"));
 }
 
 // The vocoder list on the PDT sub-types and selective PTT calling on a tier-3 portable; each

@@ -21,6 +21,7 @@
 #include "gui/pages/pdt/pdtscanquickexchctrlch.h"
 #include "gui/pages/pdt/pdtscanscanfrm.h"
 #include "gui/pages/secondgrid.h"
+#include "loglines.h"
 #include "pageinput.h"
 
 #include <QComboBox>
@@ -299,6 +300,41 @@ TEST_F(PdtScanPages, FixedChannelsBasesGridsAndMoves)
     EXPECT_EQ(m_image->m_pdtExtraFixedChannels.Entries[2].State, 0xFFFF);
     EXPECT_EQ(m_image->m_pdtExtraFixedChannels.Entries[3].Word2, 13);
     EXPECT_EQ(cell(extra->Grid(), 3, 1), QString());
+}
+
+// The display gone: a base or an extra channel still being typed commits only by being shown
+// again, so it is not taken, and the page says so; nothing typed, nothing said.
+TEST_F(PdtScanPages, TheDisplayGoneNamesTheFixedChannelFieldsItCannotTake)
+{
+    openOn(0x12, false);
+    auto* page = open<CPdtScanFixChFrm>(kFixed);
+    ASSERT_NE(page, nullptr);
+    const QString notTaken = QStringLiteral("could not be taken");
+    {
+        LogLines log;
+        page->KeepInImage(true);
+        EXPECT_TRUE(log.With(notTaken).isEmpty());
+    }
+    const uint32_t base = m_image->m_pdtFixedChannels.Freq1;
+    CSubEdit* edit = page->HeaderEdit(CPdtScanFixChFrm::kBase1);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, u"420"_qs);
+    {
+        LogLines log;
+        page->KeepInImage(true);
+        EXPECT_EQ(log.With(notTaken).size(), 1);
+    }
+    EXPECT_EQ(m_image->m_pdtFixedChannels.Freq1, base);
+    page->HeaderEdit(CPdtScanFixChFrm::kBase2)->setFocus();
+    ASSERT_EQ(m_image->m_pdtFixedChannels.Freq1, 420000000u);
+
+    CSecondGrid* extra = page->ExtraGrid();
+    extra->OpenEditor(3, 1);
+    QTest::keyClicks(extra->CellEdit(), u"12"_qs);
+    LogLines log;
+    page->KeepInImage(true);
+    EXPECT_EQ(log.With(notTaken).size(), 1);
 }
 
 TEST_F(PdtScanPages, ShiftedBasesOfTheWideSubTypes)

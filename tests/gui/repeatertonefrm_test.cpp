@@ -10,6 +10,7 @@
 #include "gui/frame/navtreeview.h"
 #include "gui/pages/pagemessage.h"
 #include "gui/pages/repeater/repeatertonefrm.h"
+#include "loglines.h"
 #include "pageinput.h"
 #include "repeaterchnfixture.h"
 
@@ -152,6 +153,29 @@ TEST_F(RepeaterToneFrmPage, GroupsByTypeEnableBoxAndJump)
     page()->GoToPage(0);
     EXPECT_EQ(page()->ShownGroup(), 0);
     EXPECT_FALSE(page()->findChild<QPushButton*>(QStringLiteral("1016"))->isEnabled());
+}
+
+// The display gone: the group as committed reaches the document; a tone still being typed cannot
+// be taken without the grid, and the page says so.
+TEST_F(RepeaterToneFrmPage, TheDisplayGoneKeepsTheCommittedGroupAndNamesATypedTone)
+{
+    openDocument(kDocument);
+    m_frame->OpenRepeaterPage(8, 0);
+    ASSERT_NE(page(), nullptr);
+    page()->Tabs()->SetActiveTab(1);
+    clickCell(page()->Grid(), 1, 2);
+    ASSERT_TRUE(page()->CtcssList()->isVisible());
+    page()->CtcssList()->setEditText("100.0");
+    page()->CommitEditor();
+    EXPECT_EQ(value(2, "RxCSS1Freq"), "885");
+    clickCell(page()->Grid(), 1, 2);
+    ASSERT_TRUE(page()->CtcssList()->isVisible());
+    page()->CtcssList()->setEditText("123.0");
+    LogLines log;
+    page()->KeepInImage(true);
+    EXPECT_EQ(value(2, "RxCSS1Freq"), "1000");
+    EXPECT_EQ(log.With(QStringLiteral("could not be taken")).size(), 1)
+        << log.Lines().join('\n').toStdString();
 }
 
 TEST_F(RepeaterToneFrmPage, Screenshots)

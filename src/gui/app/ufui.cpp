@@ -524,13 +524,16 @@ void CUfUi::CheckEditRange(QLineEdit* edit, CSubSpin* spin, int mode)
 {
     if (!edit || !spin)
         return;
-    if (spin->IsNumeric()) {
-        CheckFloatEditRange(edit, spin->GetMin(), spin->GetMax(), spin->GetStep());
-        return;
-    }
-    const QString checked = theUf.CheckListRangeText(edit->text(), spin->GetStrings(), mode, DecimalSep());
-    if (checked != edit->text())
+    const QString checked = CheckedRangeText(edit->text(), spin, mode);
+    if (spin->IsNumeric() || checked != edit->text())
         edit->setText(checked);
+}
+
+QString CUfUi::CheckedRangeText(const QString& text, const CSubSpin* spin, int mode) const
+{
+    if (spin->IsNumeric())
+        return theUf.CheckFloatRangeText(text, spin->GetMin(), spin->GetMax(), spin->GetStep(), DecimalSep());
+    return theUf.CheckListRangeText(text, spin->GetStrings(), mode, DecimalSep());
 }
 
 void CUfUi::CheckFloatEditRange(QLineEdit* edit, double minimum, double maximum, double step)

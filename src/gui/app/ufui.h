@@ -106,6 +106,8 @@ public:
 
     // ---- edit range checks (the widget half) ----
     void CheckEditRange(QLineEdit* edit, CSubSpin* spin, int mode);
+    // What that check makes of a text, with no field changed.
+    QString CheckedRangeText(const QString& text, const CSubSpin* spin, int mode) const;
     void CheckFloatEditRange(QLineEdit* edit, double minimum, double maximum, double step);
     void ClampEditValue(QLineEdit* edit, int minimum, int maximum, int step);
     void ClampEditToSpin(QLineEdit* edit, QSpinBox* spin);

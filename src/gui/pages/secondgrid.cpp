@@ -116,6 +116,12 @@ void CSecondGrid::CommitEditor()
     m_cells->Commit();
 }
 
+bool CSecondGrid::HoldsEdit() const
+{
+    const std::optional<CCellEditor::Value> held = m_cells->Held();
+    return held && held->changed;
+}
+
 bool CSecondGrid::commitValue(const CCellEditor::Value& value)
 {
     const int slot = SlotOfRow(value.row);

@@ -44,6 +44,8 @@ public:
     void OnGridClick();
     void OpenEditor(int row, int col);
     void CommitEditor();
+    // An open editor holds a value the records do not have yet.
+    bool HoldsEdit() const;
     void HideEditors();
     // Makes the row current and selects it whole.
     void SelectRow(int row);

@@ -113,6 +113,18 @@ void CTelemtryFrm::WriteBack()
     m_valueEdited = false;
 }
 
+bool CTelemtryFrm::TakeEditsInMemory()
+{
+    const bool taken = CGridPage::TakeEditsInMemory();
+    if (m_value == nullptr || !m_valueEdited)
+        return taken;
+    // The range check the write-back makes, on the text alone: the field is not shown again.
+    m_data.m_telemetry.enabled =
+        uint32_t(theUf.LeadingInt(theUi.CheckedRangeText(m_value->text(), m_spin, 0)));
+    m_valueEdited = false;
+    return taken;
+}
+
 void CTelemtryFrm::Reload()
 {
     CGridPage::Reload();

@@ -23,6 +23,7 @@ protected:
     int RowNumberWidthTwips() const override { return 500; }
     void OnInitialUpdate() override;
     void WriteBack() override;
+    bool TakeEditsInMemory() override;
     void Reload() override;
 
 private:

@@ -82,6 +82,13 @@ void CPdt1343SchemeFrm::WriteBack()
     commitFleetGroup();
 }
 
+bool CPdt1343SchemeFrm::TakeEditsInMemory()
+{
+    const bool taken = CScheme1343Page::TakeEditsInMemory();
+    commitFleetGroup();
+    return taken;
+}
+
 void CPdt1343SchemeFrm::Reload()
 {
     CScheme1343Page::Reload();

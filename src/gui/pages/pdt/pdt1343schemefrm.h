@@ -27,6 +27,7 @@ protected:
     bool HasCancel() const override { return false; }
     bool HasHelp() const override { return false; }
     void WriteBack() override;
+    bool TakeEditsInMemory() override;
     void Reload() override;
     bool threeDigit() const override;
 

@@ -159,6 +159,12 @@ void CPdtScanExFixChFrm::WriteBack()
     CPdtChannelGridPage::WriteBack();
 }
 
+bool CPdtScanExFixChFrm::TakeEditsInMemory()
+{
+    // The band grid's commit draws its row again: a band being typed is not taken.
+    return CPdtChannelGridPage::TakeEditsInMemory() && !m_bands->HoldsEdit();
+}
+
 void CPdtScanExFixChFrm::Reload()
 {
     CPdtChannelGridPage::Reload();

@@ -25,6 +25,7 @@ protected:
     void SwapRecords(int a, int b) override { m_rules.SwapChannels(a, b); }
     void OnInitialUpdate() override;
     void WriteBack() override;
+    bool TakeEditsInMemory() override;
     void Reload() override;
 
 private:

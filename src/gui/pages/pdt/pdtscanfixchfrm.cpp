@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using F = CPdtFixedChannels;
 
@@ -201,6 +202,15 @@ void CPdtScanFixChFrm::WriteBack()
         commitHeader(entry.first);
     m_extra->CommitEditor();
     CPdtChannelGridPage::WriteBack();
+}
+
+bool CPdtScanFixChFrm::TakeEditsInMemory()
+{
+    // The header fields and the extra grid commit by showing their values again: what they hold
+    // is not taken, and the page says so.
+    const bool held = m_extra->HoldsEdit() || std::any_of(m_dirty.begin(), m_dirty.end(),
+                                                          [](const auto& entry) { return entry.second; });
+    return CPdtChannelGridPage::TakeEditsInMemory() && !held;
 }
 
 void CPdtScanFixChFrm::Reload()

@@ -30,6 +30,7 @@ protected:
     void SwapRecords(int a, int b) override { m_rules.SwapMain(a, b); }
     void ShowMovedRow(int row, int slot) override;
     void WriteBack() override;
+    bool TakeEditsInMemory() override;
     void Reload() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -189,6 +189,15 @@ void CRepeaterToneFrm::StoreControls()
     StoreGroup();
 }
 
+bool CRepeaterToneFrm::TakeEditsInMemory()
+{
+    // The group as committed; a cell being typed commits by drawing the rows again, so it is not
+    // taken, and the page says so.
+    StoreToneGroup(m_data, m_index, m_group);
+    const std::optional<CCellEditor::Value> held = m_cells->Held();
+    return !(held && held->changed);
+}
+
 void CRepeaterToneFrm::RefreshTabStates()
 {
     for (int tab = 0; tab < kToneGroupsPerPage; ++tab)

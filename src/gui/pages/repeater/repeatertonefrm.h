@@ -54,6 +54,7 @@ public:
 protected:
     void OnInitialUpdate() override;
     void WriteBack() override { StoreControls(); }
+    bool TakeEditsInMemory() override;
     void Reload() override { ShowGroup(m_index); }
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
