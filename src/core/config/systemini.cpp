@@ -75,9 +75,16 @@ bool writeSystemIniValues(const QString& startDir, const QList<SystemIniValue>& 
     const QString path = systemIniPath(startDir);
     ProfileFile profile;
     // There but unreadable: rewriting it would lose its other keys. The reason is told inside a
-    // message in the user's language, so it is in that language too.
-    if (!profile.load(path) && QFile::exists(path))
-        return refuse(langString(kUnreadableText));
+    // message in the user's language, so it is in that language too; where no language file has
+    // it, in English rather than not at all.
+    if (!profile.load(path) && QFile::exists(path)) {
+        const QString why = langString(kUnreadableText);
+        return refuse(!why.isEmpty()
+                          ? why
+                          : QStringLiteral("the file cannot be read (it is not a regular file, is too "
+                                           "large or is not readable), and writing it would lose "
+                                           "its other settings"));
+    }
     // Shut-down stores the model state every time: values the file already holds are not written
     // again, which spares a rewrite and its flushes to disk.
     bool changed = false;
