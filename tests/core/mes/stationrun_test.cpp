@@ -791,6 +791,22 @@ bool stillRunning(const std::map<pid_t, unsigned long long>& processes)
                        [](const auto& p) { return platform::processStartTicks(p.first) == p.second; });
 }
 
+// The launcher of a station in a PID namespace of its own (with /proc of that namespace, or the
+// outer one's); empty where none can be made here (needs root and unshare).
+QStringList PidNamespaceLauncher(bool mountProc)
+{
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    QStringList launcher = {unshare, QStringLiteral("-p"), QStringLiteral("-f")};
+    if (mountProc)
+        launcher << QStringLiteral("--mount-proc");
+    launcher << QStringLiteral("--kill-child");
+    if (::geteuid() != 0 || unshare.isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("sh")).isEmpty() ||
+        QProcess::execute(unshare, launcher.mid(1) << QStringLiteral("true")) != 0)
+        return {};
+    return launcher;
+}
+
 // Another station, in a process of its own (under launcher, when given), that waits on its test
 // program in folder; the program and its child sleep. It is this test binary run for test, which
 // calls otherStationRuns first.
@@ -901,12 +917,8 @@ TEST(StationChecks, TheTestProgramOfAStationInAnotherPidNamespaceIsLeft)
 {
     if (OtherStation::Runs())
         return;
-    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
-    const QStringList launcher = {unshare, QStringLiteral("-p"), QStringLiteral("-f"),
-                                  QStringLiteral("--mount-proc"), QStringLiteral("--kill-child")};
-    if (::geteuid() != 0 || unshare.isEmpty() ||
-        QStandardPaths::findExecutable(QStringLiteral("sh")).isEmpty() ||
-        QProcess::execute(unshare, launcher.mid(1) << QStringLiteral("true")) != 0)
+    const QStringList launcher = PidNamespaceLauncher(true);
+    if (launcher.isEmpty())
         GTEST_SKIP() << "no PID namespace can be made here (needs root and unshare)";
     QTemporaryDir dir;
     const OtherStation inner("TheTestProgramOfAStationInAnotherPidNamespaceIsLeft", dir.path(), launcher);
@@ -1221,12 +1233,8 @@ TEST(StationChecks, ARecordOfAnotherPidNamespaceIsLeftInPlace)
 {
     if (OtherStation::Runs())
         return;
-    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
-    const QStringList launcher = {unshare, QStringLiteral("-p"), QStringLiteral("-f"),
-                                  QStringLiteral("--mount-proc"), QStringLiteral("--kill-child")};
-    if (::geteuid() != 0 || unshare.isEmpty() ||
-        QStandardPaths::findExecutable(QStringLiteral("sh")).isEmpty() ||
-        QProcess::execute(unshare, launcher.mid(1) << QStringLiteral("true")) != 0)
+    const QStringList launcher = PidNamespaceLauncher(true);
+    if (launcher.isEmpty())
         GTEST_SKIP() << "no PID namespace can be made here (needs root and unshare)";
     QTemporaryDir dir;
     OtherStation killed("ARecordOfAnotherPidNamespaceIsLeftInPlace", dir.path());
@@ -1317,12 +1325,8 @@ TEST(StationChecks, AStationThatCannotTellItsProcessesEndsNothingAndSaysSo)
 {
     if (OtherStation::Runs())
         return;
-    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
-    const QStringList launcher = {unshare, QStringLiteral("-p"), QStringLiteral("-f"),
-                                  QStringLiteral("--kill-child")};
-    if (::geteuid() != 0 || unshare.isEmpty() ||
-        QStandardPaths::findExecutable(QStringLiteral("sh")).isEmpty() ||
-        QProcess::execute(unshare, launcher.mid(1) << QStringLiteral("true")) != 0)
+    const QStringList launcher = PidNamespaceLauncher(false);
+    if (launcher.isEmpty())
         GTEST_SKIP() << "no PID namespace can be made here (needs root and unshare)";
     QTemporaryDir dir;
     OtherStation inner("AStationThatCannotTellItsProcessesEndsNothingAndSaysSo", dir.path(), launcher,
