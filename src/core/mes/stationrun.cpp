@@ -16,6 +16,7 @@
 #include "platform/regularfile.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -626,15 +627,21 @@ void endProcesses(const char* what, const std::function<bool(const platform::Pro
         }
         return pids;
     };
-    // A process caught in an exec shows no environment for a moment: none found is looked for once
-    // more before it counts.
-    const QDeadlineTimer asked(kTestProgramGraceMs), made(kTestProgramGraceMs + 1000);
-    bool lookedAgain = false;
+    // A process caught in an exec shows no environment for a moment, and one that takes the mark in
+    // its exec shows it only after: none found counts once none has been found for a while, over
+    // several looks, so that cores too busy to run such a process also stretch the while.
+    constexpr int kQuietMs = 250, kQuietLooks = 5;
+    const QDeadlineTimer asked(kTestProgramGraceMs), made(kTestProgramEndMs);
+    QElapsedTimer quiet;
+    int quietLooks = 0;
     while (!made.hasExpired()) {
         const std::vector<pid_t> pids = left();
-        if (pids.empty() && lookedAgain)
+        if (!pids.empty())
+            quietLooks = 0;
+        else if (quietLooks++ == 0)
+            quiet.start();
+        if (quietLooks >= kQuietLooks && quiet.elapsed() >= kQuietMs)
             return;
-        lookedAgain = pids.empty();
         for (const pid_t pid : pids)
             ::kill(pid, asked.hasExpired() ? SIGKILL : SIGTERM);
         std::this_thread::sleep_for(std::chrono::milliseconds(pids.empty() ? 50 : 20));

@@ -220,3 +220,5 @@ TestProgramOutcome RunTestProgram(const QString& program, const QString& configI
                                   const std::function<void(const QString& why)>& unrecorded = {});
 // How long the processes of a test program's run have to end when asked before they are killed.
 constexpr int kTestProgramGraceMs = 1000;
+// How long ending them takes at most: asked, made to, and looked for until none shows any more.
+constexpr int kTestProgramEndMs = kTestProgramGraceMs + 1000;

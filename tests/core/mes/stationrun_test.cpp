@@ -691,7 +691,9 @@ TEST(StationChecks, AStoppedTestProgramEndsWithWhatItStarted)
         stop = true;
         EXPECT_TRUE(station->wait(5000)) << name;
         delete station;
-        EXPECT_LT(timer.elapsed(), kTestProgramGraceMs + 1500) << name;
+        // Ending what it started takes its bound, after a stop request looked at every 200 ms; busy
+        // cores add the sweep's last look and the program's reaping to that.
+        EXPECT_LT(timer.elapsed(), kTestProgramEndMs + 1500) << name;
         EXPECT_TRUE(gone(child, kChildStateMs)) << name << ": what the program started lives on";
         ::kill(pid_t(child), SIGKILL);
         EXPECT_TRUE(outcome.started && !outcome.passed) << name;
@@ -1168,6 +1170,26 @@ TEST(StationChecks, TheRunRecordIsNeverALinkAPipeOrAnotherFile)
         EXPECT_EQ(f.readAll(), before) << c.name << ": the file behind the record was written";
         EXPECT_TRUE(stray.Running()) << c.name << ": a run read through the record's link was ended";
     }
+}
+
+// A file put under the run record's name while the run lasts is not the record: the run's end
+// leaves it.
+TEST(StationChecks, AFilePutUnderTheRecordsNameWhileARunLastsIsLeft)
+{
+    const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
+    if (sh.isEmpty())
+        GTEST_SKIP() << "no sh";
+    QTemporaryDir dir;
+    const QString record = TestRunRecordOf(runRecord(dir));
+    const TestProgramOutcome outcome =
+        RunTestProgram(sh + QStringLiteral(" -c \"test -s %1 && echo other > put && mv put %1\"")
+                                .arg(QFileInfo(record).fileName()),
+                       dir.filePath(QStringLiteral("Config.ini")), nullptr, runRecord(dir));
+    EXPECT_TRUE(outcome.started);
+    EXPECT_TRUE(outcome.unrecorded.isEmpty()) << outcome.unrecorded.toStdString();
+    QFile put(record);
+    ASSERT_TRUE(put.open(QIODevice::ReadOnly)) << "the file put under the record's name was removed";
+    EXPECT_EQ(put.readAll(), "other\n");
 }
 
 // A process that takes the number of a test program that ended as its own group, right after the
