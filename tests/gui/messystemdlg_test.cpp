@@ -44,6 +44,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -65,6 +66,18 @@ template <class W> W* child(QWidget& parent, int id)
 }
 
 const char* kKey = "station-key-0123456!";
+
+// The refusal of a station whose counter a station of this user holds, in process pid: on this
+// start folder, or on the counter file it leads to.
+QString heldBy(qint64 pid, const QString& counter = {})
+{
+    const struct passwd* user = ::getpwuid(::getuid());
+    const QString name = user ? QString::fromLocal8Bit(user->pw_name) : QString::number(::getuid());
+    return counter.isEmpty()
+               ? theUf.LoadLangString(MesSystemDlg::kTextFolderHeldBy).arg(QString::number(pid), name)
+               : theUf.LoadLangString(MesSystemDlg::kTextCounterSharedBy)
+                     .arg(QString::number(pid), name, counter);
+}
 
 // The program's warnings while it lives.
 using WarningLog = LogLines;
@@ -1203,8 +1216,8 @@ TEST_F(MesRun, ClearBarCodeClearsAMisScanAtTheSecondScan)
 // once the holder has closed or ended.
 TEST_F(MesRun, ASecondStationOnOneStartFolderIsRefused)
 {
-    const auto refused = [&](MesSystemDlg& dlg, const QString& holder) {
-        EXPECT_EQ(banner(dlg), theUf.LoadLangString(MesSystemDlg::kTextFolderHeld).arg(holder));
+    const auto refused = [&](MesSystemDlg& dlg, qint64 holder) {
+        EXPECT_EQ(banner(dlg), heldBy(holder));
         for (int id : {int(MesSystemDlg::IDC_GET_ORDERS), int(MesSystemDlg::IDC_STATION),
                        int(MesSystemDlg::IDC_GET_SAMPLE), int(MesSystemDlg::IDC_MODIFY_ID),
                        int(MesSystemDlg::IDC_BARCODE), int(MesSystemDlg::IDC_EXECUTE)})
@@ -1216,7 +1229,7 @@ TEST_F(MesRun, ASecondStationOnOneStartFolderIsRefused)
         MesSystemDlg second;
         second.show();
         QCoreApplication::processEvents();
-        refused(second, QString::number(::getpid()));
+        refused(second, ::getpid());
         EXPECT_TRUE(second.close());
     }
     EXPECT_TRUE(s_server->Requests().isEmpty()) << "the second station fetched nothing";
@@ -1237,7 +1250,7 @@ TEST_F(MesRun, ASecondStationOnOneStartFolderIsRefused)
         MesSystemDlg third;
         third.show();
         QCoreApplication::processEvents();
-        refused(third, QStringLiteral("?"));
+        refused(third, holder.processId());
     }
     holder.kill();
     holder.waitForFinished(5000);
@@ -1779,8 +1792,7 @@ TEST_F(MesRun, ClosingNeverWaitsOnABlockedStep)
         MesSystemDlg second;
         second.show();
         QCoreApplication::processEvents();
-        EXPECT_EQ(banner(second),
-                  theUf.LoadLangString(MesSystemDlg::kTextFolderHeld).arg(QString::number(::getpid())));
+        EXPECT_EQ(banner(second), heldBy(::getpid()));
     }
     release();
     deadline.join();
@@ -1941,9 +1953,7 @@ TEST_F(MesRun, OnlyTheStationHoldingTheFolderWritesTheRadioIdCounter)
         MesSystemDlg refused;
         refused.show();
         QCoreApplication::processEvents();
-        ASSERT_EQ(banner(refused),
-                  theUf.LoadLangString(MesSystemDlg::kTextFolderHeld).arg(QString::number(::getpid())))
-            << name;
+        ASSERT_EQ(banner(refused), heldBy(::getpid())) << name;
         EXPECT_EQ(child<QLineEdit>(refused, MesSystemDlg::IDC_LAST_ID)->text(), "41") << name;
         auto* id = child<QLineEdit>(*holder, MesSystemDlg::IDC_RADIO_ID);
         QString given;
@@ -2309,8 +2319,7 @@ TEST_F(MesRun, AStationSharingTheCounterOfAnotherIsRefused)
                     lineHolder.Take(third) &&
                     QFile::link(QStringLiteral("lineA.ini"), other + QStringLiteral("/system.ini"));
          },
-         theUf.LoadLangString(MesSystemDlg::kTextCounterShared)
-             .arg(QString::number(::getpid()), lineCounter)},
+         heldBy(::getpid(), lineCounter)},
         {"a lock file that is another start folder's counter",
          [&] {
              return write(other + QStringLiteral("/system.ini"), counter) &&
@@ -2328,8 +2337,7 @@ TEST_F(MesRun, AStationSharingTheCounterOfAnotherIsRefused)
              .arg(other + QStringLiteral("/lineB.ini.mes_station.lock"),
                   other + QStringLiteral("/lineB.ini"))},
         {"a symbolic link", [&] { return QFile::link(counterFile(), other + QStringLiteral("/system.ini")); },
-         theUf.LoadLangString(MesSystemDlg::kTextCounterShared)
-             .arg(QString::number(::getpid()), counterFile())},
+         heldBy(::getpid(), counterFile())},
         {"a hard link",
          [&] {
              return ::link(QFile::encodeName(counterFile()).constData(),

@@ -2,6 +2,7 @@
 
 #include "core/base/atomicfile.h"
 #include "core/config/systemini.h"
+#include "platform/processlist.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,9 +12,12 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <limits>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+#include <vector>
 
 RadioIdCounter RadioIdCounter::Parse(const QString& stored)
 {
@@ -65,7 +69,7 @@ QByteArray holdText(int fd)
     return n > 0 ? QByteArray(text, int(n)) : QByteArray();
 }
 
-// A hold's note: nothing, or a process number on a line.
+// A hold's note: nothing, or a process number on a line (which stations of earlier versions wrote).
 bool isHold(const QByteArray& text)
 {
     const QByteArray digits = text.endsWith('\n') ? text.chopped(1) : text;
@@ -86,6 +90,54 @@ int openCounter(const QString& path)
     return fd;
 }
 
+QString userName(uid_t uid)
+{
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name &&
+        *found->pw_name)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(uid);
+}
+
+// The process that holds the lock on file, as the system's lock table shows it, with its user; 0
+// where it shows none of this process's PID namespace.
+qint64 lockHolder(const struct stat& file, QString* user)
+{
+    user->clear();
+    if (!platform::procShowsOwnNamespace())
+        return 0;
+    QFile table(QStringLiteral("/proc/locks"));
+    if (!table.open(QIODevice::ReadOnly))
+        return 0;
+    // "1: FLOCK  ADVISORY  WRITE 1234 fd:01:5678 0 EOF"; a lock waited for has "->" after its number.
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || fields[1] != "FLOCK")
+            continue;
+        const QList<QByteArray> id = fields[5].split(':');
+        bool ok[4] = {};
+        const qint64 pid = fields[4].toLongLong(&ok[0]);
+        if (id.size() != 3 || id[0].toUInt(&ok[1], 16) != ::major(file.st_dev) ||
+            id[1].toUInt(&ok[2], 16) != ::minor(file.st_dev) || id[2].toULongLong(&ok[3]) != file.st_ino ||
+            !ok[0] || !ok[1] || !ok[2] || !ok[3] || pid <= 0)
+            continue;
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray& entry : status.readAll().split('\n'))
+                if (entry.startsWith("Uid:")) {
+                    const QList<QByteArray> uids = entry.mid(4).simplified().split(' ');
+                    bool number = false;
+                    const uint uid = uids.value(0).toUInt(&number);
+                    if (number)
+                        *user = userName(uid_t(uid));
+                }
+        return pid;
+    }
+    return 0;
+}
+
 } // namespace
 
 StationFolderLock::~StationFolderLock()
@@ -102,6 +154,8 @@ bool StationFolderLock::Take(const QString& folder)
 {
     Release();
     m_holder = 0;
+    m_holderUser.clear();
+    m_lockOwner.clear();
     m_folder = folder;
     m_error.clear();
     m_errno = 0;
@@ -141,14 +195,32 @@ bool StationFolderLock::Take(const QString& folder)
     };
     const QByteArray path = QFile::encodeName(m_lockPath);
     // Close-on-exec: the test program a station starts must not keep the counter held after it.
-    // Never through a link, never waiting on a pipe or a device.
-    const int fd =
-        ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
-    if (fd < 0)
-        return failed(fd, errno);
+    // Never through a link, never waiting on a pipe or a device. Read only: a lock file another user
+    // made is held as well as one's own. One made here is readable to every user of the counter,
+    // whatever this user's file mode mask.
+    constexpr int kOpen = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    int fd = ::open(path.constData(), kOpen);
+    for (int tries = 0; fd < 0 && errno == ENOENT && tries < 3; ++tries) {
+        fd = ::open(path.constData(), kOpen | O_CREAT | O_EXCL, 0644);
+        struct stat made {};
+        if (fd >= 0 && (::fstat(fd, &made) != 0 ||
+                        ((made.st_mode & 0444) != 0444 && ::fchmod(fd, (made.st_mode & 07777) | 0444) != 0)))
+            return failed(fd, errno);
+        if (fd < 0 && errno == EEXIST) // made by another station meanwhile
+            fd = ::open(path.constData(), kOpen);
+    }
+    if (fd < 0) {
+        const int error = errno;
+        struct stat made {};
+        if (error == EACCES && ::lstat(path.constData(), &made) == 0)
+            m_lockOwner = userName(made.st_uid);
+        return failed(fd, error);
+    }
     struct stat lock {};
     if (::fstat(fd, &lock) != 0)
         return failed(fd, errno);
+    if (S_ISDIR(lock.st_mode)) // what making or writing it would have said
+        return failed(fd, EISDIR);
     if (!S_ISREG(lock.st_mode)) {
         failed(fd, 0);
         m_error = QStringLiteral("not a regular file");
@@ -158,9 +230,7 @@ bool StationFolderLock::Take(const QString& folder)
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK)
             return failed(fd, errno);
-        const QByteArray held = holdText(fd);
-        if (isHold(held))
-            m_holder = held.trimmed().toLongLong();
+        m_holder = lockHolder(lock, &m_holderUser);
         ::close(fd);
         return false;
     }
@@ -171,12 +241,9 @@ bool StationFolderLock::Take(const QString& folder)
         ::close(fd);
         return false;
     }
-    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
-    // Unnoted, the counter is still held; a second station then names no process.
-    [[maybe_unused]] const bool noted =
-        ::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.constData(), size_t(pid.size()), 0) == pid.size();
     m_fd = fd;
     m_holder = ::getpid();
+    m_holderUser = userName(::getuid());
     knowCounter(Counter());
     return true;
 }
@@ -197,11 +264,6 @@ void StationFolderLock::Release()
     m_counterFd = -1;
     if (m_fd < 0)
         return;
-    // The next holder may not note itself: no stale process is named then. Only this station's
-    // own note is emptied.
-    if (holdText(m_fd) == QByteArray::number(qint64(::getpid())) + '\n') {
-        [[maybe_unused]] const int emptied = ::ftruncate(m_fd, 0);
-    }
     ::flock(m_fd, LOCK_UN);
     ::close(m_fd);
     m_fd = -1;

@@ -4,6 +4,9 @@
 // radios: the hold is a lock file beside the file that keeps the counter, one for each counter
 // file, and a second station finds it held and says so. The system releases the hold when the
 // holding process ends, however it ends. The hold is the one writer of the counter.
+// The hold is the system's lock on the lock file, taken through a descriptor that only reads: the
+// users of a team that share a counter each hold it in turn, whoever made the lock file, which the
+// hold never writes. Who holds it is what the system's lock table says.
 
 #include <QString>
 #include <cstdint>
@@ -45,18 +48,25 @@ public:
     StationFolderLock& operator=(const StationFolderLock&) = delete;
 
     // Takes the counter of the start folder for this station. False when another station (in this
-    // process or another) holds it: Holder() then says which process; when the counter's file has
-    // other names (CounterHasOtherNames()); when the counter and another counter's lock file are one
-    // file (Clash()); or when the lock file cannot be made or locked: Error() then says why.
+    // process or another) holds it: Holder() and HolderUser() then say which process of which user;
+    // when the counter's file has other names (CounterHasOtherNames()); when the counter and another
+    // counter's lock file are one file (Clash()); or when the lock file cannot be made, read or
+    // locked: Error() then says why, and LockOwner() whose lock file this user may not read.
     bool Take(const QString& folder);
     void Release();
     bool Held() const { return m_fd >= 0; }
-    // The process that holds the counter, as it wrote itself into the lock file; 0 when unknown.
+    // The process that holds the counter, as the system's lock table shows it; 0 when it shows none
+    // of this process's PID namespace (a station in another, or on another machine).
     qint64 Holder() const { return m_holder; }
+    // The user that process runs as: the name, or the number where the system has no name for it;
+    // empty when unknown.
+    const QString& HolderUser() const { return m_holderUser; }
     // Why the counter could not be taken for a reason other than another station, with its error
     // number; empty and 0 otherwise.
     const QString& Error() const { return m_error; }
     int ErrorNumber() const { return m_errno; }
+    // The owner of a lock file this user may not read, as HolderUser() names a user; empty otherwise.
+    const QString& LockOwner() const { return m_lockOwner; }
     // The lock file of the counter of the folder last given to Take.
     QString Path() const;
     // The file that keeps the counter: the folder's system.ini, or the file it links to.
@@ -67,9 +77,9 @@ public:
     // The counter's file has other names (hard links): a save gives it a new file under this name
     // only, so the names part, and stations on them would give one ID to two radios.
     bool CounterHasOtherNames() const { return m_otherNames; }
-    // A lock file holds a station's process number and nothing else: a file of that name that holds
-    // more (a counter of another start folder) is not taken, nor a counter named as another
-    // counter's lock file, which that counter's station would take.
+    // A lock file holds nothing, or the process number a station of an earlier version noted in it:
+    // a file of that name that holds more (a counter of another start folder) is not taken, nor a
+    // counter named as another counter's lock file, which that counter's station would take.
     enum class Clash { None, LockHoldsMore, CounterIsALock };
     Clash ClashKind() const { return m_clash; }
     // The other file of a clash: the counter whose lock file the counter's name is.
@@ -100,6 +110,8 @@ private:
     int m_counterFd = -1;   // the counter's file as this station last found it at its name
     RadioIdCounter m_known; // what that file held then
     qint64 m_holder = 0;
+    QString m_holderUser;
+    QString m_lockOwner;
     QString m_folder;
     QString m_lockPath;
     QString m_counterFile;

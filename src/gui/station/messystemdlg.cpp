@@ -342,6 +342,7 @@ void MesSystemDlg::showEvent(QShowEvent* event)
     if (!held) {
         const qint64 holder = m_folder->Holder();
         const QString process = holder > 0 ? QString::number(holder) : QStringLiteral("?");
+        const QString user = holder > 0 ? m_folder->HolderUser() : QString();
         if (m_folder->CounterHasOtherNames())
             ShowResult(kFailed, LangText(kTextCounterHardLink).arg(m_folder->CounterFile()));
         else if (m_folder->ClashKind() == StationFolderLock::Clash::LockHoldsMore)
@@ -349,13 +350,21 @@ void MesSystemDlg::showEvent(QShowEvent* event)
         else if (m_folder->ClashKind() == StationFolderLock::Clash::CounterIsALock)
             ShowResult(kFailed,
                        LangText(kTextCounterIsALock).arg(m_folder->CounterFile(), m_folder->ClashFile()));
+        else if (!m_folder->LockOwner().isEmpty())
+            ShowResult(kFailed, LangText(kTextLockUnreadable)
+                                    .arg(m_folder->Path(), m_folder->CounterFile(), m_folder->LockOwner(),
+                                         m_folder->Error()));
         else if (!m_folder->Error().isEmpty())
             ShowResult(kFailed,
                        LangText(kTextFolderUnusable)
                            .arg(m_folder->Path(), m_folder->ErrorNumber() == ELOOP ? LangText(kTextLockIsLink)
                                                                                    : m_folder->Error()));
+        else if (m_folder->CounterElsewhere() && !user.isEmpty())
+            ShowResult(kFailed, LangText(kTextCounterSharedBy).arg(process, user, m_folder->CounterFile()));
         else if (m_folder->CounterElsewhere())
             ShowResult(kFailed, LangText(kTextCounterShared).arg(process, m_folder->CounterFile()));
+        else if (!user.isEmpty())
+            ShowResult(kFailed, LangText(kTextFolderHeldBy).arg(process, user));
         else
             ShowResult(kFailed, LangText(kTextFolderHeld).arg(process));
         for (QWidget* w : m_runInputs)

@@ -93,6 +93,10 @@ public:
     static constexpr int kTextCounterIsALock =
         96704; // %1 the counter's file, %2 the counter it is the lock of
     static constexpr int kTextTestRunUnrecorded = 96705; // %1 the record, %2 why
+    static constexpr int kTextFolderHeldBy = 96706;      // %1 the process, %2 its user
+    static constexpr int kTextCounterSharedBy = 96707;   // %1 the process, %2 its user, %3 the counter's file
+    static constexpr int kTextLockUnreadable =
+        96708; // %1 the lock file, %2 the counter's file, %3 its owner, %4 why
 
     explicit MesSystemDlg(QWidget* parent = nullptr);
     ~MesSystemDlg() override;

@@ -2,11 +2,16 @@
 #include "core/app/filesizelimit.h"
 #include "core/config/systemini.h"
 #include "core/mes/stationfolderlock.h"
+#include "testpaths.h"
 #include "unwritablefile.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
@@ -15,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -545,4 +551,166 @@ TEST(StationFolderLock, AHoldLostOrACounterMovedGivesNoMoreIds)
     EXPECT_TRUE(next);
     EXPECT_EQ(next.counter.text, "43");
     EXPECT_EQ(stored(dir.path()), "43");
+}
+
+namespace {
+
+// A member of a team that shares a counter, in a process of its own: this test program run as that
+// user for the test that calls TeamMember::Runs first. Its station takes the counter of a start
+// folder and says on its output how that went: "member|held|41" and then "member|stored|42" for the
+// next ID, holding on until its input closes; "member|refused|PID|USER|OWNER|WHY" when it may not.
+class TeamMember {
+public:
+    TeamMember(const QString& setpriv, uid_t uid, gid_t team, const QString& folder, const char* test)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(kFolderVariable), folder);
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(setpriv,
+                        {QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(uid),
+                         QStringLiteral("--groups=%1").arg(team), QStringLiteral("--"),
+                         QCoreApplication::applicationFilePath(),
+                         QStringLiteral("--gtest_filter=StationFolderLock.%1").arg(QLatin1String(test))});
+    }
+    ~TeamMember() { Leave(); }
+    qint64 Pid() const { return m_process.processId(); }
+    // The next thing it says, without "member|" (bounded); empty when it says nothing more.
+    std::string Says()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < kChildStateMs) {
+            while (m_process.canReadLine()) {
+                const QByteArray line = m_process.readLine().trimmed();
+                if (line.startsWith("member|"))
+                    return line.mid(7).toStdString();
+            }
+            if (m_process.state() == QProcess::NotRunning && !m_process.waitForReadyRead(0))
+                return {};
+            m_process.waitForReadyRead(100);
+        }
+        return {};
+    }
+    // Its station closed and the process ended.
+    void Leave()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(kChildStateMs))
+            m_process.kill();
+        m_process.waitForFinished(kChildStateMs);
+    }
+
+    // In the member's process: its station's turn. True there.
+    static bool Runs()
+    {
+        const QString folder = qEnvironmentVariable(kFolderVariable);
+        if (folder.isEmpty())
+            return false;
+        ::umask(077); // a user whose own files are theirs alone
+        const auto say = [](const QStringList& what) {
+            std::printf("\nmember|%s\n", what.join(QLatin1Char('|')).toLocal8Bit().constData());
+            std::fflush(stdout);
+        };
+        StationFolderLock lock;
+        if (!lock.Take(folder)) {
+            say({QStringLiteral("refused"), QString::number(lock.Holder()), lock.HolderUser(),
+                 lock.LockOwner(), lock.Error()});
+            return true;
+        }
+        const RadioIdCounter read = lock.Counter();
+        say({QStringLiteral("held"), read.text});
+        const CounterOutcome stored = lock.StoreRadioId(uint32_t(read.value + 1), read, read.value + 1);
+        say({stored ? QStringLiteral("stored") : QStringLiteral("not stored"),
+             stored ? stored.counter.text : stored.reason});
+        char c;
+        while (::read(STDIN_FILENO, &c, 1) > 0) {
+        }
+        return true;
+    }
+
+private:
+    static constexpr char kFolderVariable[] = "OLVY_TEST_TEAM_MEMBER_FOLDER";
+    QProcess m_process;
+};
+
+QString userNamed(uid_t uid)
+{
+    const struct passwd* entry = ::getpwuid(uid);
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(uid);
+}
+
+} // namespace
+
+// Two users of one group share a counter in a set-group-ID team folder, each start folder's
+// system.ini leading to it, each with a file mode mask that keeps their own files to themselves:
+// each holds it in turn whoever made its lock file, and gives the next ID; while one holds it, the
+// other is refused with the holding process and its user named. A lock file its owner keeps from
+// the others is refused naming that owner.
+TEST(StationFolderLock, TeamMembersHoldASharedCounterInTurn)
+{
+    if (TeamMember::Runs())
+        return;
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (::geteuid() != 0 || setpriv.isEmpty())
+        GTEST_SKIP() << "needs root and setpriv to be two ordinary users";
+    constexpr uid_t kTeam = 64100, kUserA = 64101, kUserB = 64102;
+    const char* const test = "TeamMembersHoldASharedCounterInTurn";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QDir root(dir.path());
+    const auto give = [&](const QString& name, uid_t uid, gid_t gid, mode_t mode) {
+        const QByteArray file = QFile::encodeName(root.filePath(name));
+        return ::lchown(file.constData(), uid, gid) == 0 &&
+               (mode == 0 || ::chmod(file.constData(), mode) == 0);
+    };
+    ASSERT_TRUE(root.mkpath(QStringLiteral("team")) && give(QStringLiteral("team"), kUserA, kTeam, 02775));
+    store(root.filePath(QStringLiteral("team")), QStringLiteral("41"));
+    ASSERT_TRUE(QFile::rename(root.filePath(QStringLiteral("team/system.ini")),
+                              root.filePath(QStringLiteral("team/lineT.ini"))));
+    ASSERT_TRUE(give(QStringLiteral("team/lineT.ini"), kUserA, kTeam, 0664));
+    for (const auto& [start, user] :
+         {std::pair{QStringLiteral("startA"), kUserA}, {QStringLiteral("startB"), kUserB}}) {
+        ASSERT_TRUE(root.mkpath(start) && give(start, user, user, 0755));
+        ASSERT_TRUE(QFile::link(QStringLiteral("../team/lineT.ini"),
+                                root.filePath(start + QStringLiteral("/system.ini"))));
+        ASSERT_TRUE(give(start + QStringLiteral("/system.ini"), user, user, 0));
+    }
+    const QString startA = root.filePath(QStringLiteral("startA")),
+                  startB = root.filePath(QStringLiteral("startB"));
+    const QString lockFile = root.filePath(QStringLiteral("team/lineT.ini.mes_station.lock"));
+
+    // Each in turn, the other refused meanwhile; the first one makes the lock file.
+    const struct {
+        uid_t holder, other;
+        QString holderStart, otherStart;
+        const char* read;
+        const char* stored;
+    } turns[] = {
+        {kUserA, kUserB, startA, startB, "41", "42"},
+        {kUserB, kUserA, startB, startA, "42", "43"},
+    };
+    for (const auto& t : turns) {
+        SCOPED_TRACE(QStringLiteral("held by %1").arg(t.holder).toStdString());
+        TeamMember holder(setpriv, t.holder, kTeam, t.holderStart, test);
+        EXPECT_EQ(holder.Says(), std::string("held|") + t.read);
+        EXPECT_EQ(holder.Says(), std::string("stored|") + t.stored);
+        TeamMember other(setpriv, t.other, kTeam, t.otherStart, test);
+        EXPECT_EQ(other.Says(),
+                  QStringLiteral("refused|%1|%2||").arg(holder.Pid()).arg(userNamed(t.holder)).toStdString());
+    }
+    EXPECT_EQ(stored(startA), "43");
+
+    // A lock file an earlier version made under a mask that kept it from the others.
+    ASSERT_TRUE(give(QStringLiteral("team/lineT.ini.mes_station.lock"), kUserA, kTeam, 0600));
+    {
+        TeamMember refused(setpriv, kUserB, kTeam, startB, test);
+        EXPECT_EQ(
+            refused.Says(),
+            QStringLiteral("refused|0||%1|%2").arg(userNamed(kUserA), qt_error_string(EACCES)).toStdString());
+        TeamMember owner(setpriv, kUserA, kTeam, startA, test);
+        EXPECT_EQ(owner.Says(), "held|43");
+    }
+    EXPECT_TRUE(QFileInfo::exists(lockFile));
 }
