@@ -689,11 +689,13 @@ TEST(StationChecks, AStoppedTestProgramEndsWithWhatItStarted)
         QElapsedTimer timer;
         timer.start();
         stop = true;
-        EXPECT_TRUE(station->wait(5000)) << name;
+        EXPECT_TRUE(station->wait(kChildStateMs)) << name;
         delete station;
-        // Ending what it started takes its bound, after a stop request looked at every 200 ms; busy
-        // cores add the sweep's last look and the program's reaping to that.
-        EXPECT_LT(timer.elapsed(), kTestProgramEndMs + 1500) << name;
+        // The stop request is looked at every 200 ms, ending what the program started takes its
+        // bound, and reaping the program up to a second more. Cores kept busy by other work stretch
+        // each look at the processes and each wake-up (3.6 s seen with 30 busy processes on 2 cores):
+        // the bound holds there, far below the 30 s the program would run.
+        EXPECT_LT(timer.elapsed(), kTestProgramEndMs + 3000) << name;
         EXPECT_TRUE(gone(child, kChildStateMs)) << name << ": what the program started lives on";
         ::kill(pid_t(child), SIGKILL);
         EXPECT_TRUE(outcome.started && !outcome.passed) << name;
