@@ -62,15 +62,18 @@ runs() {
   start_of "${1%:*}" && [ "$at" = "${1#*:}" ]
 }
 # A program started again, once for each time the program names one, when it started after this
-# script did.
+# script did. The PID printed for the program that started it is no longer the one to stop: the
+# new one is said. In a subshell, so that a terminal gone or a pipe closed ends no more than it.
 follow() {
   local pid=""
   [ -f "$restarted" ] || return 0
   read -r pid 2>/dev/null <"$restarted" || true
   [ -n "$pid" ] && [ "$pid" != "$named" ] || return 0
   named="$pid"
-  start_of "$pid" && ((at >= since)) && programs+=" $pid:$at"
-  return 0
+  start_of "$pid" && ((at >= since)) || return 0
+  programs+=" $pid:$at"
+  (echo "run: the program started again (a language change) runs with PID $pid; stop it with:" \
+    "kill $pid   (or kill $$, this run, or Ctrl+C here).") 2>/dev/null || true
 }
 stop_display() {
   if [ -n "$xvfb" ]; then
@@ -143,8 +146,9 @@ fi
 echo "run: no display found; started a virtual X display (Xvfb $display)"
 env DISPLAY="$display" XAUTHORITY="$auth" OLVY_RESTARTED_PID_FILE="$restarted" "${bus[@]}" \
   bash -c 'echo "run: the program runs with PID $$ on a virtual display; nothing is shown."
-echo "run: stop it with: kill $$   (or Ctrl+C here); it closes normally and keeps its settings."
-exec "$0" "$@"' "$program" "$@" &
+echo "run: stop it with: kill $$   (or kill $1, this run, or Ctrl+C here); it closes normally and keeps its settings."
+shift
+exec "$0" "$@"' "$program" "$$" "$@" &
 started=$!
 start_of "$started" && programs="$started:$at"
 # A signal that came before the program's PID was known is passed on now.

@@ -914,14 +914,24 @@ public:
             XvfbRunsOn(display(), true, m_start.path());
     }
 
-    bool Start(const QByteArray& script)
+    bool Start(const QByteArray& script, const QStringList& variables = {})
     {
         QFile file(Program());
         if (!m_start.isValid() || !file.open(QIODevice::WriteOnly) || file.write(script) != script.size() ||
             !file.setPermissions(file.permissions() | QFileDevice::ExeOwner))
             return false;
         file.close();
-        const TerminationChildStart how = RunCommand(m_start.path());
+        return Launch({Program()}, variables);
+    }
+
+    // The run command with a program of the test's choice (its arguments after it), the variables
+    // given (NAME=VALUE) added.
+    bool Launch(const QStringList& program, const QStringList& variables = {})
+    {
+        if (!m_start.isValid())
+            return false;
+        TerminationChildStart how = RunCommand(m_start.path());
+        how.environment << variables;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const QString& variable : how.environment)
             environment.insert(variable.section(QLatin1Char('='), 0, 0),
@@ -931,7 +941,7 @@ public:
         m_run.setProcessEnvironment(environment);
         m_run.setProcessChannelMode(QProcess::MergedChannels);
         m_run.setChildProcessModifier([] { ::setpgid(0, 0); });
-        m_run.start(how.launcher.first(), {how.launcher.last(), Program()});
+        m_run.start(how.launcher.first(), QStringList{how.launcher.last()} + program);
         m_group = pid_t(m_run.processId());
         return m_group > 0;
     }
@@ -951,6 +961,12 @@ public:
     bool EndBy(int signal)
     {
         ::kill(m_group, signal);
+        return Ends();
+    }
+
+    // Whether the run command ends within the bound.
+    bool Ends()
+    {
         const bool ended = m_run.waitForFinished(kChildStateMs);
         m_output += m_run.readAll();
         return ended;
@@ -966,6 +982,7 @@ public:
 
     QString display() const { return RunCommandDisplay(QString::fromLocal8Bit(m_output)); }
     QString Program() const { return m_start.filePath(QStringLiteral("program")); }
+    QString StartDir() const { return m_start.path(); }
     const QByteArray& output() const { return m_output; }
     int exitCode() const { return m_run.exitStatus() == QProcess::NormalExit ? m_run.exitCode() : -1; }
 
@@ -1081,6 +1098,213 @@ TEST(RunCommand, ASignalReachesItsProgramsAlone)
         << "the virtual display still runs after the run command ended";
     for (const auto& [what, pid] : others)
         EXPECT_TRUE(ProcessRuns(pid)) << what << " was ended by the run command\n" << output;
+}
+
+namespace {
+
+constexpr char kStartedAgainVariable[] = "OLVY_TEST_STARTED_AGAIN";
+
+// In the child: the program's own start in the start folder the run command laid out, its language
+// changed as a user changes it (the question answered yes), and its own end, which starts it again.
+// The one started again is this test program run as the program starts it again (without
+// arguments: the filter goes in the environment); it says its PID and language and runs until a
+// signal closes it, on the display it was given.
+void RunLanguageChange()
+{
+    const QString start = qEnvironmentVariable(kStartVariable);
+    ASSERT_FALSE(start.isEmpty());
+    const bool again = qEnvironmentVariableIsSet(kStartedAgainVariable);
+    const char* const who = again ? "again" : "first";
+    theUi.SetMessageSink([who](const QString& text) {
+        std::printf("%s: message: %s\n", who, qPrintable(text));
+        std::fflush(stdout);
+    });
+    COlvyApp app;
+    ASSERT_TRUE(app.InitInstance(start));
+    CMainFrame* frame = app.MainFrame();
+    ASSERT_NE(frame, nullptr);
+    if (!again) {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        qputenv("GTEST_FILTER", QByteArray(test->test_suite_name()) + '.' + test->name());
+        qputenv(kStartedAgainVariable, "1");
+        frame->SetQuestionForTests([](const QString&) { return true; });
+        const bool english = g_nLangBase == 200000;
+        QTimer::singleShot(0, frame, [frame, english] {
+            if (english)
+                frame->OnLanguageChinese();
+            else
+                frame->OnLanguageEnglish();
+        });
+    }
+    std::printf("%s: PID %d, language %d\n", who, int(::getpid()), g_nLangBase);
+    std::fflush(stdout);
+    {
+        const ScopedTerminationClose termination;
+        QApplication::exec();
+        app.ExitInstance();
+    }
+    theUi.SetMessageSink(nullptr);
+    std::printf("%s: ended\n", who);
+    std::fflush(stdout);
+}
+
+// The number that follows text in the output, 0 where there is none.
+int NumberAfter(const QByteArray& output, const QString& text)
+{
+    return QRegularExpression(QRegularExpression::escape(text) + QStringLiteral("([0-9]+)"))
+        .match(QString::fromLocal8Bit(output))
+        .captured(1)
+        .toInt();
+}
+
+// When a process started, in clock ticks since boot (0 where it cannot be read).
+qint64 StartTicks(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // After the name in parentheses: the state, then the start time as the 20th field.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 19 ? fields[19].toLongLong() : 0;
+}
+
+qint64 NowTicks()
+{
+    QFile uptime(QStringLiteral("/proc/uptime"));
+    if (!uptime.open(QIODevice::ReadOnly))
+        return 0;
+    return qint64(uptime.readAll().split(' ').first().toDouble() * double(::sysconf(_SC_CLK_TCK)));
+}
+
+} // namespace
+
+// The program, not a stand-in, changes its language under the run command: the run says which
+// program it now follows and how to stop it; the display lives on for the program started again,
+// and `kill` of the PID it said closes that program and ends the run, leaving nothing running.
+TEST(RunCommand, SaysWhichProgramALanguageChangeStartsAgainAndItsKillEndsTheRun)
+{
+    if (InTerminationChild()) {
+        RunLanguageChange();
+        return;
+    }
+    if (const std::string missing = MissingDisplayTool(); !missing.empty())
+        GTEST_SKIP() << missing;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    StandInRun run;
+    ASSERT_TRUE(run.Launch({QCoreApplication::applicationFilePath(),
+                            QStringLiteral("--gtest_filter=%1.%2")
+                                .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()))},
+                           {QLatin1String(kTerminationChildVariable) + QStringLiteral("=1")}));
+    const auto cleanUp = qScopeGuard([&run] { EndWhatTheRunLeft(run.StartDir()); });
+    ASSERT_TRUE(run.WaitFor("first: ended\n") && run.WaitFor("again: PID ") &&
+                run.WaitFor("(a language change) runs with PID "))
+        << run.output().toStdString();
+    const std::string output = run.output().toStdString();
+    const pid_t first = NumberAfter(run.output(), QStringLiteral("run: the program runs with PID "));
+    const pid_t again = NumberAfter(run.output(), QStringLiteral("again: PID "));
+    ASSERT_GT(first, 0) << output;
+    ASSERT_GT(again, 0) << output;
+    EXPECT_NE(NumberAfter(run.output(), QStringLiteral("first: PID %1, language ").arg(first)),
+              NumberAfter(run.output(), QStringLiteral("again: PID %1, language ").arg(again)))
+        << output;
+    const pid_t told = NumberAfter(run.output(), QStringLiteral("(a language change) runs with PID "));
+    ASSERT_EQ(told, again) << output;
+    EXPECT_TRUE(run.output().contains(QStringLiteral("stop it with: kill %1 ").arg(told).toLocal8Bit()))
+        << output;
+    QElapsedTimer waited;
+    waited.start();
+    while (ProcessRuns(first) && waited.elapsed() < kChildStateMs)
+        QTest::qWait(50);
+    ASSERT_FALSE(ProcessRuns(first)) << output;
+    EXPECT_TRUE(XvfbRunsOn(run.display(), false, run.StartDir()))
+        << "the display ended with the program that started the other again\n"
+        << output;
+
+    ::kill(told, SIGTERM);
+    const bool ended = run.Ends();
+    const std::string said = run.output().toStdString();
+    const bool displayLeft = XvfbRunsOn(run.display(), true, run.StartDir());
+    const QStringList left = EndWhatTheRunLeft(run.StartDir());
+    EXPECT_TRUE(ended) << "the run went on after `kill` of the PID it said\n" << said;
+    EXPECT_TRUE(run.output().contains("again: ended\n")) << said;
+    EXPECT_EQ(run.exitCode(), 0) << said;
+    EXPECT_FALSE(displayLeft) << "the virtual display still runs after the run command ended\n" << said;
+    EXPECT_TRUE(left.isEmpty()) << "still running after the run command ended: "
+                                << left.join(' ').toStdString() << "\n"
+                                << said;
+    EXPECT_FALSE(run.output().contains("X11 connection broke")) << said;
+    EXPECT_FALSE(run.output().contains("Sanitizer")) << said;
+}
+
+// A PID named as started again that is no program of this run keeps neither the run nor its
+// display, and is not said to the user as the one to stop: a process that started before the run,
+// and a program started again that has ended but stays a zombie, its parent never reaping it (as a
+// container's first process may leave it).
+TEST(RunCommand, KeepsItsDisplayForNoProcessStartedBeforeItNorForAZombie)
+{
+    if (const std::string missing = MissingDisplayTool(); !missing.empty())
+        GTEST_SKIP() << missing;
+    QProcess earlier;
+    earlier.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(earlier.waitForStarted(kChildStateMs));
+    const auto cleanUp = qScopeGuard([&earlier] {
+        earlier.kill();
+        earlier.waitForFinished(5000);
+    });
+    const pid_t earlierPid = pid_t(earlier.processId());
+    // The run starts in a later clock tick: a start time is counted in ticks.
+    QElapsedTimer ticked;
+    ticked.start();
+    while (NowTicks() <= StartTicks(earlierPid) + 1 && ticked.elapsed() < kChildStateMs)
+        QTest::qWait(5);
+    struct Row {
+        const char* what;
+        QByteArray script;
+    };
+    const Row rows[] = {
+        {"a process that started before the run",
+         "#!/bin/bash\n"
+         "echo \"$OLVY_TEST_EARLIER\" >\"$OLVY_RESTARTED_PID_FILE\"\n"
+         "exit 0\n"},
+        // Named while it runs; it ends once the one that started it has, under a parent that never
+        // reaps it.
+        {"a zombie", "#!/bin/bash\n"
+                     "if [ \"$1\" = again ]; then\n"
+                     "  until [ -e \"$0.ended\" ]; do sleep 0.05; done\n"
+                     "  exit 0\n"
+                     "fi\n"
+                     "( \"$0\" again & echo $! >\"$OLVY_RESTARTED_PID_FILE\"; exec sleep 600 ) &\n"
+                     "echo \"keeper: $!\"\n"
+                     "until [ -s \"$OLVY_RESTARTED_PID_FILE\" ]; do sleep 0.05; done\n"
+                     "echo \"again: $(cat \"$OLVY_RESTARTED_PID_FILE\")\"\n"
+                     ": >\"$0.ended\"\n"
+                     "exit 0\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        StandInRun run;
+        ASSERT_TRUE(run.Start(row.script, {QStringLiteral("OLVY_TEST_EARLIER=%1").arg(earlierPid)}));
+        const bool ended = run.Ends();
+        const std::string output = run.output().toStdString();
+        const pid_t keeper = run.Said("keeper").toInt();
+        const pid_t zombie = run.Said("again").toInt();
+        const bool wasZombie = zombie > 0 && ProcessRuns(keeper) && !ProcessRuns(zombie) &&
+                               QFileInfo::exists(QStringLiteral("/proc/%1").arg(zombie));
+        if (keeper > 0)
+            ::kill(keeper, SIGKILL);
+        EXPECT_TRUE(ended) << "the run kept waiting\n" << output;
+        EXPECT_EQ(run.exitCode(), 0) << output;
+        EXPECT_FALSE(XvfbRunsOn(run.display(), true, run.StartDir()))
+            << "the virtual display still runs after the run command ended\n"
+            << output;
+        if (zombie > 0) {
+            EXPECT_TRUE(wasZombie) << "the program started again was not left a zombie\n" << output;
+        } else {
+            EXPECT_FALSE(run.output().contains("started again")) << output;
+        }
+    }
+    EXPECT_TRUE(ProcessRuns(earlierPid));
 }
 
 namespace {
