@@ -967,7 +967,9 @@ TEST_P(TerminationOnADisplay, KeepsTheWorkAndLeavesNothingRunning)
     const QStringList leftOfTheRun = displayGone ? QStringList() : EndWhatTheRunLeft(start.path());
     server.waitForFinished(5000);
     ASSERT_TRUE(end.asked) << output;
-    EXPECT_LT(end.endedAfterMs, kOrderlyEndMs) << output;
+    // The display gone, no watchdog counts: the program ends once the work is kept (it took up to
+    // 11.4 s on the sanitizer build at a load of 35 on 8 cores); never ending shows as not ended.
+    EXPECT_LT(end.endedAfterMs, displayGone ? 3 * kOrderlyEndMs : kOrderlyEndMs) << output;
     if (displayGone) {
         // Only an edit the rules refuse is left out, and its page is named; a window that holds no
         // edit (a file dialog) is not.
@@ -1323,8 +1325,8 @@ TEST_P(ModelStateAtTheEnd, IsWrittenWhenTheDisplayGoes)
     EXPECT_TRUE(stored.contains("radio_model=")) << stored.toStdString() << "\n" << output;
     EXPECT_TRUE(stored.contains("device_ip=10.0.1.2")) << stored.toStdString();
     EXPECT_TRUE(stored.contains("use_network=1")) << stored.toStdString();
-    EXPECT_TRUE(stored.contains(QByteArray("side_bar_width=") + QByteArray::number(kSideBarWidth)))
-        << stored.toStdString();
+    const QByteArray width = "side_bar_width=" + QByteArray::number(kSideBarWidth);
+    EXPECT_TRUE(stored.contains(width)) << stored.toStdString();
     EXPECT_TRUE(stored.contains("language=english")) << stored.toStdString();
     // The work first: it is kept aside as on any ending.
     EXPECT_EQ(QDir(start.path()).entryList({QStringLiteral("*-unsaved-*.dat")}, QDir::Files).size(), 1)
