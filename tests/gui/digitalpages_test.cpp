@@ -19,6 +19,7 @@
 #include "gui/pages/digital/digitalrxgrouplistfrm.h"
 #include "gui/pages/digital/embedmsgfrm.h"
 #include "gui/pages/digital/signaldigitalfrm.h"
+#include "loglines.h"
 #include "pageinput.h"
 
 #include <QAbstractButton>
@@ -320,6 +321,39 @@ TEST_F(DigitalPages, StatusMessages)
     deactivate(*m_frame);
     closeAll();
     EXPECT_NE(g_bModified, 0);
+}
+
+// The display gone with a cell being typed: a value its column's rule refuses leaves the record
+// as it was and names the page; one the rule takes goes in as its commit would.
+TEST_F(DigitalPages, TheDisplayGoneTakesACellByItsColumnsRule)
+{
+    CMachineData& m = *m_image;
+    auto* page = open<CDigitalDmrStatusMsgFrm>(kStatusMsgs);
+    ASSERT_NE(page, nullptr);
+    page->OnAdd();
+    const int slot = page->SlotOfRow(2);
+    const uint16_t code = m.m_dmrStatusCodes[slot];
+    const QString text = StatusMsg::Text(m, slot);
+    const QString notTaken =
+        QStringLiteral("the page %1 held an edit that could not be taken; not kept").arg(page->Caption());
+    const auto keep = [page](int col, const QString& typed) {
+        click(page, 2, col);
+        EXPECT_TRUE(page->CellEdit()->isVisible());
+        page->CellEdit()->clear();
+        QTest::keyClicks(page->CellEdit(), typed);
+        LogLines log;
+        page->KeepInImage(true);
+        return log.Lines();
+    };
+    // A code the first message has, and an empty text.
+    EXPECT_EQ(keep(2, QString::number(m.m_dmrStatusCodes[page->SlotOfRow(1)])).filter(notTaken).size(), 1);
+    EXPECT_EQ(m.m_dmrStatusCodes[slot], code);
+    QTest::keyClick(page->CellEdit(), Qt::Key_Escape);
+    EXPECT_EQ(keep(1, QString()).filter(notTaken).size(), 1);
+    EXPECT_EQ(StatusMsg::Text(m, slot), text);
+    QTest::keyClick(page->CellEdit(), Qt::Key_Escape);
+    EXPECT_TRUE(keep(1, u"Arrived"_qs).filter(notTaken).isEmpty());
+    EXPECT_EQ(StatusMsg::Text(m, slot), u"Arrived"_qs);
 }
 
 // An empty quick text opens its editor; the last text left cannot be emptied.

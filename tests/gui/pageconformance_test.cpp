@@ -549,6 +549,10 @@ QStringList Shown(QWidget* page)
     return shown;
 }
 
+// Every page's declared parts are changed one by one and the page opened again for each: its
+// pages spread over more cases, so each holds its time-out on busy cores.
+constexpr int kSyncShards = 3 * kShards;
+
 // Each case: the image a page opens on, and the image whose parts another writer puts under it.
 // Opened on the defaults, the page meets the full image's lists with every channel already in use,
 // so the lists it meets name channels that exist; the full image meets the defaults' channels.
@@ -567,7 +571,7 @@ std::vector<SyncCase> SyncCases()
          {SyncCase{"PortableFullMeetsDefaults", "VR615", 0x04, true, "PortableFull", 0},
           SyncCase{"PortableDefaultsMeetFull", "VR615", 0x04, false, "PortableDefaults", 0},
           SyncCase{"Vr605DefaultsMeetFull", "VR605", 0x04, false, "Vr605Defaults", 0}})
-        for (int shard = 0; shard < kShards; ++shard) {
+        for (int shard = 0; shard < kSyncShards; ++shard) {
             SyncCase sharded = c;
             sharded.shard = shard;
             cases.push_back(sharded);
@@ -576,7 +580,7 @@ std::vector<SyncCase> SyncCases()
 }
 void PrintTo(const SyncCase& c, std::ostream* out)
 {
-    *out << c.name << ' ' << c.shard + 1 << '/' << kShards;
+    *out << c.name << ' ' << c.shard + 1 << '/' << kSyncShards;
 }
 
 class PageSyncOnImage : public PageConformance, public ::testing::WithParamInterface<SyncCase> {
@@ -629,7 +633,7 @@ TEST_P(PageSyncOnImage, EveryPageShowsEachDeclaredPartChangedUnderIt)
     for (size_t index = 0; index < rows.size(); ++index) {
         const PageRegistration& row = rows[index];
         // A page that brings the image into the radio's form when it opens does so afresh.
-        if (int(index % kShards) != c.shard || !IsBuilt(row) || !OpensOnThisImage(row) ||
+        if (int(index % kSyncShards) != c.shard || !IsBuilt(row) || !OpensOnThisImage(row) ||
             NormalisesOnOpen(*conformance, row))
             continue;
         SCOPED_TRACE(row.pageClass);
@@ -684,7 +688,7 @@ TEST_P(PageSyncOnImage, EveryPageShowsEachDeclaredPartChangedUnderIt)
 INSTANTIATE_TEST_SUITE_P(Images, PageSyncOnImage, ::testing::ValuesIn(SyncCases()),
                          [](const ::testing::TestParamInfo<SyncCase>& info) {
                              return std::string(info.param.name) + '_' +
-                                    std::to_string(info.param.shard + 1) + "of" + std::to_string(kShards);
+                                    std::to_string(info.param.shard + 1) + "of" + std::to_string(kSyncShards);
                          });
 
 // The entries of every list of a page, as a user reads them: list boxes and drop-down lists,

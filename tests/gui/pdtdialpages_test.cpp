@@ -18,6 +18,7 @@
 #include "gui/pages/pdt/pdtdial1343erulefrm.h"
 #include "gui/pages/pdt/pdtdialdialmodefrm.h"
 #include "gui/pages/pdt/pdtmonigrouplistfrm.h"
+#include "loglines.h"
 #include "pageinput.h"
 #include "testpaths.h"
 
@@ -425,6 +426,23 @@ TEST_F(PdtDialPages, SchemeEdits)
     page->OnAdd();
     EXPECT_EQ(page->RecordCount(), 50);
     EXPECT_EQ(m_messages.value(0), theUf.LoadLangString(CPdt1343SchemeFrm::kTextFull));
+}
+
+// The display gone: the fleet group being typed is taken as it is held, and not shown again.
+TEST_F(PdtDialPages, TheDisplayGoneTakesTheFleetGroupBeingTyped)
+{
+    auto* page = open<CPdt1343SchemeFrm>(kScheme);
+    ASSERT_NE(page, nullptr);
+    auto* group = page->findChild<CSubEdit*>(QString::number(CPdt1343SchemeFrm::kFleetGroup));
+    ASSERT_NE(group, nullptr);
+    group->selectAll();
+    QTest::keyClicks(group, u"1234"_qs);
+    ASSERT_NE(m_image->m_pdtDialMode.Word14, 1234);
+    LogLines log;
+    page->KeepInImage(true);
+    EXPECT_EQ(m_image->m_pdtDialMode.Word14, 1234);
+    EXPECT_EQ(group->text(), u"1234"_qs);
+    EXPECT_TRUE(log.With(u"could not be taken"_qs).isEmpty());
 }
 
 // The dial rules keep 0..9999; the 0012 typed shows 12.

@@ -302,9 +302,10 @@ TEST_F(PdtScanPages, FixedChannelsBasesGridsAndMoves)
     EXPECT_EQ(cell(extra->Grid(), 3, 1), QString());
 }
 
-// The display gone: a base or an extra channel still being typed commits only by being shown
+// The display gone: the header fields being typed are taken by the rule their commit uses, with
+// no field shown again; an extra channel or a band still being typed commits only by being drawn
 // again, so it is not taken, and the page says so; nothing typed, nothing said.
-TEST_F(PdtScanPages, TheDisplayGoneNamesTheFixedChannelFieldsItCannotTake)
+TEST_F(PdtScanPages, TheDisplayGoneTakesTheHeaderAndNamesTheCellsItCannotTake)
 {
     openOn(0x12, false);
     auto* page = open<CPdtScanFixChFrm>(kFixed);
@@ -315,26 +316,58 @@ TEST_F(PdtScanPages, TheDisplayGoneNamesTheFixedChannelFieldsItCannotTake)
         page->KeepInImage(true);
         EXPECT_TRUE(log.With(notTaken).isEmpty());
     }
-    const uint32_t base = m_image->m_pdtFixedChannels.Freq1;
-    CSubEdit* edit = page->HeaderEdit(CPdtScanFixChFrm::kBase1);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, u"420"_qs);
+    // Typed as they are, each beyond what its rule takes: the base above the band, the scan
+    // range above its spin.
+    const struct {
+        int id;
+        QString typed;
+    } fields[] = {{CPdtScanFixChFrm::kBase1, u"420"_qs},  {CPdtScanFixChFrm::kBase2, u"999"_qs},
+                  {CPdtScanFixChFrm::kOption, u"1"_qs},   {CPdtScanFixChFrm::kVersion, u"300"_qs},
+                  {CPdtScanFixChFrm::kScanLow, u"12"_qs}, {CPdtScanFixChFrm::kScanHigh, u"9999"_qs}};
+    for (const auto& field : fields) {
+        CSubEdit* edit = page->HeaderEdit(field.id);
+        edit->selectAll();
+        QTest::keyClicks(edit, field.typed);
+    }
+    {
+        LogLines log;
+        page->KeepInImage(true);
+        EXPECT_TRUE(log.With(notTaken).isEmpty()) << log.Lines().join('\n').toStdString();
+    }
+    for (const auto& field : fields)
+        EXPECT_EQ(page->HeaderEdit(field.id)->text(), field.typed) << "shown again: " << field.id;
+    const PDT_FIXED_CHANNELS_INFO& fixed = m_image->m_pdtFixedChannels;
+    EXPECT_EQ(fixed.Freq1, 420000000u);
+    EXPECT_EQ(fixed.Freq2, 470000000u);
+    EXPECT_EQ(fixed.Byte8, 1);
+    EXPECT_EQ(fixed.Byte9, 255);
+    EXPECT_EQ(m_image->m_pdtScanParams.Word2, 12);
+    EXPECT_EQ(m_image->m_pdtScanParams.Word4, 3200);
+
+    CSecondGrid* extra = page->ExtraGrid();
+    extra->OpenEditor(3, 1);
+    QTest::keyClicks(extra->CellEdit(), u"12"_qs);
     {
         LogLines log;
         page->KeepInImage(true);
         EXPECT_EQ(log.With(notTaken).size(), 1);
     }
-    EXPECT_EQ(m_image->m_pdtFixedChannels.Freq1, base);
-    page->HeaderEdit(CPdtScanFixChFrm::kBase2)->setFocus();
-    ASSERT_EQ(m_image->m_pdtFixedChannels.Freq1, 420000000u);
 
-    CSecondGrid* extra = page->ExtraGrid();
-    extra->OpenEditor(3, 1);
-    QTest::keyClicks(extra->CellEdit(), u"12"_qs);
+    auto* extended = open<CPdtScanExFixChFrm>(kExtended);
+    ASSERT_NE(extended, nullptr);
+    CSecondGrid* bands = extended->BandGrid();
+    const QByteArray before(reinterpret_cast<const char*>(&m_image->m_pdtExtFixedChannels),
+                            sizeof m_image->m_pdtExtFixedChannels);
+    bands->OpenEditor(1, 3);
+    ASSERT_TRUE(bands->CellEdit()->isVisible());
+    bands->CellEdit()->selectAll();
+    QTest::keyClicks(bands->CellEdit(), u"401"_qs);
     LogLines log;
-    page->KeepInImage(true);
+    extended->KeepInImage(true);
     EXPECT_EQ(log.With(notTaken).size(), 1);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(&m_image->m_pdtExtFixedChannels),
+                         sizeof m_image->m_pdtExtFixedChannels),
+              before);
 }
 
 TEST_F(PdtScanPages, ShiftedBasesOfTheWideSubTypes)

@@ -25,6 +25,8 @@
 #include "gui/frame/olvyapp.h"
 #include "gui/pages/channels/chanlistbase.h"
 #include "gui/pages/formpage.h"
+#include "gui/pages/pdt/pdtscanfixchfrm.h"
+#include "gui/pages/radio/userdefinedalertfrm.h"
 #include "gui/station/messystemdlg.h"
 #include "gui/station/tunninggriddlg.h"
 #include "loglines.h"
@@ -37,6 +39,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -77,6 +80,10 @@ enum class Work {
     PageDialogEdited, // that, then another row's channel dialog, "Receive Only" ticked in it
     CellEditorOpen,   // Digital Channels, a name typed in its cell, its editor left open (no Enter)
     FormPageEdited,   // General Settings > Display, the power-on text typed over and Enter
+    AlertCellOpen,    // User-Defined Alert Tones, a frequency typed in its cell, the editor left open
+    PdtHeaderTyped,   // PDT Fixed Channels, a base and the scan range typed, the focus never left
+    DuplicateTyped,   // Digital Channels, a name and Enter, then that name typed in the next row
+    AnalogRowNamed,   // Analog Channels, the first row's Edit dialog, a name typed in it
 };
 
 struct Case {
@@ -100,7 +107,11 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info)
                                         "DigitalPageEdited",
                                         "DigitalPageDialogEdited",
                                         "DigitalPageCellEditorOpen",
-                                        "DisplayPageEdited"};
+                                        "DisplayPageEdited",
+                                        "AlertCellOpen",
+                                        "PdtHeaderTyped",
+                                        "DuplicateNameTyped",
+                                        "AnalogRowNamed"};
     const char* signal = info.param.signal == SIGINT   ? "SIGINT"
                          : info.param.signal == SIGHUP ? "SIGHUP"
                                                        : "SIGTERM";
@@ -115,7 +126,8 @@ const QString kMarker = QStringLiteral("Kept 1");
 int markedSlot(const CMachineData& image, Work work, int after = -1)
 {
     const bool digital = work == Work::DigitalDialog || work == Work::PageEdited ||
-                         work == Work::PageDialogEdited || work == Work::CellEditorOpen;
+                         work == Work::PageDialogEdited || work == Work::CellEditorOpen ||
+                         work == Work::DuplicateTyped;
     const uint8_t list = digital ? CHANNEL_LIST_DIGITAL : CHANNEL_LIST_ANALOG;
     for (int i = after + 1; i < MAX_CHANNELS; ++i)
         if (ChannelListOf(image.m_channels[i]) == list)
@@ -126,8 +138,28 @@ int markedSlot(const CMachineData& image, Work work, int after = -1)
 bool onAPage(Work work)
 {
     return work == Work::PageEdited || work == Work::PageDialogEdited || work == Work::CellEditorOpen ||
-           work == Work::FormPageEdited;
+           work == Work::FormPageEdited || work >= Work::AlertCellOpen;
 }
+
+// The edit of the case lies in a channel's name (markedSlot's channel).
+bool inAChannelName(Work work)
+{
+    return work != Work::FormPageEdited && work != Work::AlertCellOpen && work != Work::PdtHeaderTyped;
+}
+
+// The image the case starts from: a PDT one for the PDT page.
+void UseCaseImage(std::unique_ptr<CMachineData>& image, Work work)
+{
+    if (work == Work::NetworkHandheld)
+        UseDefaultImage(image, "QM48", 0x12, 1, 400, 470);
+    else
+        UseDefaultImage(image, "VR615", work == Work::PdtHeaderTyped ? 0x12 : 0x04, 1, 400, 470);
+}
+
+// What the alert and PDT cases type.
+constexpr int kAlertFrequencyHz = 1230;
+const QString kPdtBase = QStringLiteral("420");
+const QString kPdtScanHigh = QStringLiteral("77");
 
 QString powerOnText(const CMachineData& image)
 {
@@ -239,12 +271,9 @@ void RunChild(Work work)
     g_strStartDir = start;
     g_nLangBase = 200000;
     std::unique_ptr<CMachineData> image;
-    if (work == Work::NetworkHandheld)
-        UseDefaultImage(image, "QM48", 0x12, 1, 400, 470);
-    else
-        UseDefaultImage(image, "VR615", 0x04, 1, 400, 470);
+    UseCaseImage(image, work);
     const int slot = markedSlot(*image, work);
-    ASSERT_GE(slot, 0);
+    ASSERT_TRUE(slot >= 0 || !inAChannelName(work));
     FakeSysfs sys;
     CMainFrame frame;
     frame.SetSysfsRoot(sys.root());
@@ -299,6 +328,70 @@ void RunChild(Work work)
             }
             return name->text().isEmpty();
         };
+    } else if (work == Work::AlertCellOpen) {
+        QMdiSubWindow* window = frame.OnPageCommand(32779);
+        ASSERT_NE(window, nullptr);
+        auto* page = qobject_cast<CUserDefinedAlertFrm*>(window->widget());
+        ASSERT_NE(page, nullptr);
+        ready = [page, image = image.get()] {
+            CSubEdit* cell = page->CellEditor();
+            if (!cell->isVisible()) {
+                clickCell(page->Grid(), 1, 1);
+                return false;
+            }
+            const QString typed = QString::number(kAlertFrequencyHz);
+            if (cell->text() != typed) {
+                QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(cell, typed);
+            }
+            // Left open: the frequency is the editor's alone.
+            return cell->isVisible() && cell->text() == typed &&
+                   image->m_alert.TemplateFreq[0][0] != kAlertFrequencyHz / 10;
+        };
+    } else if (work == Work::PdtHeaderTyped) {
+        QMdiSubWindow* window = frame.OnPageCommand(32933);
+        ASSERT_NE(window, nullptr);
+        auto* page = qobject_cast<CPdtScanFixChFrm*>(window->widget());
+        ASSERT_NE(page, nullptr);
+        ready = [page, image = image.get()] {
+            const std::pair<int, QString> fields[] = {{CPdtScanFixChFrm::kBase1, kPdtBase},
+                                                      {CPdtScanFixChFrm::kScanHigh, kPdtScanHigh}};
+            for (const auto& [id, text] : fields) {
+                CSubEdit* edit = page->HeaderEdit(id);
+                if (!edit->isVisible())
+                    return false;
+                // Typed without the focus: only a field the focus leaves commits.
+                if (edit->hasFocus())
+                    page->Grid()->setFocus();
+                if (edit->text() != text) {
+                    edit->selectAll();
+                    QTest::keyClicks(edit, text);
+                }
+            }
+            for (const auto& [id, text] : fields)
+                if (page->HeaderEdit(id)->text() != text)
+                    return false;
+            return image->m_pdtFixedChannels.Freq1 != 420000000u &&
+                   image->m_pdtScanParams.Word4 != kPdtScanHigh.toUInt();
+        };
+    } else if (work == Work::AnalogRowNamed) {
+        QMdiSubWindow* window = frame.OnPageCommand(32862);
+        ASSERT_NE(window, nullptr);
+        auto* page = qobject_cast<CChanListBase*>(window->widget());
+        ASSERT_NE(page, nullptr);
+        page->Grid()->SetRow(1);
+        QTimer::singleShot(0, page, [page] { page->OnEdit(); });
+        ready = [] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("1440")) : nullptr;
+            if (!name || !name->isVisible())
+                return false;
+            if (name->text() != kMarker) {
+                name->selectAll();
+                QTest::keyClicks(name, kMarker);
+            }
+            return name->text() == kMarker;
+        };
     } else if (work == Work::FormPageEdited) {
         QMdiSubWindow* window = frame.OnPageCommand(32909);
         ASSERT_NE(window, nullptr);
@@ -339,9 +432,24 @@ void RunChild(Work work)
                 typed = ChannelNameText(image->m_channels[slot].Name) == kMarker;
                 if (!typed || work == Work::PageEdited)
                     return typed;
+                if (work == Work::DuplicateTyped)
+                    return false;
                 page->Grid()->SetRow(2);
                 QTimer::singleShot(0, page, [page] { page->OnEdit(); });
                 return false;
+            }
+            if (work == Work::DuplicateTyped) {
+                // The next row's name typed as the first's, its editor left open: the name rule
+                // refuses it.
+                if (!page->CellEdit()->isVisible() || page->EditRow() != 2) {
+                    clickCell(page->Grid(), 2, DigiCol::Name);
+                    return false;
+                }
+                if (page->CellEdit()->text() != kMarker) {
+                    QTest::keyClick(page->CellEdit(), Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(page->CellEdit(), kMarker);
+                }
+                return page->CellEdit()->isVisible() && page->CellEdit()->text() == kMarker;
             }
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             auto* only = dialog ? dialog->findChild<QCheckBox*>(QStringLiteral("1283")) : nullptr;
@@ -441,12 +549,14 @@ void ExpectTheWorkKept(const TerminationChildEnd& end, const QString& start, Wor
     QStringList messages;
     theUi.SetMessageSink([&messages](const QString& text) { messages << text; });
     std::unique_ptr<CMachineData> image;
-    if (work == Work::NetworkHandheld)
-        UseDefaultImage(image, "QM48", 0x12, 1, 400, 470);
-    else
-        UseDefaultImage(image, "VR615", 0x04, 1, 400, 470);
+    UseCaseImage(image, work);
     const int slot = markedSlot(*image, work);
-    ASSERT_GE(slot, 0);
+    ASSERT_TRUE(slot >= 0 || !inAChannelName(work));
+    // The next digital channel, whose refused name keeps the one it had.
+    const int refused = work == Work::DuplicateTyped ? markedSlot(*image, work, slot) : -1;
+    const QString refusedName = refused >= 0 ? ChannelNameText(image->m_channels[refused].Name) : QString();
+    if (work == Work::DuplicateTyped)
+        ASSERT_GE(refused, 0);
     // The channel of the page's second row, whose dialog ticks "Receive Only".
     const int ticked = markedSlot(*image, work, slot);
     if (work == Work::PageDialogEdited) {
@@ -465,8 +575,17 @@ void ExpectTheWorkKept(const TerminationChildEnd& end, const QString& start, Wor
         EXPECT_EQ(g_strFileName, path);
         if (work == Work::FormPageEdited)
             EXPECT_EQ(powerOnText(*g_pMachineData), kMarker) << "the display page's power-on text";
-        else
+        else if (work == Work::AlertCellOpen)
+            EXPECT_EQ(g_pMachineData->m_alert.TemplateFreq[0][0], kAlertFrequencyHz / 10) << "the alert cell";
+        else if (work == Work::PdtHeaderTyped) {
+            EXPECT_EQ(g_pMachineData->m_pdtFixedChannels.Freq1, 420000000u) << "the typed base";
+            EXPECT_EQ(g_pMachineData->m_pdtScanParams.Word4, kPdtScanHigh.toUInt()) << "the typed scan range";
+        } else
             EXPECT_EQ(ChannelNameText(g_pMachineData->m_channels[slot].Name), kMarker);
+        if (refused >= 0) {
+            EXPECT_EQ(ChannelNameText(g_pMachineData->m_channels[refused].Name), refusedName)
+                << "the refused name's channel keeps its own";
+        }
         if (work == Work::PageDialogEdited) {
             EXPECT_EQ(DigiField::OnlyRx(g_pMachineData->m_channels[ticked]) != 0, dialogTaken)
                 << "the dialog's tick";
@@ -478,7 +597,8 @@ void ExpectTheWorkKept(const TerminationChildEnd& end, const QString& start, Wor
             pick = userFile(start, work);
             frame.OnFileOpen();
             EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-            EXPECT_NE(ChannelNameText(g_pMachineData->m_channels[slot].Name), kMarker);
+            if (inAChannelName(work))
+                EXPECT_NE(ChannelNameText(g_pMachineData->m_channels[slot].Name), kMarker);
             EXPECT_NE(powerOnText(*g_pMachineData), kMarker);
         }
     }
@@ -673,7 +793,12 @@ enum class DisplayEnd {
     DisplayKilledWithAPageOpen,
     DisplayKilledWithAFormPageEdited,
     DisplayKilledWithACellEditorOpen,
-    DisplayKilledWithARowDialogOpen
+    DisplayKilledWithARowDialogOpen,
+    DisplayKilledWithAnAnalogRowDialogOpen,
+    DisplayKilledWithAnAlertCellOpen,
+    DisplayKilledWithAPdtHeaderTyped,
+    DisplayKilledWithADuplicateNameTyped,
+    DisplayKilledWithAFileDialogOpen
 };
 
 // The work of a display that goes away under the program: what the open page or dialog holds.
@@ -688,6 +813,16 @@ Work displayWork(DisplayEnd end)
         return Work::CellEditorOpen;
     case DisplayEnd::DisplayKilledWithARowDialogOpen:
         return Work::PageDialogEdited;
+    case DisplayEnd::DisplayKilledWithAnAnalogRowDialogOpen:
+        return Work::AnalogRowNamed;
+    case DisplayEnd::DisplayKilledWithAnAlertCellOpen:
+        return Work::AlertCellOpen;
+    case DisplayEnd::DisplayKilledWithAPdtHeaderTyped:
+        return Work::PdtHeaderTyped;
+    case DisplayEnd::DisplayKilledWithADuplicateNameTyped:
+        return Work::DuplicateTyped;
+    case DisplayEnd::DisplayKilledWithAFileDialogOpen:
+        return Work::SaveAsOpen;
     default:
         return Work::EditedWithName;
     }
@@ -832,8 +967,21 @@ TEST_P(TerminationOnADisplay, KeepsTheWorkAndLeavesNothingRunning)
     const QStringList leftOfTheRun = displayGone ? QStringList() : EndWhatTheRunLeft(start.path());
     server.waitForFinished(5000);
     ASSERT_TRUE(end.asked) << output;
-    EXPECT_LT(end.endedAfterMs, kOrderlyEndMs) << output;
+    // The display gone, no watchdog counts: the program ends once the work is kept (it took up to
+    // 11.4 s on the sanitizer build at a load of 35 on 8 cores); never ending shows as not ended.
+    EXPECT_LT(end.endedAfterMs, displayGone ? 3 * kOrderlyEndMs : kOrderlyEndMs) << output;
     if (displayGone) {
+        // Only an edit the rules refuse is left out, and its page is named; a window that holds no
+        // edit (a file dialog) is not.
+        const QString notTaken = QStringLiteral("held an edit that could not be taken; not kept");
+        if (work == Work::DuplicateTyped) {
+            const QString page = olvy::loadLangString(TestResDir(), 200000, 4866);
+            ASSERT_FALSE(page.isEmpty());
+            EXPECT_TRUE(end.output.contains(QStringLiteral("the page %1 %2").arg(page, notTaken))) << output;
+        } else {
+            EXPECT_FALSE(end.output.contains(notTaken)) << output;
+        }
+        EXPECT_FALSE(end.output.contains(QStringLiteral("held could not be taken"))) << output;
         ExpectTheWorkKept(end, start.path(), work, QStringLiteral("the display connection broke:"));
         return;
     }
@@ -859,7 +1007,12 @@ std::string displayEndName(const ::testing::TestParamInfo<DisplayEnd>& info)
                                         "DisplayKilledWithAPageOpen",
                                         "DisplayKilledWithAFormPageEdited",
                                         "DisplayKilledWithACellEditorOpen",
-                                        "DisplayKilledWithARowDialogOpen"};
+                                        "DisplayKilledWithARowDialogOpen",
+                                        "DisplayKilledWithAnAnalogRowDialogOpen",
+                                        "DisplayKilledWithAnAlertCellOpen",
+                                        "DisplayKilledWithAPdtHeaderTyped",
+                                        "DisplayKilledWithADuplicateNameTyped",
+                                        "DisplayKilledWithAFileDialogOpen"};
     return names[int(info.param)];
 }
 
@@ -870,7 +1023,12 @@ INSTANTIATE_TEST_SUITE_P(RunCommandAndDisplay, TerminationOnADisplay,
                                            DisplayEnd::DisplayGone, DisplayEnd::DisplayKilledWithAPageOpen,
                                            DisplayEnd::DisplayKilledWithAFormPageEdited,
                                            DisplayEnd::DisplayKilledWithACellEditorOpen,
-                                           DisplayEnd::DisplayKilledWithARowDialogOpen),
+                                           DisplayEnd::DisplayKilledWithARowDialogOpen,
+                                           DisplayEnd::DisplayKilledWithAnAnalogRowDialogOpen,
+                                           DisplayEnd::DisplayKilledWithAnAlertCellOpen,
+                                           DisplayEnd::DisplayKilledWithAPdtHeaderTyped,
+                                           DisplayEnd::DisplayKilledWithADuplicateNameTyped,
+                                           DisplayEnd::DisplayKilledWithAFileDialogOpen),
                          displayEndName);
 
 // A signal that reaches the run command alone as it starts the program (its start line just
@@ -1311,6 +1469,8 @@ namespace {
 
 enum class StateEnd { DisplayGone, Logout };
 
+constexpr int kSideBarWidth = 317;
+
 // The display the test starts for its child, on a number the server picks.
 QString StartOwnDisplay(QProcess& server)
 {
@@ -1348,7 +1508,17 @@ TEST_P(ModelStateAtTheEnd, IsWrittenWhenTheDisplayGoes)
         ini.close();
         g_bModified = 1;
         CMainFrame* frame = app.MainFrame();
-        AnnounceWhen([frame] { return frame->windowHandle() && frame->windowHandle()->isExposed(); });
+        // What the user changed since the start: the network address and mode, the side bar's width.
+        frame->NetAddress()->SetAddress(0x0A000102);
+        frame->SetNetMode(1);
+        AnnounceWhen([frame] {
+            if (!frame->windowHandle() || !frame->windowHandle()->isExposed())
+                return false;
+            auto* side = frame->findChild<QDockWidget*>(QString::number(CMainFrame::kEditBarId));
+            if (side && side->width() != kSideBarWidth)
+                frame->resizeDocks({side}, {kSideBarWidth}, Qt::Horizontal);
+            return side && side->width() == kSideBarWidth;
+        });
         RunProgramLoop();
         app.ExitInstance();
         return;
@@ -1377,6 +1547,10 @@ TEST_P(ModelStateAtTheEnd, IsWrittenWhenTheDisplayGoes)
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     const QByteArray stored = ini.readAll();
     EXPECT_TRUE(stored.contains("radio_model=")) << stored.toStdString() << "\n" << output;
+    EXPECT_TRUE(stored.contains("device_ip=10.0.1.2")) << stored.toStdString();
+    EXPECT_TRUE(stored.contains("use_network=1")) << stored.toStdString();
+    const QByteArray width = "side_bar_width=" + QByteArray::number(kSideBarWidth);
+    EXPECT_TRUE(stored.contains(width)) << stored.toStdString();
     EXPECT_TRUE(stored.contains("language=english")) << stored.toStdString();
     // The work first: it is kept aside as on any ending.
     EXPECT_EQ(QDir(start.path()).entryList({QStringLiteral("*-unsaved-*.dat")}, QDir::Files).size(), 1)

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSet>
@@ -164,6 +165,19 @@ std::function<void()>& stateKeeper()
 
 QString quoted(const QString& title);
 
+// Whether a dialog that cannot give its edit from memory holds one: a page's own dialog does (it
+// edits the page's records); the program's other windows (the About box, a transfer, a tool) and a
+// file dialog hold no work.
+bool holdsAPagesEdit(const QDialog* dialog)
+{
+    if (qobject_cast<const QFileDialog*>(dialog))
+        return false;
+    for (const QWidget* outer = dialog->parentWidget(); outer; outer = outer->parentWidget())
+        if (outer->inherits("CPageView"))
+            return true;
+    return false;
+}
+
 // What the open dialogs hold, innermost first, as the signal's close would take it, but from
 // memory: the windows can no longer be closed. A dialog that cannot give its edit so is named.
 void takeDialogEditsInMemory()
@@ -186,6 +200,8 @@ void takeDialogEditsInMemory()
     for (const auto& [depth, dialog] : dialogs) {
         auto* taker = dynamic_cast<CEditTakenInMemory*>(dialog);
         if (taker && taker->TakeEditInMemory())
+            continue;
+        if (!taker && !holdsAPagesEdit(dialog))
             continue;
         qCWarning(lcOlvy).noquote() << "the display connection broke: what the window"
                                     << quoted(dialog->windowTitle())

@@ -1011,12 +1011,17 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         return;
     }
     NoteNetSettings();
-    theUf.WriteIniInt(kSideBarSection, kSideBarWidthKey, m_wndEditBar->width());
+    StoreSideBarWidth();
     ReleaseDocuments();
     g_bNoWriteBack = 1;
     // What the close left is what the user chose: nothing is kept aside after it.
     ClearWorkKeeper(this);
     event->accept();
+}
+
+void CMainFrame::StoreSideBarWidth()
+{
+    theUf.WriteIniInt(kSideBarSection, kSideBarWidthKey, m_wndEditBar->width());
 }
 
 void CMainFrame::NoteNetSettings()

@@ -258,6 +258,8 @@ public:
     const QList<olvy::SystemIniValue>& NetSettingsAtClose() const { return m_netSettingsAtClose; }
     // Takes the network settings the frame holds, and the model as it is shown, as those of its close.
     void NoteNetSettings();
+    // The side bar's width as the user left it, for the next start.
+    void StoreSideBarWidth();
     bool m_netSettingsChanged = false;
     // Whether those differ from what the next start reads from system.ini.
     bool NetSettingsChangedAtClose() const { return m_netSettingsChanged; }

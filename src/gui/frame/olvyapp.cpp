@@ -308,8 +308,10 @@ bool COlvyApp::InitProgramState(const QString& startDir)
     // Also when the program ends without its shut-down (its display connection broke): the
     // network settings then are what the frame holds.
     SetStateKeeper([this] {
-        if (m_pMainWnd && m_pMainWnd->NetSettingsAtClose().isEmpty())
+        if (m_pMainWnd && m_pMainWnd->NetSettingsAtClose().isEmpty()) {
             m_pMainWnd->NoteNetSettings();
+            m_pMainWnd->StoreSideBarWidth();
+        }
         StoreModelState();
     });
 

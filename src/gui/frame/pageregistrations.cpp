@@ -101,8 +101,10 @@
 
 const std::vector<PageRegistration>& PageRegistrations()
 {
+    // Never destroyed: every page holds its row, and the work kept when the display connection
+    // breaks names pages from exit().
     // clang-format off
-    static const std::vector<PageRegistration> rows = {
+    static const auto* rows = new std::vector<PageRegistration>{
         {"CUserDefinedAlertFrm", 1016, 0, {32779}, MakePage<CUserDefinedAlertFrm>}, // ID_PAGE_USER_DEFINED_ALERT
         {"CRadioInfoFrm", 600, 92050, {32782}, MakePage<CRadioInfoFrm>}, // ID_PAGE_RADIO_INFO
         {"CPersonalFrm", 3420, 92037, {32791, 33965, 33966}, MakeStripPage<PersonalityPage>}, // ID_PAGE_PERSONAL, ID_PAGE_PERSONAL_DTMF, ID_PAGE_PERSONAL_5T
@@ -236,5 +238,5 @@ const std::vector<PageRegistration>& PageRegistrations()
         {.pageClass = "CChnFrq", .captionText = 0, .helpTopicText = 92202, .captionKey = "chnset", .makeRepeater = MakeRepeaterPage<CChnFrq>},
     };
     // clang-format on
-    return rows;
+    return *rows;
 }

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 using F = CPdtFixedChannels;
 
@@ -166,25 +167,36 @@ void CPdtScanFixChFrm::commitHeader(int id)
     m_dirty[id] = false;
     CSubEdit* edit = m_edits[id];
     m_loading = true;
+    // The field shows what it stores.
+    if (id == kBase1 || id == kBase2)
+        edit->setText(m_rules.ClampBase(edit->text()));
+    else if (id != kOption)
+        theUi.CheckEditRange(edit, m_spins[id], 0);
+    storeHeader(id, edit->text());
+    if (id == kBase1 || id == kBase2)
+        ReloadGrid();
+    m_loading = false;
+}
+
+void CPdtScanFixChFrm::storeHeader(int id, const QString& text)
+{
     switch (id) {
     case kBase1:
     case kBase2:
-        edit->setText(m_rules.ClampBase(edit->text()));
-        m_rules.CommitBase(id == kBase1 ? 1 : 2, edit->text());
-        ReloadGrid();
+        m_rules.CommitBase(id == kBase1 ? 1 : 2, text);
         break;
     case kOption:
-        m_rules.CommitOption(edit->text());
+        m_rules.CommitOption(text);
         break;
-    default:
-        theUi.CheckEditRange(edit, m_spins[id], 0);
+    default: {
+        const int value = theUf.LeadingInt(theUi.CheckedRangeText(text, m_spins[id], 0));
         if (id == kVersion)
-            m_rules.CommitVersion(theUf.LeadingInt(edit->text()));
+            m_rules.CommitVersion(value);
         else
-            m_rules.CommitScanRange(id == kScanHigh, theUf.LeadingInt(edit->text()));
+            m_rules.CommitScanRange(id == kScanHigh, value);
         break;
     }
-    m_loading = false;
+    }
 }
 
 bool CPdtScanFixChFrm::eventFilter(QObject* watched, QEvent* event)
@@ -206,11 +218,13 @@ void CPdtScanFixChFrm::WriteBack()
 
 bool CPdtScanFixChFrm::TakeEditsInMemory()
 {
-    // The header fields and the extra grid commit by showing their values again: what they hold
-    // is not taken, and the page says so.
-    const bool held = m_extra->HoldsEdit() || std::any_of(m_dirty.begin(), m_dirty.end(),
-                                                          [](const auto& entry) { return entry.second; });
-    return CPdtChannelGridPage::TakeEditsInMemory() && !held;
+    // The header fields by the write-back's rule, without showing them again or the grid the
+    // bases fill. The extra grid commits by drawing its row again: a cell being typed there is
+    // not taken, and the page says so.
+    for (auto& [id, dirty] : m_dirty)
+        if (std::exchange(dirty, false))
+            storeHeader(id, m_edits.at(id)->text());
+    return CPdtChannelGridPage::TakeEditsInMemory() && !m_extra->HoldsEdit();
 }
 
 void CPdtScanFixChFrm::Reload()

@@ -38,6 +38,8 @@ private:
     CSubEdit* headerEdit(int id, int label, int text, int maxLength, int spin, double lo, double hi);
     void loadHeader();
     void commitHeader(int id);
+    // The write-back's rule on the text alone: what a header field would be shown as, stored.
+    void storeHeader(int id, const QString& text);
 
     CPdtFixedChannels m_rules;
     CSecondGrid* m_extra = nullptr;

@@ -175,6 +175,19 @@ void CUserDefinedAlertFrm::SaveToImage()
     m_rules->SaveTemplate();
 }
 
+bool CUserDefinedAlertFrm::TakeEditsInMemory()
+{
+    // The cell's committer closes the editor and fills the grid again, which moves the focus and
+    // measures text: the value being typed goes through the same rule without them, and the preview
+    // is left to end with the program.
+    Form().SetListener(nullptr);
+    if (const std::optional<CCellEditor::Value> held = m_cells->Held(); held && held->changed)
+        m_rules->CommitCell(held->row - 1, held->col, held->text);
+    m_rules->SaveTemplate();
+    Form().ClearEdits();
+    return true;
+}
+
 void CUserDefinedAlertFrm::OnActivated(bool active)
 {
     if (!active)

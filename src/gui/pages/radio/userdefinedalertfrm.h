@@ -39,6 +39,7 @@ protected:
     void SetUpForm() override;
     void LoadFromImage() override;
     void SaveToImage() override;
+    bool TakeEditsInMemory() override;
     void OnActivated(bool active) override;
     // The help topic is a path of its own, no text.
     void OnHelp() override;
