@@ -361,10 +361,11 @@ QString CMachineData::KeptCopyMessage(const QString& dataFile, const std::functi
         const QString copy = olvy::inPlaceCopyOf(file);
         if (copy.isEmpty())
             continue;
-        said << (words.isEmpty() ? QStringLiteral("A save of %1 was cut short while it was written over: what "
-                                                  "it held before is kept in %2.")
-                                       .arg(file, copy)
-                                 : olvy::withArgs(words, {file, copy}));
+        said << (words.isEmpty()
+                     ? QStringLiteral("A save of %1 was cut short while it was written over: what "
+                                      "it held before is kept in %2.")
+                           .arg(file, copy)
+                     : olvy::withArgs(words, {file, copy}));
     }
     return said.join(QStringLiteral("\n\n"));
 }

@@ -145,12 +145,10 @@ TEST_F(InPlaceSaves, ASaveCutShortInATeamFolderLeavesWhatTheFileHeldInACopyTheNe
     EXPECT_EQ(kept.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_TRUE(CMachineData::KeptCopyMessage(file, nullptr).contains(copy));
     // A, whose file it is, can put the copy back.
-    EXPECT_EQ(inChild(kUserA,
-                      [&] {
-                          return ::rename(QFile::encodeName(copy).constData(), name.constData()) == 0 ? 0
-                                                                                                     : 1;
-                      }),
-              0);
+    EXPECT_EQ(
+        inChild(kUserA,
+                [&] { return ::rename(QFile::encodeName(copy).constData(), name.constData()) == 0 ? 0 : 1; }),
+        0);
     EXPECT_EQ(readFile(file), old);
     EXPECT_TRUE(olvy::inPlaceCopyOf(file).isEmpty());
 
@@ -236,7 +234,8 @@ TEST_F(InPlaceSaves, NoCopyNoWritingInPlaceAndAFolderWithoutRoomKeepsItInTheUser
     EXPECT_TRUE(error.text().contains(copy)) << error.text().toStdString();
     EXPECT_EQ(olvy::inPlaceCopyOf(file), copy);
     EXPECT_EQ(readFile(copy), fresh);
-    EXPECT_EQ(QDir(copyFolder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(copy).fileName()});
+    EXPECT_EQ(QDir(copyFolder).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(copy).fileName()});
 }
 
 // The program's loads of a file wait for its save writing the file in place (slowed to 4 KiB every
@@ -310,7 +309,8 @@ QByteArray aclGiving(uid_t uid)
 QByteArray attribute(const QString& path, const char* name)
 {
     QByteArray value(4096, '\0');
-    const ssize_t n = ::getxattr(QFile::encodeName(path).constData(), name, value.data(), size_t(value.size()));
+    const ssize_t n =
+        ::getxattr(QFile::encodeName(path).constData(), name, value.data(), size_t(value.size()));
     return n < 0 ? QByteArray() : value.left(n);
 }
 
@@ -338,7 +338,9 @@ TEST_F(InPlaceSaves, ASaveKeepsTheFilesAccessListAndExtendedAttributes)
         ASSERT_EQ(::chmod(name.constData(), 0660), 0);
         if (::setxattr(name.constData(), "user.note", "keep", 4, 0) != 0)
             GTEST_SKIP() << "the file system keeps no extended attributes: " << std::strerror(errno);
-        ASSERT_EQ(::setxattr(name.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0), 0)
+        ASSERT_EQ(
+            ::setxattr(name.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0),
+            0)
             << std::strerror(errno);
         const ino_t inode = statOf(file).st_ino;
         olvy::setSaveFaultsForTests({.refusedAttributes = c.refused});
