@@ -1,6 +1,8 @@
 #include "platform/regularfile.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <cerrno>
 #include <fcntl.h>
 #include <new>
@@ -58,6 +60,8 @@ FileRead readBytes(const QString& path, qint64 maxBytes, bool wholeOnly, QByteAr
         return FileRead::TooLarge;
     if (!bytes)
         return FileRead::Ok;
+    if (!lockWholeFile(fd.get(), false))
+        return FileRead::Busy;
     try {
         // One byte more than allowed tells a file that grew past the limit since fstat.
         const qint64 limit = wholeOnly ? maxBytes + 1 : maxBytes;
@@ -97,6 +101,29 @@ FileRead readBytes(const QString& path, qint64 maxBytes, bool wholeOnly, QByteAr
 }
 
 } // namespace
+
+bool lockWholeFile(int fd, bool exclusive, int waitMs)
+{
+    struct flock lock {};
+    lock.l_type = short(exclusive ? F_WRLCK : F_RDLCK);
+    lock.l_whence = SEEK_SET;
+    QElapsedTimer waited;
+    waited.start();
+    // Polled: a lock held by a writer that hangs must not hang the reader.
+    for (;;) {
+        if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EACCES)
+            return true; // no locks here (EINVAL, ENOLCK): nothing anyone holds
+        if (waited.elapsed() >= waitMs) {
+            errno = EAGAIN;
+            return false;
+        }
+        QThread::msleep(10);
+    }
+}
 
 int openRegularFile(const QString& path)
 {
@@ -145,6 +172,8 @@ const char* fileReadText(FileRead result)
         return "is larger than allowed";
     case FileRead::Failed:
         return "cannot be read";
+    case FileRead::Busy:
+        return "is being saved by another program";
     }
     return "";
 }

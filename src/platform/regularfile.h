@@ -14,13 +14,24 @@ enum class FileRead {
     NotRegular, // a folder, a pipe, a device or a socket
     TooLarge,   // more than the caller's limit
     Failed,     // a read error, or no memory for the contents
+    Busy,       // being written over in place by another save, longer than a reader waits
 };
+
+// How long a reader waits for a save writing the file in place, and such a save for readers.
+inline constexpr int kFileLockWaitMs = 3000;
+
+// Holds a lock on the whole file of fd for this open file (shared for reading, exclusive for
+// writing in place), waiting for one held elsewhere at most waitMs; released when fd is closed.
+// True also where the file system keeps no locks: there is nothing to wait for. False, with
+// errno EAGAIN, when another holds it beyond waitMs.
+bool lockWholeFile(int fd, bool exclusive, int waitMs = kFileLockWaitMs);
 
 // A read-only descriptor of the path when it is a regular file, else -1. Never blocks.
 int openRegularFile(const QString& path);
 // True when the path is a regular file that can be opened for reading.
 bool isReadableRegularFile(const QString& path);
-// The whole file when it holds at most maxBytes.
+// The whole file when it holds at most maxBytes. The file is read under a shared lock: a save
+// of the program writing it in place (which holds it exclusively) is waited for, never read halfway.
 FileRead readRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes);
 // At most the first maxBytes of the file, whatever its size.
 FileRead readRegularFileHead(const QString& path, qint64 maxBytes, QByteArray* bytes);

@@ -605,6 +605,41 @@ TEST_F(FileCommands, APairSavedByHalfStaysUnsaved)
     EXPECT_EQ(g_bModified, 1);
 }
 
+// A save cut short while writing the data file over in place says where the copy of what it held
+// is; the next File > Open of the file names the copy, whether or not what is left loads.
+TEST_F(FileCommands, ASaveCutShortInPlaceNamesTheCopyAndSoDoesTheNextOpen)
+{
+    g_bModified = 1;
+    m_pick = path("k.dat");
+    m_frame->OnFileSaveAs();
+    const QByteArray old = readFile(path("k.dat"));
+    ASSERT_GT(old.size(), 4096);
+    m_messages.clear();
+    // A folder that takes no new file, and a write that fails after its first 4 KiB.
+    olvy::setSaveFaultsForTests({.temporary = ENOSPC, .writeLimit = 4096, .writeError = EIO});
+    const auto restore = qScopeGuard([] { olvy::setSaveFaultsForTests({}); });
+    m_frame->OnFileSaveAs();
+    olvy::setSaveFaultsForTests({});
+    const QString copy = olvy::inPlaceCopyOf(path("k.dat"));
+    ASSERT_FALSE(copy.isEmpty());
+    EXPECT_EQ(readFile(copy), old);
+    EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(4643).arg(
+                              path("k.dat"), QStringLiteral("Input/output error"), copy)});
+
+    const QString told = theUf.LoadLangString(CMachineData::kKeptCopyText).arg(path("k.dat"), copy);
+    ASSERT_FALSE(told.isEmpty());
+    m_messages.clear();
+    m_frame->OnFileOpen();
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].endsWith(told)) << m_messages[0].toStdString();
+    // Put back, the file opens as it was, without a word.
+    ASSERT_TRUE(QFile::remove(path("k.dat")) && QFile::rename(copy, path("k.dat")));
+    m_messages.clear();
+    m_frame->OnFileOpen();
+    EXPECT_EQ(m_messages, QStringList{});
+    EXPECT_EQ(g_strFileName, path("k.dat"));
+}
+
 // A repeater configuration cut short, or in a form the repeater's files do not have, is not
 // opened, saying why, and the document open stays with its name; one that lacks sections opens and
 // names them. A template that gives a key twice, or a section whose name cannot be held, is loaded

@@ -1,6 +1,7 @@
 #include "convert.h"
 
 #include <QFileInfo>
+#include <cstdio>
 #include <memory>
 
 #include "core/base/atomicfile.h"
@@ -56,6 +57,10 @@ std::string reasonOf(const CMachineData& image)
 // notice (when given) receives which network settings the document beside it lacked.
 bool loadDataFile(CMachineData& image, const QString& path, std::string* error, std::string* notice = nullptr)
 {
+    // Said whether or not the file loads: a file a save cut short may be torn either way.
+    const std::string keptCopy = CMachineData::KeptCopyMessage(path, olvy::langString).toStdString();
+    if (!keptCopy.empty())
+        std::fprintf(stderr, "datfile: %s\n", keptCopy.c_str());
     QString model;
     const DataFileCheck check = CheckDataFile(path, &model);
     if (check != DataFileCheck::Ok) {

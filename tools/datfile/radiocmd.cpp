@@ -84,6 +84,10 @@ int radioCommand(int argc, char** argv)
     if (write) {
         // Refused as File > Open refuses it, before it is loaded; a model whose settings the
         // program cannot read has no image to write either.
+        const QString keptCopy = CMachineData::KeptCopyMessage(
+            file, [](int number) { return olvy::loadLangString(s_texts, g_nLangBase, number); });
+        if (!keptCopy.isEmpty())
+            std::fprintf(stderr, "datfile: %s\n", keptCopy.toLocal8Bit().constData());
         QString model;
         const DataFileCheck check = CheckDataFile(file, &model);
         if (check != DataFileCheck::Ok)

@@ -16,6 +16,9 @@ constexpr int kTextPrintoutFailedKept = 96080;
 QString SaveFailureMessage(const QString& path, const olvy::SaveError& error, int keptText,
                            const std::function<QString(int number)>& texts)
 {
+    if (error.damaged && !error.copy.isEmpty())
+        return (texts ? texts(kTextSaveFailedCopyKept) : theUf.LoadLangString(kTextSaveFailedCopyKept))
+            .arg(path, error.reason, error.copy);
     int number = error.damaged ? kTextSaveFailedDamaged : keptText;
     // A failed save leaves what was there, so nothing there now means there was nothing before.
     struct stat info {};

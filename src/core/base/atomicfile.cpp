@@ -1,6 +1,7 @@
 #include "core/base/atomicfile.h"
 
 #include "core/base/log.h"
+#include "platform/regularfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,10 +12,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace olvy {
@@ -186,6 +189,212 @@ int reserveRoom(int fd, qsizetype size, off_t oldSize, const SaveFaults& faults,
     return -1;
 }
 
+// A list of names or a value of one extended attribute, of the file at path (fd < 0) or of fd.
+bool readAttribute(const QByteArray& path, int fd, const char* name, QByteArray* out)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        ssize_t n = name ? (fd >= 0 ? ::fgetxattr(fd, name, nullptr, 0)
+                                    : ::lgetxattr(path.constData(), name, nullptr, 0))
+                         : ::llistxattr(path.constData(), nullptr, 0);
+        if (n < 0)
+            return false;
+        out->resize(n);
+        if (n == 0)
+            return true;
+        n = name ? (fd >= 0 ? ::fgetxattr(fd, name, out->data(), size_t(n))
+                            : ::lgetxattr(path.constData(), name, out->data(), size_t(n)))
+                 : ::llistxattr(path.constData(), out->data(), size_t(n));
+        if (n >= 0) {
+            out->truncate(n);
+            return true;
+        }
+        if (errno != ERANGE) // grown meanwhile: asked again
+            return false;
+    }
+    return false;
+}
+
+// Gives the file of fd the extended attributes of the file at from, its access list among them
+// (system.posix_acl_access): those the new file of a save was not given as it was made. What the
+// file has already of one (a security label its folder gives) counts as given. The names of those
+// it cannot be given, with the reason.
+QStringList copyAttributes(const QByteArray& from, int to, const SaveFaults& faults)
+{
+    QByteArray names;
+    if (!readAttribute(from, -1, nullptr, &names) || names.isEmpty())
+        return {}; // none, or a file system that keeps none
+    QStringList dropped;
+    for (const QByteArray& name : names.split('\0')) {
+        if (name.isEmpty())
+            continue;
+        QByteArray value;
+        if (!readAttribute(from, -1, name.constData(), &value)) {
+            if (errno != ENODATA) // ENODATA: removed since it was listed
+                dropped << QStringLiteral("%1 (%2)").arg(QString::fromUtf8(name), errnoText(errno));
+            continue;
+        }
+        int rc;
+        if (faults.refusedAttributes.contains(QString::fromUtf8(name))) {
+            errno = EPERM;
+            rc = -1;
+        } else {
+            rc = ::fsetxattr(to, name.constData(), value.constData(), size_t(value.size()), 0);
+        }
+        if (rc == 0)
+            continue;
+        const int err = errno;
+        QByteArray there;
+        if (!faults.refusedAttributes.contains(QString::fromUtf8(name)) &&
+            readAttribute(QByteArray(), to, name.constData(), &there) && there == value)
+            continue;
+        dropped << QStringLiteral("%1 (%2)").arg(QString::fromUtf8(name), errnoText(err));
+    }
+    return dropped;
+}
+
+// The copy of a file's old contents that a save writing it in place keeps until the new ones are
+// on disk.
+class KeptCopy {
+public:
+    KeptCopy() = default;
+    KeptCopy(const KeptCopy&) = delete;
+    KeptCopy& operator=(const KeptCopy&) = delete;
+    ~KeptCopy() { close(); }
+
+    // Makes the copy of the file of fd (whose status is info, at target) beside it, else in the
+    // user's folder for copies. False, with the reason, when none can be made: the file is then
+    // left as it was.
+    bool make(int fd, const struct stat& info, const QByteArray& target, const SaveFaults& faults,
+              QString* why)
+    {
+        const qsizetype slash = target.lastIndexOf('/');
+        const QString fileName = QFile::decodeName(target.mid(slash + 1));
+        const QByteArray dirs[] = {slash > 0 ? target.left(slash) : QByteArray("/"),
+                                   QFile::encodeName(userCopyFolder())};
+        QString first;
+        for (const QByteArray& dir : dirs) {
+            if (dir.isEmpty())
+                continue;
+            if (&dir != &dirs[0])
+                QDir().mkpath(QFile::decodeName(dir));
+            QString reason;
+            if (makeIn(dir, fileName, fd, info, target, faults, &reason))
+                return true;
+            if (!reason.isEmpty() && first.isEmpty())
+                first = reason;
+            if (m_taken) // one left by a save cut short: it must stay, and what it holds with it
+                break;
+        }
+        *why = m_taken
+                   ? first
+                   : QStringLiteral("no copy of what it holds can be kept before it is written in place (%1)")
+                         .arg(first);
+        return false;
+    }
+
+    QString path() const { return QFile::decodeName(m_path); }
+
+    // Removes the copy, once the new contents are on disk: only the file this save made, still
+    // under its name.
+    void remove()
+    {
+        struct stat mine {};
+        struct stat named {};
+        if (m_fd >= 0 && ::fstat(m_fd, &mine) == 0 &&
+            ::fstatat(m_dirFd, m_name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            mine.st_ino == named.st_ino && mine.st_dev == named.st_dev &&
+            ::unlinkat(m_dirFd, m_name.constData(), 0) == 0)
+            ::fsync(m_dirFd);
+        close();
+    }
+
+    void close()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (m_dirFd >= 0)
+            ::close(m_dirFd);
+        m_fd = m_dirFd = -1;
+    }
+
+private:
+    bool makeIn(const QByteArray& dir, const QString& fileName, int from, const struct stat& info,
+                const QByteArray& target, const SaveFaults& faults, QString* why)
+    {
+        close();
+        m_dirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_dirFd < 0) {
+            *why = errnoText(errno);
+            return false;
+        }
+        m_name = QFile::encodeName(
+            inPlaceCopyName(fileName, quint64(info.st_dev), quint64(info.st_ino), nameMaxOf(dir)));
+        m_path = dir + '/' + m_name;
+        // A name of its own, made here: never a file or a link someone put there.
+        m_fd = faults.copy ? (errno = faults.copy, -1)
+                           : ::openat(m_dirFd, m_name.constData(),
+                                      O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (m_fd < 0) {
+            const int err = errno;
+            if (err == EEXIST) {
+                m_taken = true;
+                *why = QStringLiteral("a copy of what it held before a save of it was cut short is kept in "
+                                      "%1: put it back or remove it, then save again")
+                           .arg(QFile::decodeName(m_path));
+            } else {
+                *why = errnoText(err);
+            }
+            close();
+            return false;
+        }
+        bool ok = true;
+        QByteArray block(64 * 1024, Qt::Uninitialized);
+        for (off_t at = 0; ok;) {
+            const ssize_t got = ::pread(from, block.data(), size_t(block.size()), at);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                if (got < 0) {
+                    ok = false;
+                    *why = errnoText(errno);
+                }
+                break;
+            }
+            ok = writeAll(m_fd, QByteArray::fromRawData(block.constData(), got), why);
+            at += got;
+        }
+        if (ok) {
+            // The team that shares the file keeps its group and its access to the copy, no more: a
+            // copy that cannot have the file's group gives that group nothing.
+            (void)::fchown(m_fd, uid_t(-1), info.st_gid);
+            struct stat made {};
+            mode_t mode = info.st_mode & 0777;
+            if (::fstat(m_fd, &made) != 0 || made.st_gid != info.st_gid)
+                mode &= ~mode_t(S_IRWXG);
+            else
+                (void)copyAttributes(target, m_fd, SaveFaults{});
+            (void)::fchmod(m_fd, mode);
+            const struct timespec times[2] = {info.st_atim, info.st_mtim};
+            (void)::futimens(m_fd, times);
+            if (::fsync(m_fd) != 0 || ::fsync(m_dirFd) != 0) {
+                ok = false;
+                *why = errnoText(errno);
+            }
+        }
+        if (!ok) {
+            remove();
+            return false;
+        }
+        return true;
+    }
+
+    int m_dirFd = -1;
+    int m_fd = -1;
+    QByteArray m_name;
+    QByteArray m_path;
+    bool m_taken = false;
+};
+
 // True for a file no one may write, or this user may not: root's power to write it anyway is
 // not used on a file its owner protected.
 bool isReadOnly(const QByteArray& path, const struct stat& info)
@@ -199,10 +408,11 @@ bool isReadOnly(const QByteArray& path, const struct stat& info)
 bool writeInPlace(const QByteArray& target, const QByteArray& bytes, bool followLink,
                   const SaveFaults& faults, SaveError* error, const QString& whyNotReplaced = QString())
 {
-    // Read access too where it is given: the C library's reservation on a file system without
-    // one of its own reads the old contents.
+    // Read access too where it is given: the copy of the old contents is read from it, as is the
+    // C library's reservation on a file system without one of its own.
     const int flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
     int fd = ::open(target.constData(), O_RDWR | flags);
+    const bool readable = fd >= 0;
     if (fd < 0 && errno == EACCES)
         fd = ::open(target.constData(), O_WRONLY | flags);
     if (fd < 0) {
@@ -217,6 +427,26 @@ bool writeInPlace(const QByteArray& target, const QByteArray& bytes, bool follow
         fail(error, kNotRegular);
         return false;
     }
+    // Held until the new contents are on disk: the program's readers of the file wait for it.
+    if (!platform::lockWholeFile(fd, true)) {
+        ::close(fd);
+        fail(error, QStringLiteral("another program is reading or saving it; try again"));
+        return false;
+    }
+    KeptCopy copy;
+    QString why;
+    if (!readable) {
+        ::close(fd);
+        fail(error, QStringLiteral("no copy of what it holds can be kept before it is written in place "
+                                   "(it cannot be read: %1)")
+                        .arg(errnoText(EACCES)));
+        return false;
+    }
+    if (!copy.make(fd, info, target, faults, &why)) {
+        ::close(fd);
+        fail(error, why);
+        return false;
+    }
     bool grown = false;
     if (reserveRoom(fd, bytes.size(), info.st_size, faults, &grown) != 0) {
         const int err = errno;
@@ -226,12 +456,31 @@ bool writeInPlace(const QByteArray& target, const QByteArray& bytes, bool follow
                  ? QStringLiteral("no room can be reserved to write it in place (%1)").arg(errnoText(err))
                  : errnoText(err),
              grown);
+        if (grown && error)
+            error->copy = copy.path();
+        else
+            copy.remove();
         return false;
     }
-    // From the first byte written on, a failure leaves the file damaged.
+    // From the first byte written on, a failure leaves the file damaged, and the copy whole.
     QString reason;
     qsizetype written = 0;
-    bool ok = writeCounted(fd, bytes, faults.writeLimit, faults.writeError, &reason, &written);
+    bool ok = true;
+    if (faults.writingInPlace) {
+        constexpr qsizetype kChunk = 4096;
+        while (ok && written < bytes.size()) {
+            const QByteArray part = bytes.mid(written, kChunk);
+            qsizetype done = 0;
+            ok = writeCounted(fd, part,
+                              faults.writeLimit < 0 ? -1 : std::max<qint64>(0, faults.writeLimit - written),
+                              faults.writeError, &reason, &done);
+            written += done;
+            if (ok)
+                faults.writingInPlace(written);
+        }
+    } else {
+        ok = writeCounted(fd, bytes, faults.writeLimit, faults.writeError, &reason, &written);
+    }
     // A shorter file ends at its new length.
     if (ok && ::ftruncate(fd, off_t(bytes.size())) != 0) {
         ok = false;
@@ -242,6 +491,14 @@ bool writeInPlace(const QByteArray& target, const QByteArray& bytes, bool follow
         reason = errnoText(errno);
     }
     ::close(fd);
+    if (ok || written == 0) {
+        copy.remove();
+    } else if (error) {
+        error->copy = copy.path();
+        qCWarning(lcOlvy).noquote() << QFile::decodeName(target)
+                                    << "was cut short while written in place; what it held is kept in"
+                                    << copy.path();
+    }
     if (!ok)
         fail(error, reason, written > 0);
     return ok;
@@ -273,10 +530,68 @@ QByteArray linkTarget(const QByteArray& path)
 
 QString SaveError::text() const
 {
-    return damaged
+    if (!damaged)
+        return reason;
+    return copy.isEmpty()
                ? reason +
                      QStringLiteral("; it was being written in place, so what it held before may be damaged")
-               : reason;
+               : reason +
+                     QStringLiteral("; it was being written in place, so it may be damaged: what it held "
+                                    "before is kept in %1")
+                         .arg(copy);
+}
+
+QString inPlaceCopyName(const QString& fileName, quint64 device, quint64 inode, long nameMax)
+{
+    const QString tail = QStringLiteral(".copy-%1-%2").arg(device, 0, 16).arg(inode, 0, 16);
+    QString head = fileName;
+    while (!head.isEmpty() && QFile::encodeName(QLatin1Char('.') + head + tail).size() > nameMax)
+        head.chop(head.size() > 1 && head.back().isLowSurrogate() ? 2 : 1);
+    return QLatin1Char('.') + head + tail;
+}
+
+QString userCopyFolder()
+{
+    const QByteArray state = qgetenv("XDG_STATE_HOME");
+    QByteArray base;
+    if (state.startsWith('/')) {
+        base = state;
+    } else {
+        QByteArray home = qgetenv("HOME");
+        if (!home.startsWith('/')) {
+            const passwd* user = ::getpwuid(::geteuid());
+            home = user && user->pw_dir ? QByteArray(user->pw_dir) : QByteArray();
+        }
+        if (home.isEmpty())
+            return QString();
+        base = home + "/.local/state";
+    }
+    return QFile::decodeName(base) + QStringLiteral("/olvy/copies");
+}
+
+QString inPlaceCopyOf(const QString& path)
+{
+    const QByteArray target = linkTarget(QFile::encodeName(QFileInfo(path).absoluteFilePath()));
+    struct stat info {};
+    if (target.isEmpty() || ::stat(target.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return QString();
+    const qsizetype slash = target.lastIndexOf('/');
+    const QString fileName = QFile::decodeName(target.mid(slash + 1));
+    // Named for this file alone (its device and inode): a copy kept of another file, or of one
+    // that had this name before, is not this one's.
+    const QByteArray dirs[] = {slash > 0 ? target.left(slash) : QByteArray("/"),
+                               QFile::encodeName(userCopyFolder())};
+    for (const QByteArray& dir : dirs) {
+        if (dir.isEmpty())
+            continue;
+        const QByteArray copy = dir + '/' +
+                                QFile::encodeName(inPlaceCopyName(fileName, quint64(info.st_dev),
+                                                                  quint64(info.st_ino), nameMaxOf(dir)));
+        struct stat kept {};
+        if (::lstat(copy.constData(), &kept) == 0 && S_ISREG(kept.st_mode))
+            return QFile::decodeName(copy);
+    }
+    return QString();
 }
 
 void ignoreFileSizeLimitSignal()
@@ -474,10 +789,28 @@ bool save(const QString& path, const QByteArray& bytes, bool followLink, SaveErr
             target, bytes, followLink, faults, error,
             QStringLiteral("the new file cannot be given the old one's owner and group (%1)").arg(why));
     }
+    // The new file takes the old one's access list and extended attributes; where one cannot be
+    // given (a security attribute only root may set), the file is written in place, which keeps them.
+    if (exists) {
+        const QStringList dropped = copyAttributes(target, fd, faults);
+        if (!dropped.isEmpty()) {
+            const QString why = dropped.join(QStringLiteral(", "));
+            ::unlink(tempPath.constData());
+            ::close(fd);
+            qCInfo(lcOlvy).noquote()
+                << QStringLiteral("the new file cannot be given the extended attributes of %1 (%2); "
+                                  "writing it in place")
+                       .arg(QFile::decodeName(target), why);
+            return writeInPlace(
+                target, bytes, followLink, faults, error,
+                QStringLiteral("the new file cannot be given the old one's extended attributes (%1)")
+                    .arg(why));
+        }
+    }
     QString reason;
     bool ok = writeCounted(fd, bytes, faults.writeLimit, faults.writeError, &reason, nullptr);
     // The new file keeps the old one's permissions (after its owner: a change of owner clears the
-    // set-ID bits); a new one gets the usual ones.
+    // set-ID bits; after its access list, whose mask they set again); a new one gets the usual ones.
     const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~currentUmask());
     if (ok)
         (void)::fchmod(fd, mode); // not fatal: the contents matter more than the mode

@@ -9,17 +9,25 @@
 // When no temporary file can be made in the folder (a read-only folder holding a writable file, a
 // file system without a free inode), an existing regular file is written in place instead, and
 // that is logged. Only once room for the whole new contents is reserved: a disk without it refuses
-// the save with the old file as it was. A failure after writing began (an I/O error, a file
-// system that cannot keep its reservation) leaves the file damaged, and the error says so.
+// the save with the old file as it was. Before the first byte is written over, the old contents
+// are kept as a copy of this save's own making (inPlaceCopyName) beside the file, or in the
+// user's own folder for them where the file's folder takes no new file, flushed to disk; it goes
+// once the new contents are. A save cut short (a kill, a crash, a power loss) leaves the copy,
+// which inPlaceCopyOf finds for the next open; one that fails after writing began says where the
+// copy is. Where no copy can be made (a full disk, an unreadable file), the save is refused and the
+// old file stays. While it writes in place a save holds the file's lock exclusively, which readers
+// of the file wait for (platform/regularfile.h): none reads it half written.
 // A read-only file (no write permission bit, or none for this user) is refused, for root too:
 // replacing it would override the protection its owner gave it. So is a file with other names
 // (hard links): a new file would take this name from them, and writing it in place would not be
 // whole if the save were killed midway. The new file keeps the old one's owner, group and
-// permissions; where it cannot be given that owner and group (another user's file in a shared
-// group folder), the file is written in place as above, which keeps them.
+// permissions, its access list and extended attributes; where it cannot be given that owner and
+// group (another user's file in a shared group folder) or one of those attributes, the file is
+// written in place as above, which keeps them.
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <climits>
 #include <functional>
 
@@ -29,6 +37,7 @@ namespace olvy {
 struct SaveError {
     QString reason;       // in the system's words: "No space left on device", "not a regular file"
     bool damaged = false; // it was being written over in place: what it held before may be lost
+    QString copy;         // where what it held before is kept, when damaged
     // The reason, with a word when the old file may be damaged: for a log or a tool's output.
     QString text() const;
 };
@@ -49,6 +58,15 @@ QString saveTarget(const QString& path);
 // A process that writes files calls this first: a file-size limit then fails the write that
 // crosses it with EFBIG ("File too large"), which the writer reports, instead of ending the process.
 void ignoreFileSizeLimitSignal();
+
+// The name of the copy a save writing the file of fileName in place keeps of its old contents:
+// ".NAME.copy-DEVICE-INODE" (hex; NAME cut to fit), bound to that file and no other.
+QString inPlaceCopyName(const QString& fileName, quint64 device, quint64 inode, long nameMax = NAME_MAX);
+// The folder for those copies where the file's own folder takes no new file: the user's own.
+QString userCopyFolder();
+// The copy of path's old contents that a save cut short while writing it in place left, beside it
+// or in userCopyFolder(); empty when there is none.
+QString inPlaceCopyOf(const QString& path);
 
 // The prefix of the temporary files of a target's name in a folder whose names hold at most
 // nameMax bytes: ".NAME.tmp-", NAME cut to what fits.
@@ -84,6 +102,10 @@ struct SaveFaults {
     qint64 writeLimit = -1; // a file takes this many bytes, then each write fails with writeError
     int writeError = 0;
     std::function<void()> beforeRename; // runs once the new file is written, before it takes the name
+    int copy = 0;                       // keeping the old contents' copy fails so (ENOSPC: a full disk)
+    // Runs after each 4 KiB written in place (the count so far), once the copy is kept.
+    std::function<void(qint64 written)> writingInPlace;
+    QStringList refusedAttributes; // extended attributes a new file cannot be given (EPERM)
 };
 void setSaveFaultsForTests(const SaveFaults& faults);
 

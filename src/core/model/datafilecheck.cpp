@@ -30,6 +30,8 @@ DataFileCheck CheckDataFile(const QString& path, QString* model)
     case platform::FileRead::CannotOpen:
     case platform::FileRead::Failed:
         return DataFileCheck::CannotOpen;
+    case platform::FileRead::Busy:
+        return DataFileCheck::BeingSaved;
     }
     return CheckDataBytes(bytes, model);
 }
@@ -79,6 +81,8 @@ int DataFileCheckText(DataFileCheck check)
         return 96460;
     case DataFileCheck::CloneTemplate:
         return 96754;
+    case DataFileCheck::BeingSaved:
+        return CMachineData::kBeingSavedText;
     }
     return 211;
 }
@@ -106,6 +110,8 @@ QString DataFileCheckReason(DataFileCheck check, const QString& model)
             .arg(model);
     case DataFileCheck::CloneTemplate:
         return QStringLiteral("is a clone template, not a data file");
+    case DataFileCheck::BeingSaved:
+        return QStringLiteral("is being saved by another program; try again");
     }
     return QString();
 }

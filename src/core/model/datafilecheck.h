@@ -21,6 +21,8 @@ enum class DataFileCheck {
     // A clone template (its marker where the model name is), saved under any name: it is loaded
     // through the template command, onto the open model.
     CloneTemplate,
+    // Being written over in place by a save of the program, longer than a reader waits.
+    BeingSaved,
 };
 
 // The check of the file at path; model receives the model name its identity block holds, if any.

@@ -260,7 +260,8 @@ bool CMachineData::LoadDataFile(const QString& path, bool fromRadio)
     QByteArray bytes;
     const platform::FileRead read = platform::readRegularFile(path, DATA_FILE_LIMIT, &bytes);
     if (read != platform::FileRead::Ok) {
-        NoteLoadFailure(QString(), QString::fromLatin1(platform::fileReadText(read)));
+        NoteLoadFailure(QString(), QString::fromLatin1(platform::fileReadText(read)),
+                        read == platform::FileRead::Busy ? kBeingSavedText : 0);
         return false;
     }
     return LoadDataBytes(bytes, fromRadio);
@@ -278,7 +279,8 @@ bool CMachineData::LoadDataFileWithJson(const QString& path, bool fromRadio, QSt
     QByteArray bytes;
     const platform::FileRead read = platform::readRegularFile(path, DATA_FILE_LIMIT, &bytes);
     if (read != platform::FileRead::Ok) {
-        NoteLoadFailure(QString(), QString::fromLatin1(platform::fileReadText(read)));
+        NoteLoadFailure(QString(), QString::fromLatin1(platform::fileReadText(read)),
+                        read == platform::FileRead::Busy ? kBeingSavedText : 0);
         return false;
     }
     // A model without a settings layout would load its identity alone, and leave the program on
@@ -349,6 +351,23 @@ QString CMachineData::LoadFailureMessage(const std::function<QString(int)>& text
     // %1 the node, %2 … the values; the values alone where no node is to blame.
     return olvy::withArgs(words, m_failure.node.isEmpty() ? m_failure.values
                                                           : QStringList{m_failure.node} + m_failure.values);
+}
+
+QString CMachineData::KeptCopyMessage(const QString& dataFile, const std::function<QString(int)>& text)
+{
+    QStringList said;
+    const QString words = text ? text(kKeptCopyText) : QString();
+    for (const QString& file : {dataFile, JsonPathBeside(dataFile)}) {
+        const QString copy = olvy::inPlaceCopyOf(file);
+        if (copy.isEmpty())
+            continue;
+        said << (words.isEmpty()
+                     ? QStringLiteral("A save of %1 was cut short while it was written over: what "
+                                      "it held before is kept in %2.")
+                           .arg(file, copy)
+                     : olvy::withArgs(words, {file, copy}));
+    }
+    return said.join(QStringLiteral("\n\n"));
 }
 
 bool CMachineData::LoadDataBytes(const QByteArray& bytes)

@@ -314,11 +314,18 @@ void CMainFrame::OnFileOpen()
     }
 
     WaitCursor wait;
+    // A save cut short while writing the file over left a copy of what it held: said whether or
+    // not the file loads, since a torn file may load or be refused.
+    const QString keptCopy =
+        CMachineData::KeptCopyMessage(path, [](int number) { return theUf.LoadLangString(number); });
+    const auto withKeptCopy = [&keptCopy](const QString& message) {
+        return keptCopy.isEmpty() ? message : message + QStringLiteral("\n\n") + keptCopy;
+    };
     // A refused file changes nothing: the document open before stays, with its name.
     const auto refuse = [&](const QString& message) {
         g_strFileName = previousName;
         g_bFromRadio = previousFromRadio;
-        theUi.ShowMessage(message);
+        theUi.ShowMessage(withKeptCopy(message));
         OnSetText();
     };
     // A file that cannot be a data file of a known model is refused saying why, before any load.
@@ -341,8 +348,8 @@ void CMainFrame::OnFileOpen()
     // Network settings the document beside the file lacks are the defaults now: a save writes them.
     const QString lacking = CMachineData::JsonDefaultsMessage(
         path, defaulted, [](int number) { return theUf.LoadLangString(number); });
-    if (!lacking.isEmpty())
-        theUi.ShowMessage(lacking);
+    if (!lacking.isEmpty() || !keptCopy.isEmpty())
+        theUi.ShowMessage(lacking.isEmpty() ? keptCopy : withKeptCopy(lacking));
 }
 
 void CMainFrame::OnFileSaveAs()

@@ -394,7 +394,16 @@ TEST_F(Config, WritingInPlaceStartsOnlyWithRoomAndSaysWhenTheOldFileMayBeDamaged
             EXPECT_EQ(read(QStringLiteral("radio.dat")), c.bytes);
         else if (!c.damaged)
             EXPECT_EQ(read(QStringLiteral("radio.dat")), old);
-        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"radio.dat"});
+        // What a damaged file held is kept in a copy beside it; otherwise none is left.
+        QStringList left{"radio.dat"};
+        if (c.damaged) {
+            EXPECT_EQ(readFile(error.copy), old);
+            EXPECT_EQ(olvy::inPlaceCopyOf(path), error.copy);
+            left.prepend(QFileInfo(error.copy).fileName());
+        }
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), left);
+        if (c.damaged)
+            QFile::remove(error.copy);
     }
 
     // The same for real: a folder that takes no new file, and a file size limit below the new
