@@ -1,3 +1,4 @@
+#include "core/app/modelrules.h"
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
 #include "core/model/datafilecheck.h"
@@ -249,8 +250,9 @@ TEST_F(Identity, StartupModelCheck)
     }
 }
 
-// Every start state system.ini can hold, once the model check took it, saves a data file that the
-// program loads again: the model, kind and sub-type of a start are ones a file can carry.
+// Every start state system.ini can hold, once the model check took it and a model of one
+// signalling set took that set (as start-up does for the model's defaults), saves a data file that
+// the program loads again: the model, kind and sub-type of a start are ones a file can carry.
 TEST_F(Identity, EveryStartStateTheModelCheckTakesSavesAFileThatLoads)
 {
     QStringList models = KnownModels();
@@ -278,6 +280,7 @@ TEST_F(Identity, EveryStartStateTheModelCheckTakesSavesAFileThatLoads)
                 g_byRadioSubType = uint8_t(subType);
                 g_nSignalSystem = subType & 0x0F;
                 theUf.CheckStartupModel(g_nRadioKind, g_strModelName);
+                TakeModelSignalSet();
                 // The repeater keeps its configuration in a document of its own, not a data file.
                 if (IsRepeaterModel(g_strModelName))
                     continue;
