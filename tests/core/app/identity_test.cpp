@@ -292,8 +292,9 @@ TEST_F(Identity, EveryStartStateTheModelCheckTakesSavesAFileThatLoads)
     auto loaded = std::make_unique<CMachineData>();
     for (const auto& [state, ini] : taken) {
         SCOPED_TRACE(ini.toStdString());
-        // What the state says agrees with itself: the sub-type's signalling set and the model's kind.
-        EXPECT_EQ(state.signal, state.subType & 0x0F);
+        // What the state says agrees with itself: the sub-type names the 5-tone set where the state
+        // runs it (a load reads every other value as the MDC set), and the model has its kind.
+        EXPECT_EQ(state.signal == 2, (state.subType & 0x0F) == 2);
         EXPECT_EQ(state.kind, RadioKindOfModel(state.model));
         g_strModelName = state.model;
         g_nRadioKind = state.kind;
