@@ -1,4 +1,5 @@
 #include "core/model/machinedata.h"
+#include "core/model/loadcheck.h"
 
 #include <json/json.h>
 
@@ -550,7 +551,10 @@ bool opensAgain(const CMachineData& image, const QByteArray& bytes, QString* why
         reader->SetMirrorsProgramState(false);
     }
     reader->SetEnv(image.Env());
-    if (reader->LoadDataBytes(bytes, false))
+    LoadOnlyChecks() = true;
+    const bool loaded = reader->LoadDataBytes(bytes, false);
+    LoadOnlyChecks() = false;
+    if (loaded)
         return true;
     if (why)
         *why = QStringLiteral("the file would not open again (%1)").arg(reader->LoadFailure());

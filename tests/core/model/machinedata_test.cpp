@@ -157,6 +157,22 @@ TEST(MachineDataCycle, ASaveThatWouldNotOpenAgainIsRefusedWithTheReason)
         EXPECT_TRUE(why.contains(QStringLiteral("/23/5"))) << why.toStdString();
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("q.dat")});
+
+    // The check of a save re-creates no DDA template, where a load of the file would.
+    auto dda = DefaultImage(QStringLiteral("VR620"), 0x04);
+    QByteArray bytes(40, '\0');
+    bytes.replace(0, 4, "DDA1");
+    bytes.replace(8, 4, QByteArray("A\0B\0", 4));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    ASSERT_EQ(dda->AddDdaTemplate(path), CMachineData::DdaAddStatus::Added);
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("here")));
+    ImageEnv env = dda->Env();
+    env.ddaFolder = dir.filePath(QStringLiteral("here"));
+    dda->SetEnv(env);
+    EXPECT_TRUE(dda->SaveDataFile(dir.filePath(QStringLiteral("d.dat"))));
+    EXPECT_TRUE(QDir(env.ddaFolder).isEmpty());
 }
 
 TEST(MachineDataCycle, OrderLists)
