@@ -828,23 +828,40 @@ TEST_F(OlvyApp, ACorrectedStartModelIsSaidAndItsSavesOpen)
         int said; // 0 nothing, else the text said
         const char* modelAfter;
         int subTypeAfter;
+        bool lastFile = false; // a data file to reopen named in system.ini
     } cases[] = {
-        {0, "VB520K", 4, 1, 95011, "VR405", 2}, {0, "VB550", 8, 1, 95011, "VR405", 2},
-        {0, "WB510", 1, 1, 95011, "VR405", 2},  {0, "VS300", 20, 1, 95011, "VR405", 2},
-        {2, "VR405", 1, 1, 95012, "VR405", 1},  {2, "XX9", 1, 1, 95011, "RQT6210", 0},
-        {1, "VB520K", 8, 1, 0, "VB520K", 8},    {0, "VR615", 20, 1, 0, "VR615", 20},
+        {0, "VB520K", 4, 1, 95011, "VR405", 2},
+        {0, "VB550", 8, 1, 95011, "VR405", 2},
+        {0, "WB510", 1, 1, 95011, "VR405", 2},
+        {0, "VS300", 20, 1, 95011, "VR405", 2},
+        {2, "VR405", 1, 1, 95012, "VR405", 1},
+        {2, "XX9", 1, 1, 95011, "RQT6210", 0},
+        {1, "VB520K", 8, 1, 0, "VB520K", 8},
+        {0, "VR615", 20, 1, 0, "VR615", 20},
+        // A model of the MDC set alone with a sub-type of the 5-tone set takes the MDC set in its
+        // sub-type too, keeping the trunking variant; with a last file, the fall-back model.
+        {0, "QJ205F", 2, 1, 96750, "QJ205F", 4},
+        {0, "QJ205F", 18, 1, 96750, "QJ205F", 20},
+        {0, "QJ205F", 50, 1, 96750, "QJ205F", 52},
+        {0, "QJ205F", 2, 1, 96750, "VR615", 4, true},
+        {0, "QJ205F", 4, 1, 0, "QJ205F", 4},
+        {0, "QJ205F", 20, 1, 0, "QJ205F", 20},
     };
+    const QByteArray dataFile = vr615Band0File();
+    const QString last = path(QStringLiteral("last.dat"));
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.subType));
+        writeFile(QStringLiteral("last.dat"), dataFile);
         writeFile(
             QStringLiteral("system.ini"),
             QStringLiteral("[default]\nradio_kind=%1\nradio_model=%2\nradio_SubType=%3\nradio_FreqNo=%4\n"
-                           "radio_MinRxFreq=400\nradio_MaxRxFreq=470\n[language]\nlanguage=english\n")
+                           "radio_MinRxFreq=400\nradio_MaxRxFreq=470\n[language]\nlanguage=english\n%5")
                 .arg(c.kind)
                 .arg(QLatin1String(c.model))
                 .arg(c.subType)
                 .arg(c.freqNo)
-                .toLatin1());
+                .arg(c.lastFile ? QStringLiteral("[file]\nfile_path=") + last + u'\n' : QString())
+                .toUtf8());
         m_messages.clear();
         COlvyApp app;
         app.SetRestarter([](const QString&, const QString&) { return true; });
@@ -859,6 +876,10 @@ TEST_F(OlvyApp, ACorrectedStartModelIsSaidAndItsSavesOpen)
             EXPECT_TRUE(m_messages.value(0).startsWith(theUf.LoadLangString(c.said).section(u'%', 0, 0)))
                 << m_messages.value(0).toStdString();
             EXPECT_TRUE(m_messages.value(0).contains(QLatin1String(c.model)));
+        }
+        if (c.lastFile) {
+            EXPECT_TRUE(g_strFileName.isEmpty());
+            EXPECT_TRUE(m_messages.value(0).contains(last)) << m_messages.value(0).toStdString();
         }
         m_messages.clear();
         CMainFrame* frame = app.MainFrame();

@@ -1,6 +1,7 @@
 #include "core/app/modelrules.h"
 
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
 #include "core/config/langtexts.h"
 #include "core/model/modelcatalog.h"
 
@@ -235,4 +236,17 @@ QString ModelShownName(const QString& model, int signalSystem)
             if (entry.baseModel == model)
                 return entry.textNo ? theUf.LoadLangString(entry.textNo) : entry.literal;
     return model;
+}
+
+bool TakeModelSignalSet()
+{
+    if (!ModelTraitsOf(g_strModelName).mdcSetOnly)
+        return false;
+    g_nSignalSystem = 4;
+    // A sub-type that names the 5-tone set would be saved over the MDC set's nodes, and a load
+    // reads the set from it: the file would not open again. Its trunking variant stays.
+    if ((g_byRadioSubType & 0x0F) != 2)
+        return false;
+    g_byRadioSubType = uint8_t((g_byRadioSubType & 0xF0) | 4);
+    return true;
 }

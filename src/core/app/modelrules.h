@@ -73,3 +73,6 @@ int ChosenSignalSystem(const ModelChoice& choice);
 // The model as the user sees it in the model list and the tree: the repeater by its variant
 // ("Repeater RQ410"), a radio by its list entry (VB520 as VB520N); another name as it stands.
 QString ModelShownName(const QString& model, int signalSystem);
+// At start-up, a model that runs the MDC set alone takes that set in the program-wide model state,
+// in its sub-type too; true when the sub-type changed.
+bool TakeModelSignalSet();

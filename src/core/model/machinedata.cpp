@@ -1,4 +1,5 @@
 #include "core/model/machinedata.h"
+#include "core/model/loadcheck.h"
 
 #include <json/json.h>
 
@@ -554,6 +555,33 @@ bool CMachineData::CheckMissedNodes(RecFile& file, RecFileLookups& lookups)
     return true;
 }
 
+namespace {
+
+// Whether the bytes of a data file image saved load again; why not (in English) when not.
+bool opensAgain(const CMachineData& image, const QByteArray& bytes, QString* why)
+{
+    // A file the program writes is one it opens: an image whose model state its own identity
+    // block does not carry (a sub-type of another signalling set than its layout's) would save a
+    // file that every load refuses. A reader apart takes the bytes as a load of the file would,
+    // and the program-wide state stays as it is.
+    thread_local std::unique_ptr<CMachineData> reader;
+    if (!reader) {
+        reader = std::make_unique<CMachineData>();
+        reader->SetMirrorsProgramState(false);
+    }
+    reader->SetEnv(image.Env());
+    LoadOnlyChecks() = true;
+    const bool loaded = reader->LoadDataBytes(bytes, false);
+    LoadOnlyChecks() = false;
+    if (loaded)
+        return true;
+    if (why)
+        *why = QStringLiteral("the file would not open again (%1)").arg(reader->LoadFailure());
+    return false;
+}
+
+} // namespace
+
 QString CMachineData::UnsavableReason() const
 {
     return m_model.Known() ? QStringLiteral("the image does not fit the file's layout")
@@ -567,6 +595,13 @@ bool CMachineData::SaveToFile(const QString& path, bool (CMachineData::*saveByte
     if (!(this->*saveBytes)(bytes)) {
         if (error)
             *error = {UnsavableReason()};
+        return false;
+    }
+    if (QString why; saveBytes == &CMachineData::SaveDataBytes && !opensAgain(*this, bytes, &why)) {
+        if (error)
+            *error = {why};
+        else
+            qCWarning(lcOlvy) << "cannot save" << path << ":" << why;
         return false;
     }
     olvy::SaveError failure;
@@ -621,6 +656,8 @@ bool CMachineData::AsideFiles(QByteArray& bytes, std::vector<olvy::AsidePart>& p
             *error = UnsavableReason();
         return false;
     }
+    if (!opensAgain(*this, bytes, error))
+        return false;
     if (m_model.Traits().networkLink)
         parts.push_back({JsonPathBeside(QString()), QByteArray::fromStdString(JsonDataText())});
     return true;

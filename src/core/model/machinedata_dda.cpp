@@ -7,6 +7,7 @@
 #include "core/base/codepage.h"
 #include "core/base/log.h"
 #include "core/model/bytefield.h"
+#include "core/model/loadcheck.h"
 #include "core/model/machinedata.h"
 #include "platform/regularfile.h"
 
@@ -160,6 +161,12 @@ bool CMachineData::SaveDdaTemplates(uint32_t parent)
     return true;
 }
 
+bool& LoadOnlyChecks()
+{
+    thread_local bool checks = false;
+    return checks;
+}
+
 bool CMachineData::LoadDdaTemplates()
 {
     InitDdaTemplates();
@@ -196,6 +203,9 @@ bool CMachineData::LoadDdaTemplates()
         names.append(name);
         files.push_back(bytes);
     }
+    // Whether the templates can be re-created is the folder's matter, not the file's.
+    if (LoadOnlyChecks())
+        return true;
     const QString folder = Env().ddaFolder;
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return false;

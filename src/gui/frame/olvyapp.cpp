@@ -398,10 +398,21 @@ void COlvyApp::OpenModelDefaults()
             g_pRepeaterIni->bModified = 0;
         return;
     }
-    if (ModelTraitsOf(g_strModelName).mdcSetOnly && g_nSignalSystem != 4)
-        g_nSignalSystem = 4;
+    if (TakeModelSignalSet())
+        NoteSignalSetTaken(QString());
     setIdentityDefaults();
     g_pMachineData->InitAllDefaults();
+}
+
+void COlvyApp::NoteSignalSetTaken(const QString& droppedFile)
+{
+    const StoredModelState& stored = m_storedModelState;
+    QString said =
+        olvy::withArgs(theUf.LoadLangString(kSubTypeReplacedText),
+                       {stored.model, stored.subTypeText, ModelShownName(g_strModelName, g_nSignalSystem)});
+    if (!droppedFile.isEmpty())
+        said += u' ' + olvy::withArgs(theUf.LoadLangString(kLastFileDroppedText), {droppedFile});
+    m_startupSaid << said;
 }
 
 bool COlvyApp::OpenLastRepeaterFile(const QString& path)
@@ -428,11 +439,12 @@ bool COlvyApp::OpenLastDataFile(const QString& path)
         return false;
     }
     if (ModelTraitsOf(g_strModelName).mdcSetOnly && g_nSignalSystem != 4) {
-        g_nSignalSystem = 4;
+        TakeModelSignalSet();
         setIdentityDefaults();
         g_strModelName = kFallbackModel;
         g_pMachineData->InitAllDefaults();
         g_strFileName.clear();
+        NoteSignalSetTaken(path);
         return true;
     }
     g_strFileName = path;

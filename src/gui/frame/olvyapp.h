@@ -76,6 +76,9 @@ private:
     // What start-up corrected in the model state that system.ini holds, and what it dropped with
     // it, to be said.
     void NoteStartupModelCorrection(const StoredModelState& stored);
+    // The sub-type of system.ini replaced by one of the signalling set the model runs; the last
+    // file named when it is not reopened for it.
+    void NoteSignalSetTaken(const QString& droppedFile);
     void ShowMainFrame();
     void SayWhenTheBandIsNotOffered();
     // The model state and the network settings into system.ini, once; what cannot be stored is said.

@@ -1,3 +1,4 @@
+#include "core/app/modelrules.h"
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
 #include "core/model/datafilecheck.h"
@@ -249,8 +250,9 @@ TEST_F(Identity, StartupModelCheck)
     }
 }
 
-// Every start state system.ini can hold, once the model check took it, saves a data file that the
-// program loads again: the model, kind and sub-type of a start are ones a file can carry.
+// Every start state system.ini can hold, once the model check took it and a model of one
+// signalling set took that set (as start-up does for the model's defaults), saves a data file that
+// the program loads again: the model, kind and sub-type of a start are ones a file can carry.
 TEST_F(Identity, EveryStartStateTheModelCheckTakesSavesAFileThatLoads)
 {
     QStringList models = KnownModels();
@@ -278,6 +280,7 @@ TEST_F(Identity, EveryStartStateTheModelCheckTakesSavesAFileThatLoads)
                 g_byRadioSubType = uint8_t(subType);
                 g_nSignalSystem = subType & 0x0F;
                 theUf.CheckStartupModel(g_nRadioKind, g_strModelName);
+                TakeModelSignalSet();
                 // The repeater keeps its configuration in a document of its own, not a data file.
                 if (IsRepeaterModel(g_strModelName))
                     continue;
@@ -289,8 +292,9 @@ TEST_F(Identity, EveryStartStateTheModelCheckTakesSavesAFileThatLoads)
     auto loaded = std::make_unique<CMachineData>();
     for (const auto& [state, ini] : taken) {
         SCOPED_TRACE(ini.toStdString());
-        // What the state says agrees with itself: the sub-type's signalling set and the model's kind.
-        EXPECT_EQ(state.signal, state.subType & 0x0F);
+        // What the state says agrees with itself: the sub-type names the 5-tone set where the state
+        // runs it (a load reads every other value as the MDC set), and the model has its kind.
+        EXPECT_EQ(state.signal == 2, (state.subType & 0x0F) == 2);
         EXPECT_EQ(state.kind, RadioKindOfModel(state.model));
         g_strModelName = state.model;
         g_nRadioKind = state.kind;

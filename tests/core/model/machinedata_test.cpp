@@ -125,6 +125,56 @@ TEST(MachineDataCycle, UnknownModelSavesNothingAndLoadsOnlyItsIdentity)
     EXPECT_EQ(target->m_twoToneContactOrder[0], 7);
 }
 
+// A save whose file a load would refuse is refused itself, with the load's reason, and leaves the
+// old file: an image whose sub-type names the 5-tone set over the MDC set's layout.
+TEST(MachineDataCycle, ASaveThatWouldNotOpenAgainIsRefusedWithTheReason)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("q.dat"));
+    auto image = DefaultImage(QStringLiteral("QJ205F"), 0x14);
+    ASSERT_TRUE(image->SaveDataFile(path));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+
+    for (const uint8_t subType : {0x02, 0x12, 0x32}) {
+        SCOPED_TRACE(int(subType));
+        auto mixed = DefaultImage(QStringLiteral("QJ205F"), uint8_t((subType & 0xF0) | 4));
+        ModelState state = mixed->Model();
+        state.radioSubType = subType;
+        mixed->UseModelState(state);
+        olvy::SaveError error;
+        EXPECT_FALSE(mixed->SaveDataFile(path, &error));
+        EXPECT_TRUE(error.reason.contains(QStringLiteral("/23/5"))) << error.reason.toStdString();
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before) << "a refused save keeps the old file";
+        f.close();
+        QByteArray bytes;
+        std::vector<olvy::AsidePart> parts;
+        QString why;
+        EXPECT_FALSE(mixed->AsideFiles(bytes, parts, &why));
+        EXPECT_TRUE(why.contains(QStringLiteral("/23/5"))) << why.toStdString();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("q.dat")});
+
+    // The check of a save re-creates no DDA template, where a load of the file would.
+    auto dda = DefaultImage(QStringLiteral("VR620"), 0x04);
+    QByteArray bytes(40, '\0');
+    bytes.replace(0, 4, "DDA1");
+    bytes.replace(8, 4, QByteArray("A\0B\0", 4));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    ASSERT_EQ(dda->AddDdaTemplate(path), CMachineData::DdaAddStatus::Added);
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("here")));
+    ImageEnv env = dda->Env();
+    env.ddaFolder = dir.filePath(QStringLiteral("here"));
+    dda->SetEnv(env);
+    EXPECT_TRUE(dda->SaveDataFile(dir.filePath(QStringLiteral("d.dat"))));
+    EXPECT_TRUE(QDir(env.ddaFolder).isEmpty());
+}
+
 TEST(MachineDataCycle, OrderLists)
 {
     SetModelState(QStringLiteral("VR615"), 0x14);
