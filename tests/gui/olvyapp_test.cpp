@@ -1018,6 +1018,45 @@ TEST_F(OlvyApp, ALastFileOpenedWithDefaultsSaysSoAtStart)
 
 namespace {
 
+const QByteArray kPortableIniNoFile =
+    "[default]\nradio_kind=0\nradio_model=VR615\nradio_SubType=4\nradio_FreqNo=1\n"
+    "radio_MinRxFreq=400\nradio_MaxRxFreq=470\n[language]\nlanguage=english\n";
+
+} // namespace
+
+// A save of the last file cut short while writing it over left a copy: the start that reopens the
+// file names it, as File > Open does.
+TEST_F(OlvyApp, ALastFileASaveCutShortInPlaceNamesItsCopyAtStart)
+{
+    resetProgramState();
+    g_strStartDir = m_dir.path();
+    g_nLangBase = 200000;
+    ModelState::Chosen(QStringLiteral("VR615"), 4, 1, 400, 470).Restore();
+    QByteArray bytes;
+    {
+        auto image = std::make_unique<CMachineData>();
+        image->InitAllDefaults();
+        ASSERT_TRUE(image->SaveDataBytes(bytes));
+    }
+    resetProgramState();
+    writeFile(QStringLiteral("k.dat"), bytes);
+    {
+        // A folder that takes no new file, and a write that fails after its first 4 KiB.
+        olvy::setSaveFaultsForTests({.temporary = ENOSPC, .writeLimit = 4096, .writeError = EIO});
+        const auto restore = qScopeGuard([] { olvy::setSaveFaultsForTests({}); });
+        ASSERT_FALSE(olvy::writeFileAtomically(path("k.dat"), QByteArray(bytes).replace(0, 1, "\xFF")));
+    }
+    const QString copy = olvy::inPlaceCopyOf(path("k.dat"));
+    ASSERT_FALSE(copy.isEmpty());
+    writeFile(QStringLiteral("system.ini"), kPortableIniNoFile + "[file]\nfile_path=" + path("k.dat").toUtf8() + "\n");
+    ASSERT_TRUE(m_app.InitInstance(m_dir.path()));
+    const QString told = theUf.LoadLangString(CMachineData::kKeptCopyText).arg(path("k.dat"), copy);
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_TRUE(m_messages.join(u'|').contains(told)) << m_messages.join(u'|').toStdString();
+}
+
+namespace {
+
 const QByteArray kPortableIni =
     "[default]\nradio_kind=0\nradio_model=VR615\nradio_SubType=4\nradio_FreqNo=1\n"
     "radio_MinRxFreq=400\nradio_MaxRxFreq=470\n[language]\nlanguage=english\n";
