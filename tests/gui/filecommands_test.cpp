@@ -1,5 +1,6 @@
 #include "core/app/testfiles.h"
 #include "core/app/ufapp.h"
+#include "core/base/codepage.h"
 #include "core/base/atomicfile.h"
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
@@ -666,8 +667,9 @@ TEST_F(FileCommands, ARepeaterFileCutShortLackingSectionsOrGivingAKeyTwiceIsTold
     const auto form = [](const char* name) {
         return QStringLiteral("%1 holds a repeater configuration, but as %2, not in the form of the "
                               "repeater's files: UTF-16 little-endian text that begins with its byte-order "
-                              "mark, or 8-bit GBK text, with lines ending in CR LF or LF. Save it in that "
-                              "form, then open it again. Nothing was changed.")
+                              "mark, or 8-bit GBK text, with lines ending in CR LF or LF. Open it in a text "
+                              "editor, save it in one of those forms, then open that file. Nothing was "
+                              "changed.")
             .arg(QStringLiteral("%1"), QLatin1String(name));
     };
     QByteArray bigEndian("\xFE\xFF", 2);
@@ -928,4 +930,61 @@ TEST_F(FileCommands, ChoosingTheLanguageInUseDoesNothing)
                   QLatin1String(c.stored));
     }
     g_nLangBase = langBase;
+}
+
+// A repeater file in GBK whose bytes are also UTF-8 opens as GBK, saying so with the first line
+// both ways; where both readings are plausible the user is asked, opened or as a template, and No
+// changes nothing.
+TEST_F(FileCommands, ARepeaterFileInGbkThatAlsoReadsAsUtf8OpensAsGbk)
+{
+    const QString model = QStringLiteral("[SECTION_MODEL]\r\ntype=2\r\nsubtype=1\r\nmodel=TOVELA_REPEATER\r\n"
+                                         "freqno=1\r\nfreqmin=400000000\r\nfreqmax=470000000\r\n");
+    const QString taiZhan = QStringLiteral("\u53f0\u7ad9");
+    writeFile("gbk.ini", olvy::unicodeToGbk(model + "[SECTION_COMMON]\r\nalias=" + taiZhan + "\r\n"));
+    m_pick = path("gbk.ini");
+    m_asked.clear();
+    m_frame->OnFileOpen();
+    EXPECT_TRUE(m_asked.isEmpty());
+    ASSERT_FALSE(m_messages.isEmpty());
+    EXPECT_TRUE(m_messages[0].startsWith(m_pick + " was read as GBK text") &&
+                m_messages[0].contains("line 9 reads \"alias=" + taiZhan +
+                                       "\" as GBK and \"alias=\u0328\u057e\" as UTF-8"))
+        << m_messages[0].toStdString();
+    EXPECT_EQ(g_strFileName, m_pick);
+    EXPECT_EQ(g_RepeaterData.Text(u"SECTION_COMMON", u"alias"), taiZhan);
+
+    writeFile("cafe.ini", (model + "[SECTION_COMMON]\r\nalias=Caf\u00e9\r\n").toUtf8());
+    writeFile("cafe.tat", (model + "[SECTION_COMMON]\r\nalias=Caf\u00e9\r\n").toUtf8());
+    for (const bool asTemplate : {false, true}) {
+        for (const bool yes : {false, true}) {
+            SCOPED_TRACE(std::string(asTemplate ? "template" : "open") +
+                         (yes ? ", GBK chosen" : ", not chosen"));
+            m_pick = path(asTemplate ? "cafe.tat" : "cafe.ini");
+            m_messages.clear();
+            m_asked.clear();
+            m_answer = yes;
+            g_bModified = 0;
+            asTemplate ? m_frame->OnLoadTemplate() : m_frame->OnFileOpen();
+            ASSERT_EQ(m_asked.size(), 1);
+            EXPECT_TRUE(m_asked[0].contains(
+                            "line 9 reads \"alias=Caf\u8305\" as GBK and \"alias=Caf\u00e9\" as UTF-8") &&
+                        m_asked[0].contains("Read it as GBK?"))
+                << m_asked[0].toStdString();
+            if (!yes) {
+                EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
+                EXPECT_EQ(g_strFileName, path("gbk.ini"));
+                EXPECT_EQ(g_RepeaterData.Text(u"SECTION_COMMON", u"alias"), taiZhan);
+                continue;
+            }
+            EXPECT_EQ(g_RepeaterData.Text(u"SECTION_COMMON", u"alias"), QStringLiteral("Caf\u8305"));
+            EXPECT_EQ(g_strFileName, path(asTemplate ? "gbk.ini" : "cafe.ini"));
+            ASSERT_FALSE(m_messages.isEmpty());
+            EXPECT_TRUE(m_messages[0].startsWith(m_pick + " was read as GBK text"))
+                << m_messages[0].toStdString();
+            g_bModified = 0;
+            m_pick = path("gbk.ini");
+            m_frame->OnFileOpen();
+            ASSERT_EQ(g_strFileName, path("gbk.ini"));
+        }
+    }
 }

@@ -2,6 +2,7 @@
 #include "core/app/modelrules.h"
 #include "core/app/testfiles.h"
 #include "core/app/ufapp.h"
+#include "core/base/codepage.h"
 #include "core/base/atomicfile.h"
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
@@ -1014,6 +1015,46 @@ TEST_F(OlvyApp, ALastFileOpenedWithDefaultsSaysSoAtStart)
                        QStringLiteral("BusinessIP, NetworkIP, RemoveIP, LogIP, BusinessPort, NetworkPort, "
                                       "RemovePort, LogPort, Account, Password"))
                   .toStdString());
+}
+
+// A last repeater file in GBK whose bytes are also UTF-8 opens at start as GBK, and so does one
+// whose readings are both plausible, nobody being asked: each says what was taken, both ways.
+TEST_F(OlvyApp, ALastRepeaterFileInGbkThatAlsoReadsAsUtf8OpensAsGbk)
+{
+    const QByteArray model = "[SECTION_MODEL]\ntype=2\nsubtype=0\nfreqno=0\nfreqmin=136000000\n"
+                             "freqmax=174000000\nmodel=TOVELA_REPEATER\n[SECTION_COMMON]\nalias=";
+    const struct {
+        const char* what;
+        QByteArray alias;
+        QString read;
+    } cases[] = {
+        {"GBK 石狮台站", olvy::unicodeToGbk(u"\u77f3\u72ee\u53f0\u7ad9"),
+         QStringLiteral("\u77f3\u72ee\u53f0\u7ad9")},
+        {"Café in UTF-8, Caf茅 in GBK", QStringLiteral("Caf\u00e9").toUtf8(), QStringLiteral("Caf\u8305")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(QStringLiteral("site.ini"), model + c.alias + "\n[SECTION_CHN0]\nsend_freq=150000000\n");
+        writeFile(QStringLiteral("system.ini"),
+                  "[default]\nradio_kind=0\nradio_model=VR615\nradio_SubType=4\n"
+                  "radio_FreqNo=1\n[language]\nlanguage=english\n[file]\nfile_path=" +
+                      path("site.ini").toUtf8() + "\n");
+        m_messages.clear();
+        COlvyApp app;
+        app.SetRestarter([](const QString&, const QString&) { return true; });
+        ASSERT_TRUE(app.InitInstance(m_dir.path()));
+        EXPECT_EQ(g_strModelName, "RQT6210");
+        EXPECT_EQ(g_strFileName, path("site.ini"));
+        EXPECT_EQ(g_RepeaterData.Text(u"SECTION_COMMON", u"alias"), c.read);
+        ASSERT_EQ(m_messages.size(), 1);
+        EXPECT_TRUE(m_messages[0].startsWith(path("site.ini") + " was read as GBK text") &&
+                    m_messages[0].contains("line 9 reads \"alias=" + c.read + "\" as GBK and \"alias=" +
+                                           QString::fromUtf8(c.alias) + "\" as UTF-8"))
+            << m_messages[0].toStdString();
+        app.ExitInstance();
+        QDir::setCurrent(m_savedCwd);
+        resetProgramState();
+    }
 }
 
 namespace {

@@ -19,7 +19,7 @@ const char kUsage[] =
     "  --telnet-port N        shell port (2323)\n"
     "  --password PW          reads and writes ask for this password (none)\n"
     "  --root-password PW     root's password in the shell (Mirtolak)\n"
-    "  --8bit                 the document travels as 8-bit text, not UTF-16\n"
+    "  --8bit                 the document travels as 8-bit GBK text, not UTF-16\n"
     "  --document FILE        configuration document the repeater starts with, served byte for byte\n"
     "                         as the file holds it (FF FE first: UTF-16, else 8-bit text) until a\n"
     "                         write replaces it; without it, a new document as the program\n"

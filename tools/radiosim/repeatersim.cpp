@@ -3,6 +3,8 @@
 
 #include "simsocket.h"
 
+#include "core/base/codepage.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -178,8 +180,8 @@ void RepeaterSim::answerRead(int fd, const std::string* password)
             body += char(c >> 8);
         }
     } else {
-        for (char16_t c : document)
-            body += c < 0x100 ? char(c) : '?';
+        // A repeater's 8-bit text is GBK.
+        body = olvy::unicodeToGbk(QStringView(document.data(), qsizetype(document.size()))).toStdString();
     }
     unsigned sum = 0;
     for (char c : body)

@@ -1,4 +1,5 @@
 #include "core/base/codepage.h"
+#include "core/base/eightbittext.h"
 
 #include <QStringDecoder>
 
@@ -111,6 +112,104 @@ bool isUtf8Text(const char* data, qsizetype size)
     QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decode(QByteArrayView(data, size));
     return !decode.hasError();
+}
+
+namespace {
+
+// Every double-byte character a common hanzi (GB2312 level 1) or the punctuation and full-width
+// forms that Chinese text is written with; never so for UTF-8 read as GBK, whose lead bytes of
+// CJK ideographs are E0-EF.
+bool plausibleGbk(const char* data, qsizetype size)
+{
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto lead = static_cast<unsigned char>(data[i]);
+        if (lead < 0x80)
+            continue;
+        if (i + 1 >= size)
+            return false;
+        const auto trail = static_cast<unsigned char>(data[++i]);
+        const bool hanzi = lead >= 0xB0 && lead <= 0xD7 && trail >= 0xA1 && trail <= 0xFE;
+        const bool punctuation = (lead == 0xA1 || lead == 0xA3) && trail >= 0xA1 && trail <= 0xFE;
+        if (!hanzi && !punctuation)
+            return false;
+    }
+    return true;
+}
+
+bool plausibleUtf8Character(char32_t c)
+{
+    if (c < 0x80)
+        return true;
+    // Latin letters, and the Latin-1 signs that text is written with (not ¬, ¦, ¨, ¯, ´, ¸, ¤).
+    if (c >= 0xC0 && c <= 0x24F)
+        return c != 0xD7 && c != 0xF7;
+    switch (c) {
+    case 0xA0:
+    case 0xA1:
+    case 0xA3:
+    case 0xA5:
+    case 0xA7:
+    case 0xA9:
+    case 0xAB:
+    case 0xAE:
+    case 0xB0:
+    case 0xB1:
+    case 0xB2:
+    case 0xB3:
+    case 0xB5:
+    case 0xB7:
+    case 0xBB:
+    case 0xBF:
+        return true;
+    default:
+        break;
+    }
+    return (c >= 0x1E00 && c <= 0x1EFF)    // Latin extended additional
+           || (c >= 0x2010 && c <= 0x205E) // general punctuation
+           || (c >= 0x20A0 && c <= 0x20CF) // currency signs
+           || (c >= 0x2100 && c <= 0x214F) // letter-like symbols
+           || (c >= 0x3000 && c <= 0x30FF) // CJK punctuation, kana
+           || (c >= 0x3400 && c <= 0x4DBF) // CJK ideographs
+           || (c >= 0x4E00 && c <= 0x9FFF) //
+           || (c >= 0xAC00 && c <= 0xD7A3) // Hangul
+           || (c >= 0xF900 && c <= 0xFAFF) // CJK compatibility ideographs
+           || (c >= 0xFF00 && c <= 0xFFEF) // full-width forms
+           || c >= 0x10000;                // ideographs and emoji beyond the first plane
+}
+
+bool plausibleUtf8(const QString& text)
+{
+    const QList<uint> characters = text.toUcs4();
+    return std::all_of(characters.begin(), characters.end(),
+                       [](uint c) { return plausibleUtf8Character(char32_t(c)); });
+}
+
+} // namespace
+
+EightBitReading weighEightBit(const char* data, qsizetype size)
+{
+    EightBitReading reading;
+    if (!isUtf8Text(data, size))
+        return reading;
+    qsizetype bad = -1;
+    const QString gbk = gbkToUnicode(data, size, &bad);
+    if (bad >= 0)
+        return reading;
+    const QString utf8 = QString::fromUtf8(data, size);
+    const bool gbkPlausible = plausibleGbk(data, size), utf8Plausible = plausibleUtf8(utf8);
+    reading.verdict = gbkPlausible == utf8Plausible ? EightBitVerdict::Either
+                      : gbkPlausible                ? EightBitVerdict::Gbk
+                                                    : EightBitVerdict::Utf8;
+    // Lines end in the same bytes either way: the readings hold them line for line.
+    const QStringList gbkLines = gbk.split(u'\n'), utf8Lines = utf8.split(u'\n');
+    for (qsizetype i = 0; i < std::min(gbkLines.size(), utf8Lines.size()); ++i)
+        if (gbkLines[i] != utf8Lines[i]) {
+            reading.line = int(i) + 1;
+            reading.gbkLine = gbkLines[i].trimmed();
+            reading.utf8Line = utf8Lines[i].trimmed();
+            break;
+        }
+    return reading;
 }
 
 QString gbkToUnicode(const QByteArray& bytes)

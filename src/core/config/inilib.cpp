@@ -596,9 +596,10 @@ QString IniDecode8Bit(QByteArrayView bytes, IniFileForm* form)
         form->utf8Mark = bytes.startsWith("\xEF\xBB\xBF");
         if (bad >= 0)
             form->notGbkLine = int(bytes.first(bad).count('\n')) + 1;
-        // UTF-8 is told even where GBK reads it too: an accented Latin letter in UTF-8 is two
-        // bytes that GBK takes for one other character, and the text would change without a word.
+        // Bytes that read both ways are weighed: an accented Latin letter in UTF-8 is two bytes
+        // that GBK takes for one other character, and many common hanzi in GBK are UTF-8 too.
         form->utf8 = olvy::isUtf8Text(bytes.data(), size);
+        form->reading = olvy::weighEightBit(bytes.data(), size);
     }
     return text;
 }

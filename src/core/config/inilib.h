@@ -5,6 +5,8 @@
 // of a name. No exception leaves these functions; failures are reported by their results.
 // A document is not guarded against concurrent use.
 
+#include "core/base/eightbittext.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -89,11 +91,13 @@ struct IniFileForm {
     int notGbkLine = 0;        // from 1: the first line holding bytes that are no GBK text (read as '?')
     bool utf8 = false;         // the bytes are UTF-8 throughout and hold more than ASCII, GBK or not
     bool utf8Mark = false;     // 8-bit text that begins with the UTF-8 byte-order mark
+    olvy::EightBitReading reading; // how text that is GBK and UTF-8 throughout reads
 };
 
 // 8-bit text as a file's reader takes it: GBK up to the first NUL byte; form (when given) tells
-// the first line that is no GBK text, whether the text is UTF-8 throughout and whether it begins
-// with the UTF-8 mark. Bytes from another source (a peer) read by the same rule.
+// the first line that is no GBK text, whether the text is UTF-8 throughout, which reading is the
+// plausible one where it is both, and whether it begins with the UTF-8 mark. Bytes from another
+// source (a peer) read by the same rule.
 QString IniDecode8Bit(QByteArrayView bytes, IniFileForm* form);
 
 // A line a checked read leaves out, as the document could not hold it as the text gives it.

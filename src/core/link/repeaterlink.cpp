@@ -529,16 +529,29 @@ RepeaterResult RepeaterLink::ReadChecked(bool superMode, QString* text, bool bef
     RepeaterResult result = Read(1, text, &form);
     if (!result.ok)
         return result;
-    const RepeaterFileFault fault = RepeaterTextFault(form);
+    RepeaterFileFault fault = RepeaterTextFault(form);
     const QString formName = olvy::langString(fault == RepeaterFileFault::Utf8WithMark ? 96507 : 96513);
+    const QString what = olvy::langString(96809);
+    // Before a write nothing read is kept: only the model is looked at, which is ASCII.
+    if (fault == RepeaterFileFault::Utf8OrGbk && !beforeWrite) {
+        if (!m_hooks.chooseGbk || !m_hooks.chooseGbk(RepeaterReadingQuestion(form.reading, what))) {
+            result.ok = false;
+            result.cancelled = true;
+            return result;
+        }
+        fault = RepeaterFileFault::None;
+    }
     if (fault != RepeaterFileFault::None && !beforeWrite) {
         result.ok = false;
         result.message = 234;
         result.detail = fault == RepeaterFileFault::NotGbk ? 96800 : 96801;
         result.detailArgs = {fault == RepeaterFileFault::NotGbk ? QString::number(form.notGbkLine)
                                                                 : formName};
+        result.note = RepeaterUtf8ReadingText(form.reading);
         return result;
     }
+    if (!beforeWrite)
+        result.note = RepeaterReadingNote(form.reading, what);
     if (!superMode && !RepeaterModelFits(*text, beforeWrite)) {
         result.ok = false;
         if (fault == RepeaterFileFault::Utf8WithMark) {

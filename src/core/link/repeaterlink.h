@@ -89,7 +89,7 @@ struct RepeaterResult {
     // A further text that explains the failure; its %1, %2 … take detailArgs in turn.
     int detail = 0;
     QStringList detailArgs;
-    QString note; // told last: what a read dropped from the document
+    QString note; // told last: how a read's text was read, what it dropped from the document
     bool cancelled = false;
     bool stopped = false; // the user (or a termination signal) stopped the transfer
     bool rebootNeeded = false;
@@ -106,6 +106,9 @@ public:
         std::function<void(int permille)> progress;
         // True once the transfer is to end; every wait looks at it.
         std::function<bool()> stopped;
+        // Whether to read 8-bit text that reads both as GBK and as UTF-8 as GBK, asked with the
+        // question shown; none: it is not read.
+        std::function<bool(const QString& question)> chooseGbk;
     };
     RepeaterLink(BaseSock& sock, Hooks hooks);
 

@@ -3,9 +3,11 @@
 
 #include "core/base/atomicfile.h"
 #include "core/base/codepage.h"
+#include "core/base/eightbittext.h"
 #include "core/base/log.h"
 #include "core/config/langfile.h"
 #include "core/model/bytefield.h"
+#include "core/model/jsonreading.h"
 #include "core/model/machinedata.h"
 #include "platform/regularfile.h"
 
@@ -544,19 +546,27 @@ bool parseDocument(const std::string& text, Json::Value& root, QString* reason)
     };
     if (qint64(text.size()) > JSON_DATA_FILE_LIMIT)
         return refuse(QStringLiteral("larger than %1 bytes").arg(JSON_DATA_FILE_LIMIT));
-    // The program writes UTF-8; a radio's side may write its texts in the program's 8-bit code
-    // page. Text that is neither is refused rather than read with replacement characters.
+    // The program writes its texts as \u escapes; a radio's side may write them raw, in the
+    // program's 8-bit code page or in UTF-8. Bytes that read both ways are read the plausible
+    // way, GBK where both readings are plausible or neither is, and the caller tells which. Text
+    // that is neither is refused rather than read with replacement characters.
     std::string converted;
     const std::string* source = &text;
     {
         const QByteArray bytes = QByteArray::fromRawData(text.data(), qsizetype(text.size()));
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString wide = utf8.decode(bytes);
-        if (utf8.hasError()) {
-            const QString gbk = olvy::gbkToUnicode(bytes);
-            if (olvy::unicodeToGbk(gbk) != bytes)
+        const olvy::EightBitReading reading = olvy::weighEightBit(bytes.constData(), bytes.size());
+        bool gbk =
+            reading.verdict == olvy::EightBitVerdict::Gbk || reading.verdict == olvy::EightBitVerdict::Either;
+        if (reading.verdict == olvy::EightBitVerdict::One) {
+            QStringDecoder utf8(QStringDecoder::Utf8);
+            const QString wide = utf8.decode(bytes);
+            gbk = utf8.hasError();
+        }
+        if (gbk) {
+            const QString wide = olvy::gbkToUnicode(bytes);
+            if (olvy::unicodeToGbk(wide) != bytes)
                 return refuse(QStringLiteral("the text is neither UTF-8 nor GBK"));
-            converted = gbk.toStdString();
+            converted = wide.toStdString();
             source = &converted;
         }
     }
@@ -734,6 +744,19 @@ bool CMachineData::ReadJsonDataFile(const QString& folder)
         return false;
     }
     return true;
+}
+
+QString JsonReadingNote(const QString& path)
+{
+    QByteArray bytes;
+    if (platform::readRegularFile(path, JSON_DATA_FILE_LIMIT, &bytes) != platform::FileRead::Ok)
+        return QString();
+    const olvy::EightBitReading reading = olvy::weighEightBit(bytes.constData(), bytes.size());
+    if (reading.verdict == olvy::EightBitVerdict::One)
+        return QString();
+    const int text = reading.verdict == olvy::EightBitVerdict::Utf8 ? 96811 : 96810;
+    return olvy::withArgs(olvy::langString(text),
+                          {path, QString::number(reading.line), reading.gbkLine, reading.utf8Line});
 }
 
 QString CMachineData::JsonPathBeside(const QString& dataFile)

@@ -196,14 +196,15 @@ namespace {
 
 // The file as a new document, checked: what it cannot hold as it stands is left out and listed.
 // Null, with the fault set, when its text ends as a file cut short does or is not GBK.
-INI_CFG* LoadUncut(const QString& path, RepeaterFileLoad* load)
+INI_CFG* LoadUncut(const QString& path, RepeaterFileLoad* load, bool gbkChosen)
 {
     IniFileForm form;
     INI_CFG* loaded = IniLoadFile(path, &form, &load->lineFaults);
     load->notGbkLine = form.notGbkLine;
+    load->reading = form.reading;
     load->fault = form.oddUtf16       ? RepeaterFileFault::CutInCharacter
                   : form.openLastLine ? RepeaterFileFault::OpenLastLine
-                                      : RepeaterTextFault(form);
+                                      : RepeaterTextFault(form, gbkChosen);
     if (load->fault == RepeaterFileFault::None)
         return loaded;
     IniDelete(loaded);
@@ -256,14 +257,55 @@ QString RepeaterRepeatsText(const QList<IniRepeat>& repeats)
     return items.join(QStringLiteral("; "));
 }
 
-RepeaterFileFault RepeaterTextFault(const IniFileForm& form)
+RepeaterFileFault RepeaterTextFault(const IniFileForm& form, bool gbkChosen)
 {
     // The mark first: GBK reads it with the '[' after it as two characters, so that the first
     // section vanishes without any byte that is no GBK.
-    return form.utf8Mark     ? RepeaterFileFault::Utf8WithMark
-           : form.utf8       ? RepeaterFileFault::Utf8WithoutMark
+    if (form.utf8Mark)
+        return RepeaterFileFault::Utf8WithMark;
+    switch (form.reading.verdict) {
+    case olvy::EightBitVerdict::Gbk:
+        return RepeaterFileFault::None;
+    case olvy::EightBitVerdict::Either:
+        return gbkChosen ? RepeaterFileFault::None : RepeaterFileFault::Utf8OrGbk;
+    case olvy::EightBitVerdict::Utf8:
+        return RepeaterFileFault::Utf8WithoutMark;
+    case olvy::EightBitVerdict::One:
+        break;
+    }
+    return form.utf8         ? RepeaterFileFault::Utf8WithoutMark
            : form.notGbkLine ? RepeaterFileFault::NotGbk
                              : RepeaterFileFault::None;
+}
+
+namespace {
+
+QStringList ReadingArgs(const olvy::EightBitReading& reading)
+{
+    return {QString::number(reading.line), reading.gbkLine, reading.utf8Line};
+}
+
+} // namespace
+
+QString RepeaterReadingNote(const olvy::EightBitReading& reading, const QString& what)
+{
+    if (reading.verdict != olvy::EightBitVerdict::Gbk && reading.verdict != olvy::EightBitVerdict::Either)
+        return {};
+    return olvy::withArgs(olvy::langString(96806), QStringList{what} + ReadingArgs(reading));
+}
+
+QString RepeaterReadingQuestion(const olvy::EightBitReading& reading, const QString& what)
+{
+    if (reading.verdict != olvy::EightBitVerdict::Either)
+        return {};
+    return olvy::withArgs(olvy::langString(96807), QStringList{what} + ReadingArgs(reading));
+}
+
+QString RepeaterUtf8ReadingText(const olvy::EightBitReading& reading)
+{
+    if (reading.verdict != olvy::EightBitVerdict::Utf8)
+        return {};
+    return olvy::withArgs(olvy::langString(96808), ReadingArgs(reading));
 }
 
 QString RepeaterLineFaultsText(const QList<IniLineFault>& faults, bool dropped)
@@ -304,10 +346,10 @@ QStringList RepeaterData::SectionsLackingDefaults() const
     return SectionsLackingDefaultsOf(g_pRepeaterIni);
 }
 
-RepeaterFileLoad RepeaterData::ReloadDocument(const QString& fileName) const
+RepeaterFileLoad RepeaterData::ReloadDocument(const QString& fileName, bool gbkChosen) const
 {
     RepeaterFileLoad load;
-    INI_CFG* loaded = LoadUncut(fileName, &load);
+    INI_CFG* loaded = LoadUncut(fileName, &load, gbkChosen);
     if (load.fault != RepeaterFileFault::None)
         return load;
     // A file is taken as it stands or not at all: what the document cannot hold is named.
@@ -335,7 +377,7 @@ RepeaterFileLoad RepeaterData::ReloadDocument(const QString& fileName) const
     return load;
 }
 
-RepeaterFileLoad RepeaterData::LoadConfigFile(const QString& path) const
+RepeaterFileLoad RepeaterData::LoadConfigFile(const QString& path, bool gbkChosen) const
 {
     RepeaterFileLoad load;
     if (path.isEmpty())
@@ -343,7 +385,7 @@ RepeaterFileLoad RepeaterData::LoadConfigFile(const QString& path) const
     // The template's settings replace the document, but the repeater in use keeps being reached
     // at the address it has now.
     const QString localIp = Text(u"SECTION_NETSET", u"local_ip");
-    INI_CFG* loaded = LoadUncut(path, &load);
+    INI_CFG* loaded = LoadUncut(path, &load, gbkChosen);
     if (loaded == nullptr)
         return load;
     // The template becomes a new document that no file holds: what its pages show is all it

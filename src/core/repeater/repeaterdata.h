@@ -111,6 +111,8 @@ enum class RepeaterFileFault {
     NotGbk,             // 8-bit text with bytes that are no GBK text, from notGbkLine on
     Utf8WithoutMark,    // such bytes, which are UTF-8 throughout
     Utf8WithMark,       // 8-bit text that begins with the UTF-8 byte-order mark
+    Utf8OrGbk,          // 8-bit text that reads both as GBK and as UTF-8, both plausible
+                        // (reading): taken as GBK only once the user chose so
     LineNotHeld,        // lines the document cannot hold as they stand: lineFaults
     DroppedForDefaults, // a read from the repeater: sections dropped for their names or lines
                         // (dropped, lineFaults) while sections it lacks (filled) would take their
@@ -127,6 +129,8 @@ struct RepeaterFileLoad {
     // The lines left out as the document cannot hold them as they stand.
     QList<IniLineFault> lineFaults;
     int notGbkLine = 0;
+    // How 8-bit text whose bytes read both ways was weighed: told when GBK was taken.
+    olvy::EightBitReading reading;
 };
 
 // The repeats as a list to show: "[section] key=value" for a key, "[section]" for a section; cut
@@ -141,8 +145,16 @@ QString RepeaterDroppedText(const QList<IniRepeat>& dropped, int repeatsText, in
 // what was dropped for it; cut after the first few.
 QString RepeaterLineFaultsText(const QList<IniLineFault>& faults, bool dropped = false);
 // What 8-bit text read as a configuration holds that is no GBK text, by one rule for a file and a
-// read from the repeater: None, NotGbk, Utf8WithoutMark or Utf8WithMark.
-RepeaterFileFault RepeaterTextFault(const IniFileForm& form);
+// read from the repeater: None, NotGbk, Utf8WithoutMark, Utf8WithMark, or Utf8OrGbk unless the
+// user chose GBK. Text that reads both ways is GBK where that reading is the plausible one.
+RepeaterFileFault RepeaterTextFault(const IniFileForm& form, bool gbkChosen = false);
+// What the user is told of 8-bit text that reads both ways, what names it (a path, or the
+// repeater's configuration): that GBK was taken (when it was), the question whether to take it
+// (Utf8OrGbk), or why UTF-8 is refused (Utf8WithoutMark); each shows the first line that reads
+// differently, both ways. Empty when the bytes read one way only.
+QString RepeaterReadingNote(const olvy::EightBitReading& reading, const QString& what);
+QString RepeaterReadingQuestion(const olvy::EightBitReading& reading, const QString& what);
+QString RepeaterUtf8ReadingText(const olvy::EightBitReading& reading);
 // What a document would lose for its names or lines (the unnamed sections and the lines left out)
 // while defaults fill the sections it lacks, as a list to show; empty when it would lose nothing
 // or lacks nothing, so that no default can take the place of what was left out.
@@ -180,16 +192,18 @@ public:
     // missing file), then the model section and the defaults. The file's values are kept as
     // stored, a key or section given twice too, which a write then refuses. A file cut short, one
     // whose 8-bit text is not GBK, or one with a line the document cannot hold as it stands is not
-    // taken: the document stays as it was.
-    RepeaterFileLoad ReloadDocument(const QString& fileName) const;
+    // taken: the document stays as it was. Text that reads both as GBK and as UTF-8, both
+    // plausible, is taken as GBK only with gbkChosen.
+    RepeaterFileLoad ReloadDocument(const QString& fileName, bool gbkChosen = false) const;
     // The sections of the current document that lack a key filling adds.
     QStringList SectionsLackingDefaults() const;
     // A template: makes the INI file at path the document (a missing file gives an empty one),
     // marked modified, keeping the current local_ip so the repeater in use stays reachable; then
     // the defaults. The new document holds only what its pages show: a key or section given
     // again, a section whose name it cannot hold and a line it cannot hold as it stands are
-    // dropped. An empty path, or a file cut short or not GBK, leaves the document as it was.
-    RepeaterFileLoad LoadConfigFile(const QString& path) const;
+    // dropped. An empty path, or a file cut short or not GBK, leaves the document as it was;
+    // gbkChosen as for ReloadDocument.
+    RepeaterFileLoad LoadConfigFile(const QString& path, bool gbkChosen = false) const;
     // Sets the model state from the document's model section: true. Without one, derives the
     // band from the first channel's send frequency, stores that as the model section: false.
     bool ApplyModelInfo() const;

@@ -14,6 +14,7 @@
 #include "core/exchange/csvexchange.h"
 #include "core/exchange/csvtable.h"
 #include "core/model/datafilecheck.h"
+#include "core/model/jsonreading.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
 #include "core/repeater/repeatercsv.h"
@@ -55,8 +56,13 @@ QString RepeaterLoadText(const RepeaterFileLoad& load, const QString& path)
         return olvy::withArgs(theUf.LoadLangString(96203), {path});
     case RepeaterFileFault::NotGbk:
         return olvy::withArgs(theUf.LoadLangString(96514), {path, QString::number(load.notGbkLine)});
-    case RepeaterFileFault::Utf8WithoutMark:
-        return olvy::withArgs(theUf.LoadLangString(96504), {path, theUf.LoadLangString(96513)});
+    case RepeaterFileFault::Utf8WithoutMark: {
+        const QString why = olvy::withArgs(theUf.LoadLangString(96504), {path, theUf.LoadLangString(96513)});
+        const QString reading = RepeaterUtf8ReadingText(load.reading);
+        return reading.isEmpty() ? why : why + u' ' + reading;
+    }
+    case RepeaterFileFault::Utf8OrGbk:
+        return RepeaterReadingQuestion(load.reading, path);
     case RepeaterFileFault::Utf8WithMark:
         return olvy::withArgs(theUf.LoadLangString(96504), {path, theUf.LoadLangString(96507)});
     case RepeaterFileFault::LineNotHeld:
@@ -66,6 +72,8 @@ QString RepeaterLoadText(const RepeaterFileLoad& load, const QString& path)
         break;
     }
     QStringList texts;
+    if (const QString reading = RepeaterReadingNote(load.reading, path); !reading.isEmpty())
+        texts << reading;
     if (!load.dropped.isEmpty())
         texts << RepeaterDroppedText(load.dropped, 96201, 96503, {path});
     if (!load.lineFaults.isEmpty())
@@ -294,13 +302,21 @@ void CMainFrame::OnFileOpen()
     REPEATER_MODEL_INFO info;
     if (g_RepeaterData.ReadModelInfo(&info, path)) {
         OnWindowCloseAll();
-        const RepeaterFileLoad load = ReloadRepeaterDocument();
-        const QString said = RepeaterLoadText(load, path);
+        RepeaterFileLoad load = ReloadRepeaterDocument();
+        // Text that reads both as GBK and as UTF-8, both plausible: GBK, the repeater's, is
+        // taken once the user says so.
+        if (load.fault == RepeaterFileFault::Utf8OrGbk &&
+            AskYesNo(RepeaterLoadText(load, path), theUf.LoadLangString(90006)))
+            load = g_RepeaterData.ReloadDocument(g_strFileName, true);
+        const QString said =
+            load.fault == RepeaterFileFault::Utf8OrGbk ? QString() : RepeaterLoadText(load, path);
         if (load.fault != RepeaterFileFault::None) {
             // A file refused is not opened: the document open before stays, as it was.
             g_strFileName = previousName;
             g_bFromRadio = previousFromRadio;
-            theUi.ShowMessage(said);
+            // A question answered No: the user knows.
+            if (!said.isEmpty())
+                theUi.ShowMessage(said);
             return;
         }
         ApplyRepeaterModelInfo();
@@ -348,6 +364,12 @@ void CMainFrame::OnFileOpen()
     // Network settings the document beside the file lacks are the defaults now: a save writes them.
     const QString lacking = CMachineData::JsonDefaultsMessage(
         path, defaulted, [](int number) { return theUf.LoadLangString(number); });
+    // How texts that read both as GBK and as UTF-8 were read.
+    const QString reading = g_pMachineData->Model().Traits().networkLink
+                                ? JsonReadingNote(CMachineData::JsonPathBeside(path))
+                                : QString();
+    if (!reading.isEmpty())
+        theUi.ShowMessage(reading);
     if (!lacking.isEmpty() || !keptCopy.isEmpty())
         theUi.ShowMessage(lacking.isEmpty() ? keptCopy : withKeptCopy(lacking));
 }
@@ -481,8 +503,12 @@ void CMainFrame::OnLoadTemplate()
                 theUi.ShowMessage(form);
             return;
         }
-        const RepeaterFileLoad load = g_RepeaterData.LoadConfigFile(path);
-        const QString said = RepeaterLoadText(load, path);
+        RepeaterFileLoad load = g_RepeaterData.LoadConfigFile(path);
+        if (load.fault == RepeaterFileFault::Utf8OrGbk &&
+            AskYesNo(RepeaterLoadText(load, path), theUf.LoadLangString(90006)))
+            load = g_RepeaterData.LoadConfigFile(path, true);
+        const QString said =
+            load.fault == RepeaterFileFault::Utf8OrGbk ? QString() : RepeaterLoadText(load, path);
         if (load.fault == RepeaterFileFault::None) {
             g_bModified = 1;
             ApplyRepeaterModelInfo();

@@ -295,7 +295,8 @@ void CRadioModelDlg::OnConfirm()
             g_strFileName.clear();
         // The open file is a radio data file when the model was a radio's: the repeater starts
         // from an empty document then.
-        g_RepeaterData.ReloadDocument(wasRepeater ? g_strFileName : QString());
+        // The open file was taken as GBK where it reads both ways: it reads so again.
+        g_RepeaterData.ReloadDocument(wasRepeater ? g_strFileName : QString(), true);
         // A reloaded file's band takes the limits; the band chosen is the one stored.
         BandLimits(choice.band, currentMarkers(), &g_dMinRxFreq, &g_dMaxRxFreq);
         g_RepeaterData.StoreModelInfo();

@@ -8,6 +8,7 @@
 #include "core/config/langfile.h"
 #include "core/config/moduleswitches.h"
 #include "core/model/datafilecheck.h"
+#include "core/model/jsonreading.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
 #include "core/repeater/repeaterdata.h"
@@ -419,7 +420,11 @@ bool COlvyApp::OpenLastRepeaterFile(const QString& path)
 {
     QDir::setCurrent(g_strStartDir);
     g_strFileName = path;
-    const RepeaterFileLoad load = m_pMainWnd->ReloadRepeaterDocument();
+    RepeaterFileLoad load = m_pMainWnd->ReloadRepeaterDocument();
+    // Text that reads both as GBK and as UTF-8, both plausible: start-up asks nobody and takes
+    // GBK, the repeater's, and says so showing both readings.
+    if (load.fault == RepeaterFileFault::Utf8OrGbk)
+        load = g_RepeaterData.ReloadDocument(g_strFileName, true);
     const QString said = CMainFrame::RepeaterLoadMessage(load, path);
     if (load.fault != RepeaterFileFault::None) {
         RefuseLastFile(path, said);
@@ -466,6 +471,9 @@ bool COlvyApp::OpenLastDataFile(const QString& path)
         path, defaulted, [](int number) { return theUf.LoadLangString(number); });
     if (!lacking.isEmpty())
         m_startupSaid << lacking;
+    if (g_pMachineData->Model().Traits().networkLink)
+        if (const QString reading = JsonReadingNote(CMachineData::JsonPathBeside(path)); !reading.isEmpty())
+            m_startupSaid << reading;
     return true;
 }
 

@@ -1,7 +1,9 @@
 // The read/write dialog's transfer with the network handheld.
 #include "core/config/globals.h"
 #include "core/link/basesock.h"
+#include "core/model/jsonreading.h"
 #include "core/model/machinedata.h"
+#include "gui/app/ufui.h"
 #include "gui/link/netlinkhost.h"
 #include "gui/link/rwdlg.h"
 
@@ -36,7 +38,18 @@ void CRWDlg::OnNetworkTransfer()
         return OnUiThread([&] { return NetworkTransfer::PrepareFiles(*image, g_strStartDir); }, 413);
     };
     hooks.takeRead = [this, image] {
-        return OnUiThread([&] { return NetworkTransfer::TakeFiles(*image, g_strStartDir); }, 211);
+        return OnUiThread(
+            [&] {
+                const int taken = NetworkTransfer::TakeFiles(*image, g_strStartDir);
+                // How texts that read both as GBK and as UTF-8 were read.
+                if (taken != 235)
+                    return taken;
+                const QString json = g_strStartDir + u'/' + QLatin1String(JSON_DATA_FILE_NAME);
+                if (const QString reading = JsonReadingNote(json); !reading.isEmpty())
+                    theUi.ShowMessage(reading);
+                return taken;
+            },
+            211);
     };
     QPointer<CRWDlg> self(this);
     hooks.progress = [self](int position) {

@@ -88,6 +88,9 @@ void CRWDlg::OnRepeaterTransfer()
     hooks.askPassword = [this](int caption) { return AskPasswordOnUi(caption); };
     // Exit, Escape, the close box and a termination signal stop the transfer at its next wait.
     hooks.stopped = [this] { return m_cancel.load(); };
+    hooks.chooseGbk = [this](const QString& question) {
+        return OnUiThread([&] { return AskText(question); }, false);
+    };
     hooks.progress = [self](int permille) {
         QMetaObject::invokeMethod(self, [self, permille] {
             if (self)
@@ -135,7 +138,7 @@ void CRWDlg::OnRepeaterTransfer()
                 }
                 link.RequestInfo();
                 outcome->result.message = 235;
-                QStringList notes{RepeaterDroppedText(load.dropped, 96200, 96502)};
+                QStringList notes{outcome->result.note, RepeaterDroppedText(load.dropped, 96200, 96502)};
                 if (!load.lineFaults.isEmpty())
                     notes << olvy::withArgs(theUf.LoadLangString(96517),
                                             {RepeaterLineFaultsText(load.lineFaults, true)});

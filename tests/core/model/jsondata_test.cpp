@@ -12,8 +12,10 @@
 #include <json/json.h>
 
 #include "core/base/codepage.h"
+#include "core/base/eightbittext.h"
 #include "core/config/globals.h"
 #include "core/model/bytefield.h"
+#include "core/model/jsonreading.h"
 #include "gui/loglines.h"
 #include "modeltestutil.h"
 #include "testpaths.h"
@@ -687,4 +689,80 @@ TEST(JsonDataFile, AModelWithoutNetworkSettingsIgnoresADocumentBesideItsFile)
     EXPECT_EQ(reopened->Model().modelName, QStringLiteral("VR615"));
     EXPECT_EQ(log.With(CMachineData::JsonPathBeside(path)).size(), 1)
         << log.Lines().join(u'\n').toStdString();
+}
+
+// Raw texts whose bytes read both as GBK and as UTF-8 are read the plausible way, GBK where both
+// are plausible, and which was taken is told; by the reader of the handheld's document and by the
+// one beside a data file, and a save writes the texts as they were read.
+TEST(JsonDataFile, RawTextsThatReadBothWaysAreReadThePlausibleWay)
+{
+    using V = olvy::EightBitVerdict;
+    // The note in English, from the shipped language file.
+    const auto noteOn = [](const QString& path) {
+        const QString startDir = g_strStartDir;
+        const int langBase = g_nLangBase;
+        g_strStartDir = TestResDir();
+        g_nLangBase = 200000;
+        const QString note = JsonReadingNote(path);
+        g_strStartDir = startDir;
+        g_nLangBase = langBase;
+        return note;
+    };
+    const struct {
+        const char* what;
+        QByteArray account; // the bytes in the document
+        QString read;
+        V verdict;
+    } cases[] = {
+        {"GBK 台站", olvy::unicodeToGbk(u"\u53f0\u7ad9"), QStringLiteral("\u53f0\u7ad9"), V::Gbk},
+        {"GBK 卢", olvy::unicodeToGbk(u"\u5362"), QStringLiteral("\u5362"), V::Gbk},
+        {"GBK 谢谢", olvy::unicodeToGbk(u"\u8c22\u8c22"), QStringLiteral("\u8c22\u8c22"), V::Gbk},
+        {"GBK 石狮", olvy::unicodeToGbk(u"\u77f3\u72ee"), QStringLiteral("\u77f3\u72ee"), V::Gbk},
+        {"GBK 张站, no UTF-8", olvy::unicodeToGbk(u"\u5f20\u7ad9"), QStringLiteral("\u5f20\u7ad9"), V::One},
+        {"UTF-8 台站", QStringLiteral("\u53f0\u7ad9").toUtf8(), QStringLiteral("\u53f0\u7ad9"), V::Utf8},
+        {"UTF-8 Café, a tie", QStringLiteral("Caf\u00e9").toUtf8(), QStringLiteral("Caf\u8305"), V::Either},
+        {"escapes", QByteArrayLiteral("\\u53f0\\u7ad9"), QStringLiteral("\u53f0\u7ad9"), V::One},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("fleet.dat"));
+    ASSERT_TRUE(FilledImage(0x04)->SaveDataFileWithJson(path).saved);
+    const std::string saved = ReadBytes(CMachineData::JsonPathBeside(path)).toStdString();
+    const std::string admin = "\"Account\" : \"Admin\"";
+    ASSERT_NE(saved.find(admin), std::string::npos);
+    const QString handheld = dir.filePath(QString::fromLatin1(JSON_DATA_FILE_NAME));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = saved;
+        text.replace(text.find(admin), admin.size(), "\"Account\" : \"" + c.account.toStdString() + '"');
+        const QByteArray bytes = QByteArray::fromStdString(text);
+        EXPECT_EQ(olvy::weighEightBit(bytes.data(), bytes.size()).verdict, c.verdict);
+
+        // The handheld's document in a folder, and the one beside a data file.
+        ASSERT_TRUE(WriteBytes(handheld, bytes));
+        auto read = FilledImage(0x04);
+        ASSERT_TRUE(read->ReadJsonDataFile(dir.path()));
+        EXPECT_EQ(read->m_pocDevice.Account, c.read);
+        // What was taken is told, with the line both ways.
+        const QString note = noteOn(handheld);
+        EXPECT_EQ(note.isEmpty(), c.verdict == V::One);
+        if (c.verdict != V::One) {
+            const QString gbk = olvy::gbkToUnicode(c.account), utf8 = QString::fromUtf8(c.account);
+            EXPECT_TRUE(note.startsWith(handheld + QStringLiteral(": its texts were read as ") +
+                                        (c.verdict == V::Utf8 ? "UTF-8" : "GBK")))
+                << note.toStdString();
+            EXPECT_TRUE(note.contains("reads \"\"Account\" : \"" + gbk + u'"') &&
+                        note.contains("\"Account\" : \"" + utf8 + u'"'))
+                << note.toStdString();
+        }
+        ASSERT_TRUE(WriteBytes(CMachineData::JsonPathBeside(path), bytes));
+        auto opened = DefaultImage(QStringLiteral("QM48"), 0x04);
+        ASSERT_TRUE(opened->LoadDataFileWithJson(path, false)) << opened->LoadFailure().toStdString();
+        EXPECT_EQ(opened->m_pocDevice.Account, c.read);
+        const QString again = dir.filePath(QStringLiteral("again.dat"));
+        ASSERT_TRUE(opened->SaveDataFileWithJson(again).saved);
+        EXPECT_EQ(
+            Parse(ReadBytes(CMachineData::JsonPathBeside(again)).toStdString())["Poc"]["Account"].asString(),
+            c.read.toStdString());
+    }
 }

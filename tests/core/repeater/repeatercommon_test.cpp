@@ -1,5 +1,7 @@
 #include "repeaterfixture.h"
 
+#include "core/base/codepage.h"
+
 #include <QFile>
 
 using RepeaterCommon = RepeaterDocumentTest;
@@ -308,10 +310,10 @@ TEST_F(RepeaterCommon, WhatTheDocumentCannotHoldIsNamedAndNeverReplacedByDefault
          F::Utf8WithoutMark,
          "",
          {}},
-        {"UTF-8 that GBK reads too",
+        {"UTF-8 that GBK reads too, either plausible",
          with("alias=Repeater", QStringLiteral("alias=caf\u00e9")).toUtf8(),
-         F::Utf8WithoutMark,
-         F::Utf8WithoutMark,
+         F::Utf8OrGbk,
+         F::Utf8OrGbk,
          "",
          {}},
         {"the UTF-8 mark", "\xEF\xBB\xBF" + whole.toLatin1(), F::Utf8WithMark, F::Utf8WithMark, "", {}},
@@ -445,5 +447,94 @@ TEST_F(RepeaterCommon, ANewDocumentAtStartKeepsTheChosenBand)
         REPEATER_MODEL_INFO info;
         EXPECT_TRUE(g_RepeaterData.ReadModelInfo(&info, QStringLiteral(" ")));
         EXPECT_EQ(info.freqno, b.freqNo);
+    }
+}
+
+// GBK text whose bytes are also well-formed UTF-8 is taken as GBK, opened or as a template, and
+// what was taken is told with the first line that reads otherwise, both ways. Where both readings
+// are plausible GBK is taken only once the user chose it; UTF-8 Chinese stays refused.
+TEST_F(RepeaterCommon, GbkThatAlsoReadsAsUtf8IsTakenAsGbk)
+{
+    const QString taiZhan = QStringLiteral("\u53f0\u7ad9");
+    const struct {
+        const char* what;
+        QString section, key, value; // no key: value is a comment line in SECTION_COMMON
+    } cases[] = {
+        {"台站", "SECTION_COMMON", "alias", taiZhan},
+        {"石狮台站", "SECTION_COMMON", "alias", QStringLiteral("\u77f3\u72ee") + taiZhan},
+        {"卢", "SECTION_COMMON", "alias", QStringLiteral("\u5362")},
+        {"Rpt-郑1", "SECTION_COMMON", "alias", QStringLiteral("Rpt-\u90d11")},
+        {"谢123", "SECTION_COMMON", "sn", QStringLiteral("\u8c22123")},
+        {"台站.cn", "SECTION_NETSET", "srv_dn", taiZhan + ".cn"},
+        {"叶片", "SECTION_NETSET", "encrypt_key", QStringLiteral("\u53f6\u7247")},
+        {"a channel 台站1", "SECTION_CHN0", "chn_name", taiZhan + '1'},
+        {"a comment", "SECTION_COMMON", "", "; " + QStringLiteral("\u77f3\u72ee") + taiZhan},
+    };
+    const QString path = m_dir.filePath(QStringLiteral("gbk.ini"));
+    for (const auto& c : cases) {
+        for (const bool asTemplate : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (asTemplate ? ", as a template" : ", opened"));
+            NewDocument();
+            if (!c.key.isEmpty()) {
+                ASSERT_EQ(IniSetValue(g_pRepeaterIni, c.section, c.key, &c.value, INI_TYPE_STRING), 1);
+            }
+            QString text = DocumentText().mid(1);
+            if (c.key.isEmpty())
+                text.replace(QStringLiteral("[SECTION_COMMON]\n"), "[SECTION_COMMON]\n" + c.value + u'\n');
+            const QByteArray bytes = olvy::unicodeToGbk(text);
+            ASSERT_EQ(olvy::gbkToUnicode(bytes), text);
+            ASSERT_TRUE(olvy::isUtf8Text(bytes.data(), bytes.size()));
+            WriteFile(path, bytes);
+            NewDocument();
+            const RepeaterFileLoad load =
+                asTemplate ? g_RepeaterData.LoadConfigFile(path) : g_RepeaterData.ReloadDocument(path);
+            ASSERT_EQ(load.fault, RepeaterFileFault::None);
+            if (c.key.isEmpty()) {
+                EXPECT_TRUE(DocumentText().contains(c.value) || asTemplate);
+            } else {
+                EXPECT_EQ(Value(c.section, c.key), c.value);
+            }
+            EXPECT_EQ(load.reading.verdict, olvy::EightBitVerdict::Gbk);
+            const QString note = RepeaterReadingNote(load.reading, path);
+            const QString line = c.key.isEmpty() ? c.value : c.key + u'=' + c.value;
+            EXPECT_TRUE(note.contains(u'"' + line + u'"')) << note.toStdString();
+            EXPECT_TRUE(note.contains(u'"' + QString::fromUtf8(olvy::unicodeToGbk(line)) + u'"'));
+        }
+    }
+
+    NewDocument();
+    const QString whole = DocumentText().mid(1);
+    ASSERT_TRUE(whole.contains(QStringLiteral("alias=Repeater\n")));
+    const auto aliased = [&](const QString& alias) {
+        return QString(whole).replace(QStringLiteral("alias=Repeater\n"), "alias=" + alias + u'\n');
+    };
+    // Café in UTF-8 is Caf茅 in GBK: asked.
+    WriteFile(path, aliased(QStringLiteral("Caf\u00e9")).toUtf8());
+    for (const bool asTemplate : {false, true}) {
+        SCOPED_TRACE(asTemplate ? "a tie, as a template" : "a tie, opened");
+        NewDocument();
+        g_RepeaterData.SetAlias(QStringLiteral("Open before"));
+        const auto load = [&](bool gbkChosen) {
+            return asTemplate ? g_RepeaterData.LoadConfigFile(path, gbkChosen)
+                              : g_RepeaterData.ReloadDocument(path, gbkChosen);
+        };
+        const RepeaterFileLoad asked = load(false);
+        EXPECT_EQ(asked.fault, RepeaterFileFault::Utf8OrGbk);
+        EXPECT_EQ(Value("SECTION_COMMON", "alias"), "Open before");
+        const QString question = RepeaterReadingQuestion(asked.reading, path);
+        EXPECT_TRUE(question.contains(QStringLiteral("\"alias=Caf\u8305\"")) &&
+                    question.contains(QStringLiteral("\"alias=Caf\u00e9\"")))
+            << question.toStdString();
+        EXPECT_EQ(load(true).fault, RepeaterFileFault::None);
+        EXPECT_EQ(Value("SECTION_COMMON", "alias"), QStringLiteral("Caf\u8305"));
+    }
+    // UTF-8 Chinese is refused, saying how GBK would read it.
+    WriteFile(path, aliased(taiZhan).toUtf8());
+    NewDocument();
+    const RepeaterFileLoad utf8 = g_RepeaterData.ReloadDocument(path, true);
+    EXPECT_EQ(utf8.fault, RepeaterFileFault::Utf8WithoutMark);
+    EXPECT_EQ(Value("SECTION_COMMON", "alias"), "Repeater");
+    if (utf8.reading.verdict == olvy::EightBitVerdict::Utf8) {
+        EXPECT_TRUE(RepeaterUtf8ReadingText(utf8.reading).contains("alias=" + taiZhan));
     }
 }

@@ -816,7 +816,7 @@ TEST_F(RepeaterLinkTest, EightBitTextIsReadByTheFilesRule)
     } cases[] = {
         {"GBK", olvy::unicodeToGbk(with(chinese, QStringLiteral("Corvidan"))), 0, {}},
         {"Latin-1 on two lines", latin1.toLatin1(), 96800, {QString::number(aliasLine)}},
-        {"UTF-8", with(cafe, QStringLiteral("Corvidan")).toUtf8(), 96801, {withoutMark}},
+        {"UTF-8", with(chinese, QStringLiteral("Corvidan")).toUtf8(), 96801, {withoutMark}},
         {"UTF-8 with its mark",
          mark + with(cafe, QStringLiteral("Corvidan")).toUtf8(),
          96801,
@@ -861,6 +861,84 @@ TEST_F(RepeaterLinkTest, EightBitTextIsReadByTheFilesRule)
                                                     qsizetype(body.size() - 2) / 2);
             EXPECT_TRUE(sent.contains(u"\nalias=" +
                                       (c.detail == 0 ? chinese : QStringLiteral("Open before")) + u'\n'));
+        }
+    }
+}
+
+// GBK text from the repeater whose bytes are also well-formed UTF-8 is read as GBK and told with
+// the first line both ways, and a write sends it back as it came, also to a repeater that keeps
+// its document as 8-bit text and serves it so to the next read. Where both readings are plausible
+// the user is asked: GBK on Yes, nothing read on No.
+TEST_F(RepeaterLinkTest, GbkThatAlsoReadsAsUtf8IsReadAsGbk)
+{
+    const QString full = FullDocument();
+    ASSERT_TRUE(full.contains(QLatin1String("alias=Repeater\n")));
+    const auto aliased = [&](const QString& alias) {
+        return QString(full).replace(QLatin1String("alias=Repeater\n"), "alias=" + alias + u'\n');
+    };
+    RepeaterSim sim({});
+    Connect(sim);
+    QStringList asked;
+    bool answer = true;
+    RepeaterLink::Hooks hooks;
+    hooks.chooseGbk = [&](const QString& question) {
+        asked << question;
+        return answer;
+    };
+    RepeaterLink link(m_sock, hooks);
+    link.SetPieceWaitMs(2);
+    const auto sent = [&] {
+        const std::string body = sim.writtenBody();
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(body.data() + 2),
+                                  qsizetype(body.size() - 2) / 2);
+    };
+    for (const QString& alias : {QStringLiteral("\u53f0\u7ad9"), QStringLiteral("\u5362"),
+                                 QStringLiteral("\u77f3\u72ee\u53f0\u7ad9")}) {
+        SCOPED_TRACE(alias.toStdString());
+        sim.setUtf16(true);
+        const QByteArray gbk = olvy::unicodeToGbk(aliased(alias));
+        ASSERT_TRUE(olvy::isUtf8Text(gbk.data(), gbk.size()));
+        sim.setDocumentBytes(gbk.toStdString());
+        for (const char* served : {"GBK as given", "GBK as the repeater keeps a write"}) {
+            SCOPED_TRACE(served);
+            NewDocument();
+            QString read;
+            const RepeaterResult result = link.ReadChecked(false, &read);
+            ASSERT_TRUE(result.ok) << result.message << " " << result.detail;
+            EXPECT_TRUE(read.contains("\nalias=" + alias + u'\n'));
+            EXPECT_TRUE(result.note.contains("\"alias=" + alias + u'"')) << result.note.toStdString();
+            EXPECT_TRUE(
+                result.note.contains("\"alias=" + QString::fromUtf8(olvy::unicodeToGbk(alias)) + u'"'));
+            ASSERT_EQ(RepeaterLink::ReplaceDocument(read).fault, RepeaterFileFault::None);
+            EXPECT_EQ(Value("SECTION_COMMON", "alias"), alias);
+            const int writes = sim.writes();
+            const RepeaterResult written =
+                link.Write(QDateTime::currentDateTime(), QStringLiteral("V"), false, false);
+            ASSERT_TRUE(written.ok) << written.message << " " << written.detail << " " << written.code;
+            EXPECT_EQ(sim.writes(), writes + 1);
+            EXPECT_TRUE(sent().contains("\nalias=" + alias + u'\n'));
+            sim.setUtf16(false);
+        }
+    }
+    EXPECT_TRUE(asked.isEmpty());
+
+    // Café in UTF-8 is Caf茅 in GBK: either may be meant.
+    sim.setDocumentBytes(aliased(QStringLiteral("Caf\u00e9")).toUtf8().toStdString());
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "GBK chosen" : "not chosen");
+        answer = yes;
+        asked.clear();
+        QString read;
+        const RepeaterResult result = link.ReadChecked(false, &read);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].contains(QStringLiteral("\"alias=Caf\u8305\"")) &&
+                    asked[0].contains(QStringLiteral("\"alias=Caf\u00e9\"")))
+            << asked[0].toStdString();
+        EXPECT_EQ(result.ok, yes);
+        EXPECT_EQ(result.cancelled, !yes);
+        EXPECT_EQ(result.message, 0);
+        if (yes) {
+            EXPECT_TRUE(read.contains(QStringLiteral("\nalias=Caf\u8305\n")));
         }
     }
 }
