@@ -940,15 +940,15 @@ TEST_F(FileCommands, ARepeaterFileInGbkThatAlsoReadsAsUtf8OpensAsGbk)
     const QString model = QStringLiteral("[SECTION_MODEL]\r\ntype=2\r\nsubtype=1\r\nmodel=TOVELA_REPEATER\r\n"
                                          "freqno=1\r\nfreqmin=400000000\r\nfreqmax=470000000\r\n");
     const QString taiZhan = QStringLiteral("\u53f0\u7ad9");
-    writeFile("gbk.ini", olvy::unicodeToGbk(model + "[SECTION_COMMON]\r\nalias=" + taiZhan + "\r\n"));
+    writeFile("gbk.ini", olvy::unicodeToGbk(QString(model + "[SECTION_COMMON]\r\nalias=" + taiZhan + "\r\n")));
     m_pick = path("gbk.ini");
     m_asked.clear();
     m_frame->OnFileOpen();
     EXPECT_TRUE(m_asked.isEmpty());
     ASSERT_FALSE(m_messages.isEmpty());
     EXPECT_TRUE(m_messages[0].startsWith(m_pick + " was read as GBK text") &&
-                m_messages[0].contains("line 9 reads \"alias=" + taiZhan +
-                                       "\" as GBK and \"alias=\u0328\u057e\" as UTF-8"))
+                m_messages[0].contains(QString("line 9 reads \"alias=" + taiZhan +
+                                               "\" as GBK and \"alias=\u0328\u057e\" as UTF-8")))
         << m_messages[0].toStdString();
     EXPECT_EQ(g_strFileName, m_pick);
     EXPECT_EQ(g_RepeaterData.Text(u"SECTION_COMMON", u"alias"), taiZhan);

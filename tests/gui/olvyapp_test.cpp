@@ -1048,8 +1048,8 @@ TEST_F(OlvyApp, ALastRepeaterFileInGbkThatAlsoReadsAsUtf8OpensAsGbk)
         EXPECT_EQ(g_RepeaterData.Text(u"SECTION_COMMON", u"alias"), c.read);
         ASSERT_EQ(m_messages.size(), 1);
         EXPECT_TRUE(m_messages[0].startsWith(path("site.ini") + " was read as GBK text") &&
-                    m_messages[0].contains("line 9 reads \"alias=" + c.read + "\" as GBK and \"alias=" +
-                                           QString::fromUtf8(c.alias) + "\" as UTF-8"))
+                    m_messages[0].contains(QString("line 9 reads \"alias=" + c.read + "\" as GBK and \"alias=" +
+                                                   QString::fromUtf8(c.alias) + "\" as UTF-8")))
             << m_messages[0].toStdString();
         app.ExitInstance();
         QDir::setCurrent(m_savedCwd);

@@ -552,15 +552,14 @@ RepeaterResult RepeaterLink::ReadChecked(bool superMode, QString* text, bool bef
     }
     if (!beforeWrite)
         result.note = RepeaterReadingNote(form.reading, what);
-    if (!superMode && !RepeaterModelFits(*text, beforeWrite)) {
+    // Before a write only the model is looked at: in UTF-8 behind its mark it is the ASCII it is
+    // in GBK, so it is read past the mark, which GBK would take with the section's first bracket.
+    const QString modelText = fault == RepeaterFileFault::Utf8WithMark
+                                  ? QString::fromUtf8(olvy::unicodeToGbk(*text).mid(3))
+                                  : *text;
+    if (!superMode && !RepeaterModelFits(modelText, beforeWrite)) {
         result.ok = false;
-        if (fault == RepeaterFileFault::Utf8WithMark) {
-            result.message = 232;
-            result.detail = 96802;
-            result.detailArgs = {formName};
-        } else {
-            result.message = 80009;
-        }
+        result.message = 80009;
     }
     return result;
 }

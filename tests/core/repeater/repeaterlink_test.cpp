@@ -791,7 +791,7 @@ TEST_F(RepeaterLinkTest, WhatAReadCannotHoldIsDroppedButNeverReplacedByDefaults)
 // 8-bit text from the repeater is read by the rule a file's is: GBK is taken and goes back as it
 // came; text that is no GBK is refused naming its first such line, UTF-8 naming its form, the UTF-8
 // mark as a mark, so that nothing turned into '?' is ever shown or sent. Before a write, what is
-// read is neither kept nor sent: only a mark, which hides the model, stops it.
+// read is neither kept nor sent: its model is read past a mark, so the document goes out.
 TEST_F(RepeaterLinkTest, EightBitTextIsReadByTheFilesRule)
 {
     const QString full = FullDocument();
@@ -820,9 +820,8 @@ TEST_F(RepeaterLinkTest, EightBitTextIsReadByTheFilesRule)
         {"UTF-8 with its mark",
          mark + with(cafe, QStringLiteral("Corvidan")).toUtf8(),
          96801,
-         {withMark},
-         96802},
-        {"the mark before ASCII text", mark + full.toLatin1(), 96801, {withMark}, 96802},
+         {withMark}},
+        {"the mark before ASCII text", mark + full.toLatin1(), 96801, {withMark}},
     };
     RepeaterSim sim({});
     const QString writtenFile = m_dir.filePath(QStringLiteral("written.bin"));
