@@ -1,5 +1,6 @@
 // Every file a user names in the program is written through the one checked writer, and a failed
 // save says why and what became of the file that was there.
+#include "core/app/savemessage.h"
 #include "core/app/ufapp.h"
 #include "core/base/atomicfile.h"
 #include "core/config/globals.h"
@@ -143,7 +144,20 @@ TEST_F(Writers, EveryWriterSaysWhyItFailedAndWhatBecameOfTheOldFile)
             olvy::setSaveFaultsForTests(c.faults);
             w.save();
             olvy::setSaveFaultsForTests({});
-            const int text = c.damaged ? 96151 : c.missing && w.keptText == 96150 ? 96152 : w.keptText;
+            if (c.damaged) {
+                // Written over in place: the message names the copy of what the file held, and the
+                // copy is removed for the next writer, as the user would once done with it.
+                const QString copy = olvy::inPlaceCopyOf(target);
+                ASSERT_FALSE(copy.isEmpty());
+                EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(kTextSaveFailedCopyKept)
+                                                      .arg(target, QLatin1String(c.reason), copy)});
+                QFile kept(copy);
+                ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+                EXPECT_EQ(kept.readAll(), before);
+                ASSERT_TRUE(QFile::remove(copy));
+                continue;
+            }
+            const int text = c.missing && w.keptText == 96150 ? 96152 : w.keptText;
             EXPECT_EQ(m_messages,
                       QStringList{theUf.LoadLangString(text).arg(target, QLatin1String(c.reason))});
             if (c.missing) {

@@ -6,6 +6,7 @@
 #include "core/base/asidefile.h"
 #include "core/base/atomicfile.h"
 #include "core/base/log.h"
+#include "core/base/threadcache.h"
 
 #include <QSet>
 #include <algorithm>
@@ -24,6 +25,28 @@
 #include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"
 #include "platform/regularfile.h"
+
+namespace {
+
+// Per-thread images kept for loads and their checks (see threadCache: the work kept at the
+// program's end loads through them too).
+struct KeptImage {
+    CMachineData image;
+};
+struct LayoutImage {
+    CMachineData image;
+};
+struct ReaderImage {
+    CMachineData image;
+};
+// The layout a save of the model state last loaded writes.
+struct LastLayout {
+    ModelState state;
+    RecFile layout;
+    bool set = false;
+};
+
+} // namespace
 
 namespace {
 
@@ -390,10 +413,8 @@ bool CMachineData::LoadDataBytes(const QByteArray& bytes, bool fromRadio)
         qCWarning(lcOlvy) << "data file not loaded:" << m_failure.why;
         return false;
     }
-    thread_local std::unique_ptr<CMachineData> kept;
-    if (!kept)
-        kept = std::make_unique<CMachineData>();
-    *kept = *this;
+    CMachineData& kept = olvy::threadCache<KeptImage>().image;
+    kept = *this;
     NoteLoadFailure(QString(), QString());
     RecFileLookups lookups;
     file.lookups = &lookups;
@@ -407,7 +428,7 @@ bool CMachineData::LoadDataBytes(const QByteArray& bytes, bool fromRadio)
         ok = CheckMissedNodes(file, lookups);
     if (!ok) {
         const LoadFailureNote failure = m_failure;
-        *this = *kept;
+        *this = kept;
         m_failure = failure;
         qCWarning(lcOlvy) << "data file not loaded:" << m_failure.why;
         return false;
@@ -475,18 +496,12 @@ bool CMachineData::CheckMissedNodes(RecFile& file, RecFileLookups& lookups)
     // systems in use, which the loader looks up anyway), so the layout of the model state's last
     // load serves until a node unknown to it turns up; only then is the image saved to decide.
     const auto saveLayout = [this](RecFile& layout) {
-        thread_local std::unique_ptr<CMachineData> copy;
-        if (!copy)
-            copy = std::make_unique<CMachineData>();
-        *copy = *this;
-        copy->m_mirrorsProgramState = false;
-        return copy->SaveDataBytes(layout.bytes);
+        CMachineData& copy = olvy::threadCache<LayoutImage>().image;
+        copy = *this;
+        copy.m_mirrorsProgramState = false;
+        return copy.SaveDataBytes(layout.bytes);
     };
-    thread_local struct {
-        ModelState state;
-        RecFile layout;
-        bool set = false;
-    } last;
+    LastLayout& last = olvy::threadCache<LastLayout>();
     RecFile own;
     bool ownSaved = false;
     if (!last.set || !(last.state == m_model)) {
@@ -564,19 +579,16 @@ bool opensAgain(const CMachineData& image, const QByteArray& bytes, QString* why
     // block does not carry (a sub-type of another signalling set than its layout's) would save a
     // file that every load refuses. A reader apart takes the bytes as a load of the file would,
     // and the program-wide state stays as it is.
-    thread_local std::unique_ptr<CMachineData> reader;
-    if (!reader) {
-        reader = std::make_unique<CMachineData>();
-        reader->SetMirrorsProgramState(false);
-    }
-    reader->SetEnv(image.Env());
+    CMachineData& reader = olvy::threadCache<ReaderImage>().image;
+    reader.SetMirrorsProgramState(false);
+    reader.SetEnv(image.Env());
     LoadOnlyChecks() = true;
-    const bool loaded = reader->LoadDataBytes(bytes, false);
+    const bool loaded = reader.LoadDataBytes(bytes, false);
     LoadOnlyChecks() = false;
     if (loaded)
         return true;
     if (why)
-        *why = QStringLiteral("the file would not open again (%1)").arg(reader->LoadFailure());
+        *why = QStringLiteral("the file would not open again (%1)").arg(reader.LoadFailure());
     return false;
 }
 
