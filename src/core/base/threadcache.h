@@ -9,8 +9,7 @@ namespace olvy {
 // One T per thread, made on first use. The main thread's is never destroyed: the work kept at the
 // program's end is saved from an exit handler, which runs after exit() has destroyed the
 // main thread's thread_local objects. Another thread's goes with the thread.
-template <class T>
-T& threadCache()
+template <class T> T& threadCache()
 {
     thread_local T* mine = nullptr;
     if (!mine) {
