@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -252,6 +253,14 @@ QStringList copyAttributes(const QByteArray& from, int to, const SaveFaults& fau
     return dropped;
 }
 
+// Where a save writing target in place keeps the copy of its old contents, in the order tried:
+// beside it, else in the user's folder for copies (empty where the user has none).
+std::array<QByteArray, 2> copyFolders(const QByteArray& target)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    return {slash > 0 ? target.left(slash) : QByteArray("/"), QFile::encodeName(userCopyFolder())};
+}
+
 // The copy of a file's old contents that a save writing it in place keeps until the new ones are
 // on disk.
 class KeptCopy {
@@ -267,10 +276,8 @@ public:
     bool make(int fd, const struct stat& info, const QByteArray& target, const SaveFaults& faults,
               QString* why)
     {
-        const qsizetype slash = target.lastIndexOf('/');
-        const QString fileName = QFile::decodeName(target.mid(slash + 1));
-        const QByteArray dirs[] = {slash > 0 ? target.left(slash) : QByteArray("/"),
-                                   QFile::encodeName(userCopyFolder())};
+        const QString fileName = QFile::decodeName(target.mid(target.lastIndexOf('/') + 1));
+        const std::array<QByteArray, 2> dirs = copyFolders(target);
         QString first;
         for (const QByteArray& dir : dirs) {
             if (dir.isEmpty())
@@ -575,13 +582,10 @@ QString inPlaceCopyOf(const QString& path)
     struct stat info {};
     if (target.isEmpty() || ::stat(target.constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return QString();
-    const qsizetype slash = target.lastIndexOf('/');
-    const QString fileName = QFile::decodeName(target.mid(slash + 1));
+    const QString fileName = QFile::decodeName(target.mid(target.lastIndexOf('/') + 1));
     // Named for this file alone (its device and inode): a copy kept of another file, or of one
     // that had this name before, is not this one's.
-    const QByteArray dirs[] = {slash > 0 ? target.left(slash) : QByteArray("/"),
-                               QFile::encodeName(userCopyFolder())};
-    for (const QByteArray& dir : dirs) {
+    for (const QByteArray& dir : copyFolders(target)) {
         if (dir.isEmpty())
             continue;
         const QByteArray copy = dir + '/' +
