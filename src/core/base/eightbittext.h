@@ -16,6 +16,7 @@ enum class EightBitVerdict {
     Gbk,
     Utf8,
     Either,
+    Neither, // GBK throughout, but neither reading is text a user could have typed (Latin-1)
 };
 struct EightBitReading {
     EightBitVerdict verdict = EightBitVerdict::One;

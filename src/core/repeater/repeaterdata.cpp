@@ -271,6 +271,7 @@ RepeaterFileFault RepeaterTextFault(const IniFileForm& form, bool gbkChosen)
     case olvy::EightBitVerdict::Utf8:
         return RepeaterFileFault::Utf8WithoutMark;
     case olvy::EightBitVerdict::One:
+    case olvy::EightBitVerdict::Neither:
         break;
     }
     return form.utf8         ? RepeaterFileFault::Utf8WithoutMark
