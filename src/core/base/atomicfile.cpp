@@ -1,5 +1,6 @@
 #include "core/base/atomicfile.h"
 
+#include "core/base/lockopen.h"
 #include "core/base/log.h"
 #include "platform/regularfile.h"
 
@@ -110,11 +111,17 @@ void removeStaleTemporaries(const QByteArray& dir, const QByteArray& prefix)
         if (length != size_t(prefix.size()) + kTemplateXs ||
             std::strncmp(entry->d_name, prefix.constData(), size_t(prefix.size())) != 0)
             continue;
-        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        // Only a regular file is opened, and for writing where this user may: a network share locks
+        // no file open only for reading, which would leave every temporary there for good.
+        struct stat named {};
+        if (::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode))
+            continue;
+        int notWritable = 0;
+        const int fd = openForLocking(dirFd, entry->d_name, O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0,
+                                      &notWritable);
         if (fd < 0)
             continue;
         struct stat info {};
-        struct stat named {};
         if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
             ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
             named.st_ino == info.st_ino && named.st_dev == info.st_dev) {

@@ -9,6 +9,7 @@
 #include "core/model/machinedata.h"
 #include "core/model/modelstate.h"
 #include "filesizelimit.h"
+#include "nfslockrule.h"
 #include "privatemount.h"
 #include "testfiles.h"
 
@@ -245,7 +246,7 @@ TEST_F(Config, ASaveRemovesTheTemporariesOfKilledSavesOnly)
     const QString alike = prefix + QStringLiteral("a1B2c3x"); // not a name a save makes
     for (const QString& name : {stale, held, other, alike})
         write(name, "half a file");
-    const int heldFd = ::open(QFile::encodeName(m_dir.filePath(held)).constData(), O_RDONLY | O_CLOEXEC);
+    const int heldFd = ::open(QFile::encodeName(m_dir.filePath(held)).constData(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(heldFd, 0);
     ASSERT_EQ(::flock(heldFd, LOCK_EX), 0);
 
@@ -256,6 +257,13 @@ TEST_F(Config, ASaveRemovesTheTemporariesOfKilledSavesOnly)
     expected.sort();
     EXPECT_EQ(left, expected);
     EXPECT_EQ(ini("default", "radio_kind"), QStringLiteral("1"));
+}
+
+// The same on a share that locks only a file open for writing (NFS): the temporaries of killed saves
+// do not stay there for good.
+TEST_F(Config, ASaveRemovesTheTemporariesOfKilledSavesOnAShareToo)
+{
+    EXPECT_PASSED_UNDER_NFS_LOCK_RULE(QStringLiteral("Config.ASaveRemovesTheTemporariesOfKilledSavesOnly"));
 }
 
 // What a save replaces: a file keeps its mode, a link keeps naming the file it named (which gets
