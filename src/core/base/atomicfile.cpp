@@ -224,14 +224,20 @@ bool readAttribute(const QByteArray& path, int fd, const char* name, QByteArray*
 
 // Gives the file of fd the extended attributes of the file at from, its access list among them
 // (system.posix_acl_access): those the new file of a save was not given as it was made. What the
-// file has already of one (a security label its folder gives) counts as given. The names of those
-// it cannot be given, with the reason.
+// file has already of one (a security label its folder gives) counts as given, but for the access
+// list, which is the old file's alone: none where the old file's is its mode (a list its folder's
+// default gave the new file would let in users the file kept out). The names of those it cannot be
+// given, with the reason.
 QStringList copyAttributes(const QByteArray& from, int to, const SaveFaults& faults)
 {
+    static constexpr char kAccessList[] = "system.posix_acl_access";
     QByteArray names;
-    if (!readAttribute(from, -1, nullptr, &names) || names.isEmpty())
-        return {}; // none, or a file system that keeps none
+    if (!readAttribute(from, -1, nullptr, &names))
+        return {}; // a file system that keeps none
     QStringList dropped;
+    if (!names.split('\0').contains(QByteArray(kAccessList)) && ::fremovexattr(to, kAccessList) != 0 &&
+        errno != ENODATA && errno != EOPNOTSUPP)
+        dropped << QStringLiteral("%1 (%2)").arg(QLatin1String(kAccessList), errnoText(errno));
     for (const QByteArray& name : names.split('\0')) {
         if (name.isEmpty())
             continue;
