@@ -434,6 +434,10 @@ public:
     // Record index (1..512) becomes a default contact with the given order-list entry.
     void NewDigitalContactRecord(int index, uint16_t orderValue);
     void InitQuickTexts();
+    // Where a number is given to two quick texts (an import that repeats one, or gives none before
+    // a numbered text), every text is numbered by its record, as the quick text page numbers them:
+    // a file cannot hold two records of one number. The records (from 1) whose number changed.
+    QList<int> NumberRepeatedQuickTextsByRecord();
     void InitDmrStatusMsgs();
     void InitTelemetry();
     bool LoadTelemetry();
