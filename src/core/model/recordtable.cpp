@@ -96,6 +96,20 @@ bool SaveRecordTable(CMachineData& m, uint32_t parent, const RecordTable& t)
             CMachineData::SealPackedNode(fileStart() + pending.offset, pending.id, uint16_t(t.childSize));
         pending.offset = -1;
     };
+    // The numbers the children name, checked as the load will check them.
+    std::vector<bool> numbered(size_t(t.maxRecords) + 1, false);
+    const auto checkNumber = [&](const uint8_t* child) {
+        const int number = t.number(child);
+        if (number < 1 || number > t.maxRecords)
+            m.NoteUnloadable(
+                QString::fromLatin1(t.path),
+                QStringLiteral("a record numbered %1, outside 1 to %2").arg(number).arg(t.maxRecords));
+        else if (numbered[size_t(number)])
+            m.NoteUnloadable(QString::fromLatin1(t.path),
+                             QStringLiteral("two records numbered %1").arg(number));
+        else
+            numbered[size_t(number)] = true;
+    };
     uint16_t written = 0;
     for (int i = 0; i < t.maxRecords; ++i) {
         const uint16_t id = everyRecord ? uint16_t(i + 1) : uint16_t(written + 1);
@@ -113,11 +127,13 @@ bool SaveRecordTable(CMachineData& m, uint32_t parent, const RecordTable& t)
                 return false;
             std::memset(out, 0xFF, size_t(t.childSize));
             t.pack(m, i, out);
+            checkNumber(out);
             sealPending();
             pending = {out - fileStart(), id};
         } else {
             std::fill(data.begin(), data.end(), uint8_t(0xFF));
             t.pack(m, i, data.data());
+            checkNumber(data.data());
             const int size =
                 t.packedSize ? std::clamp(t.packedSize(m, i), t.childSize, int(data.size())) : t.childSize;
             if (!m.AppendDataNode(list, id, data.data(), uint16_t(size)))
@@ -128,6 +144,9 @@ bool SaveRecordTable(CMachineData& m, uint32_t parent, const RecordTable& t)
             bitmap[size_t(i / 8)] = uint8_t(bitmap[size_t(i / 8)] | (1u << (i % 8)));
     }
     sealPending();
+    if (written == 0 && !t.noChildren && !t.childlessLoads)
+        m.NoteUnloadable(QString::fromLatin1(t.path),
+                         QStringLiteral("the table has no record, which it needs"));
     if (!everyRecord && !RecFileSetChildCount(m.m_pFile, list, written))
         return false;
     if (!t.bitmapId)
