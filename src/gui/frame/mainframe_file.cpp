@@ -238,10 +238,7 @@ void CMainFrame::KeepUnsavedAside(olvy::AsideOccasion occasion)
     // Files a save refuses as they would not open again are the user's work all the same: kept,
     // under a name that says so, and the log says why.
     const bool opens = ready;
-    if (!ready && !bytes.isEmpty()) {
-        qCWarning(lcOlvy).noquote() << "kept although it does not open as it is:" << what << "-" << error;
-        ready = true;
-    }
+    ready = ready || !bytes.isEmpty();
     if (!ready) {
         qCWarning(lcOlvy).noquote() << "could not make" << what << ":" << error;
         olvy::logAsideFile(what, QString(), {}, occasion);
@@ -263,6 +260,8 @@ void CMainFrame::KeepUnsavedAside(olvy::AsideOccasion occasion)
                              opens ? QStringLiteral("dat") : QStringLiteral("does-not-open.dat"), bytes,
                              parts, &refusals, &written, [] { NoteWorkOutcome(WorkOutcome::Kept); });
     olvy::logAsideFile(what, path, refusals, occasion);
+    if (!opens)
+        qCWarning(lcOlvy).noquote() << what << "does not open as it is:" << error;
     if (path.isEmpty()) {
         NoteWorkOutcome(m_keptAsideFiles.files.empty() ? WorkOutcome::Lost : WorkOutcome::Kept);
         return;
