@@ -87,15 +87,6 @@ bool SaveRecordTable(CMachineData& m, uint32_t parent, const RecordTable& t)
     // its pack has only just stored would hold the processor up. The file may move as it grows, so
     // the record is kept by its offset.
     const auto fileStart = [&m] { return reinterpret_cast<uint8_t*>(m.m_pFile->bytes.data()); };
-    struct {
-        qsizetype offset = -1;
-        uint16_t id = 0;
-    } pending;
-    const auto sealPending = [&] {
-        if (pending.offset >= 0)
-            CMachineData::SealPackedNode(fileStart() + pending.offset, pending.id, uint16_t(t.childSize));
-        pending.offset = -1;
-    };
     // The numbers the children name, checked as the load will check them.
     std::vector<bool> numbered(size_t(t.maxRecords) + 1, false);
     const auto checkNumber = [&](const uint8_t* child) {
@@ -109,6 +100,17 @@ bool SaveRecordTable(CMachineData& m, uint32_t parent, const RecordTable& t)
                              QStringLiteral("two records numbered %1").arg(number));
         else
             numbered[size_t(number)] = true;
+    };
+    struct {
+        qsizetype offset = -1;
+        uint16_t id = 0;
+    } pending;
+    const auto sealPending = [&] {
+        if (pending.offset < 0)
+            return;
+        checkNumber(fileStart() + pending.offset);
+        CMachineData::SealPackedNode(fileStart() + pending.offset, pending.id, uint16_t(t.childSize));
+        pending.offset = -1;
     };
     uint16_t written = 0;
     for (int i = 0; i < t.maxRecords; ++i) {
@@ -127,7 +129,6 @@ bool SaveRecordTable(CMachineData& m, uint32_t parent, const RecordTable& t)
                 return false;
             std::memset(out, 0xFF, size_t(t.childSize));
             t.pack(m, i, out);
-            checkNumber(out);
             sealPending();
             pending = {out - fileStart(), id};
         } else {
@@ -144,9 +145,6 @@ bool SaveRecordTable(CMachineData& m, uint32_t parent, const RecordTable& t)
             bitmap[size_t(i / 8)] = uint8_t(bitmap[size_t(i / 8)] | (1u << (i % 8)));
     }
     sealPending();
-    if (written == 0 && !t.noChildren && !t.childlessLoads)
-        m.NoteUnloadable(QString::fromLatin1(t.path),
-                         QStringLiteral("the table has no record, which it needs"));
     if (!everyRecord && !RecFileSetChildCount(m.m_pFile, list, written))
         return false;
     if (!t.bitmapId)
