@@ -110,8 +110,10 @@ int main(int argc, char** argv)
             std::abort();
     };
 
+    // A save checks what it builds as a load would (its record numbers, its identity block against
+    // the layout), not by a second load: save + load stays within these of the floor.
     paired::compare("saveload", "save + load of the full image", program, "write+fsync+rename+read", floor,
-                    41, 0.03, {{"wall", 1.5}, {"cpu", 2.0}});
+                    41, 0.03, {{"wall", 1.8}, {"cpu", 2.8}});
 
     // The floor above leaves out the folder's fsync that a save needs so that its name survives a
     // crash. The same floor with it shows how much of the gap is that wait rather than the program's

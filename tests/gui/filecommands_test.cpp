@@ -1,7 +1,7 @@
 #include "core/app/testfiles.h"
 #include "core/app/ufapp.h"
-#include "core/base/codepage.h"
 #include "core/base/atomicfile.h"
+#include "core/base/codepage.h"
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
 #include "core/link/fakesysfs.h"
@@ -420,6 +420,31 @@ TEST_F(FileCommands, WorkNoFolderTakesIsSaidLostOnce)
     EXPECT_TRUE(lines[0].contains(QStringLiteral(" in ") + m_dir.path() + QStringLiteral(": ")));
     EXPECT_TRUE(lines[1].contains(QStringLiteral(" in ") + home + QStringLiteral(": ")));
     EXPECT_TRUE(lines[2].endsWith(QStringLiteral("anywhere; lost")));
+}
+
+// Unsaved work whose file a load would refuse is kept all the same at a termination signal, under
+// a name that says it does not open, and the log gives the true reason.
+TEST_F(FileCommands, WorkThatWouldNotOpenAgainIsKeptUnderANameThatSaysSo)
+{
+    m_image->m_quickTextNumbers[0] = m_image->m_quickTextNumbers[1] = 5;
+    g_bModified = 1;
+    m_frame->show();
+    const ScopedTerminationClose closing;
+    const LogLines log;
+    ::raise(SIGTERM);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !m_frame->isVisible(); }, 5000));
+    const QStringList aside = log.With(QStringLiteral("closing for a termination signal: kept "));
+    ASSERT_EQ(aside.size(), 1) << log.Lines().join('\n').toStdString();
+    const QString written = aside.at(0).section(QStringLiteral(" as a new file: "), 1);
+    EXPECT_EQ(QFileInfo(written).absolutePath(), QDir(m_dir.path()).absolutePath());
+    EXPECT_TRUE(written.endsWith(QStringLiteral(".does-not-open.dat"))) << written.toStdString();
+    EXPECT_EQ(log.With(QStringLiteral("two records numbered 5")).size(), 1)
+        << log.Lines().join('\n').toStdString();
+    auto reader = std::make_unique<CMachineData>();
+    reader->SetMirrorsProgramState(false);
+    EXPECT_FALSE(reader->LoadDataFile(written));
+    EXPECT_TRUE(reader->LoadFailure().contains(QStringLiteral("/8/6: two records numbered 5")))
+        << reader->LoadFailure().toStdString();
 }
 
 // A file that cannot be a data file is refused saying what is wrong with it, at once, and nothing
@@ -940,7 +965,8 @@ TEST_F(FileCommands, ARepeaterFileInGbkThatAlsoReadsAsUtf8OpensAsGbk)
     const QString model = QStringLiteral("[SECTION_MODEL]\r\ntype=2\r\nsubtype=1\r\nmodel=TOVELA_REPEATER\r\n"
                                          "freqno=1\r\nfreqmin=400000000\r\nfreqmax=470000000\r\n");
     const QString taiZhan = QStringLiteral("\u53f0\u7ad9");
-    writeFile("gbk.ini", olvy::unicodeToGbk(QString(model + "[SECTION_COMMON]\r\nalias=" + taiZhan + "\r\n")));
+    writeFile("gbk.ini",
+              olvy::unicodeToGbk(QString(model + "[SECTION_COMMON]\r\nalias=" + taiZhan + "\r\n")));
     m_pick = path("gbk.ini");
     m_asked.clear();
     m_frame->OnFileOpen();

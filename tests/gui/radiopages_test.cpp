@@ -98,6 +98,21 @@ TEST_F(RadioPages, AlertGridOpensTheEndOfTheSequenceAndStoresNormalisedSteps)
     EXPECT_EQ(grid->GetTextMatrix(1, 1), QString());
 }
 
+// With the display gone the page keeps, without its widgets, the frequency still being typed in
+// a cell: the program's end puts it in the image that is kept.
+TEST_F(RadioPages, WithTheDisplayGoneTheAlertPageKeepsTheValueBeingTyped)
+{
+    Alert* page = open<Alert>(32779);
+    ASSERT_NE(page, nullptr);
+    clickCell(page->Grid(), 1, 1);
+    ASSERT_TRUE(page->CellEditor()->isVisible());
+    QTest::keyClick(page->CellEditor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(page->CellEditor(), u"1230"_qs);
+    ASSERT_EQ(m_image->m_alert.TemplateFreq[0][0], 210);
+    page->KeepInImage(true);
+    EXPECT_EQ(m_image->m_alert.TemplateFreq[0][0], 123);
+}
+
 TEST_F(RadioPages, SwitchingATemplateClearsReferencesTheDecodePageShowsOnActivation)
 {
     UserAlert::Store(m_image->m_alert, 2, UserAlert::Defaults());

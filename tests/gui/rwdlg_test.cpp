@@ -217,6 +217,20 @@ TEST_F(RwDlgTest, ALostCommitAnswerStillMovesTheRadioIdOn)
     }
 }
 
+// A write whose save the check refuses (a file that would not open again) stops before the radio
+// takes anything, and says why.
+TEST_F(RwDlgTest, AWriteWhoseSaveIsRefusedSaysWhy)
+{
+    startSim({QStringLiteral("--subtype"), QStringLiteral("4")});
+    m_image->m_quickTextNumbers[0] = m_image->m_quickTextNumbers[1] = 5;
+    CRWDlg dlg(true);
+    ASSERT_TRUE(runTransfer(dlg));
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].startsWith(text(413))) << m_messages[0].toStdString();
+    EXPECT_TRUE(m_messages[0].contains(QStringLiteral("/8/6: two records numbered 5")))
+        << m_messages[0].toStdString();
+}
+
 TEST_F(RwDlgTest, WriteRefusedForAnotherModel)
 {
     startSim({QStringLiteral("--model"), QStringLiteral("VR616")});

@@ -122,14 +122,17 @@ int radioCommand(int argc, char** argv)
     hooks.check = [&](const std::vector<uint8_t>& identity) {
         return write ? radiojob::CheckWrite(*image, identity, ask) : radiojob::CheckRead(identity, ask);
     };
+    QString saveWhy;
     hooks.prepareImage = [&](const std::vector<uint8_t>& identity, std::vector<uint8_t>& out) {
-        return radiojob::PrepareWrite(*image, identity, out);
+        return radiojob::PrepareWrite(*image, identity, out, &saveWhy);
     };
     RadioTransfer transfer(*link, hooks);
     const TransferResult result = write ? transfer.write() : transfer.read();
     g_pMachineData = nullptr;
 
     if (result.status != TransferStatus::Done) {
+        if (result.text == 413 && !saveWhy.isEmpty())
+            return fail(QStringLiteral("%1 (%2)").arg(textOf(result.text), saveWhy));
         if (result.text > 0)
             return fail(textOf(result.text));
         if (!havePassword &&

@@ -3,6 +3,7 @@
 
 #include "core/app/ufapp.h"
 #include "core/base/codepage.h"
+#include "core/base/log.h"
 #include "core/channels/channeltable.h"
 #include "core/channels/zonerules.h"
 #include "core/config/langfile.h"
@@ -590,6 +591,16 @@ bool CsvExchangeReader::ImportCsvQuickTexts()
         putField(q.text, int(std::size(q.text)), m_table.GetCell(r, 1), 70, 0);
         const int64_t order = number(r, 2);
         m_image.m_quickTextNumbers[p - 1] = uint8_t(order >= 1 && order <= MAX_QUICK_TEXTS ? order : p);
+    }
+    // Each row is the text of its record, as the page shows it; a number two rows give cannot be
+    // saved, so the rows are numbered as the page numbers them.
+    if (const QList<int> changed = m_image.NumberRepeatedQuickTextsByRecord(); !changed.isEmpty()) {
+        QStringList lines;
+        for (const int p : changed)
+            lines << QString::number(title + 1 + p);
+        qCWarning(lcOlvy).noquote() << "quick texts numbered by their row, as the file gives a number "
+                                       "twice: the texts of lines"
+                                    << lines.join(QStringLiteral(", "));
     }
     return true;
 }

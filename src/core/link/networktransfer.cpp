@@ -192,11 +192,13 @@ int NetworkTransfer::ReadAfterAccept()
     return m_hooks.takeRead ? m_hooks.takeRead() : kTextReadFailed;
 }
 
-int NetworkTransfer::PrepareFiles(CMachineData& image, const QString& folder)
+int NetworkTransfer::PrepareFiles(CMachineData& image, const QString& folder, QString* why)
 {
     const QString path = folder + QLatin1Char('/') + QLatin1String(kDataFileName);
     image.StampProgrammingTime();
-    if (!image.SaveDataFile(path)) {
+    if (olvy::SaveError error; !image.SaveDataFile(path, &error)) {
+        if (why)
+            *why = error.text();
         QThread::msleep(50);
         QFile::remove(path);
         return 413;

@@ -73,7 +73,7 @@ public:
     // kTextNoDataFile when the radio left none, 211 when the data file was not taken,
     // kTextJsonRefused when the JSON file was not.
     // ClearFiles removes both files before the radio leaves its own: false when one stays.
-    static int PrepareFiles(CMachineData& image, const QString& folder);
+    static int PrepareFiles(CMachineData& image, const QString& folder, QString* why = nullptr);
     static int TakeFiles(CMachineData& image, const QString& folder);
     static bool ClearFiles(const QString& folder);
 

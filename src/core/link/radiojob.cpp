@@ -70,13 +70,17 @@ int CheckRead(const std::vector<uint8_t>& identity, const std::function<bool(int
     return CheckReadIdentity(factsOf(identity), supermode(), ask);
 }
 
-int PrepareWrite(CMachineData& image, const std::vector<uint8_t>& identity, std::vector<uint8_t>& out)
+int PrepareWrite(CMachineData& image, const std::vector<uint8_t>& identity, std::vector<uint8_t>& out,
+                 QString* why)
 {
     const QString path = WriteTempPath();
     const TempFileGuard temp(path);
     image.StampProgrammingTime();
-    if (!image.SaveDataFile(path))
+    if (olvy::SaveError error; !image.SaveDataFile(path, &error)) {
+        if (why)
+            *why = error.text();
         return 413;
+    }
     QByteArray bytes;
     const platform::FileRead read = platform::readRegularFile(path, qint64(TRANSFER_IMAGE_LIMIT), &bytes);
     if (read == platform::FileRead::TooLarge)

@@ -21,8 +21,10 @@ int CheckWrite(const CMachineData& image, const std::vector<uint8_t>& identity,
 int CheckRead(const std::vector<uint8_t>& identity, const std::function<bool(int)>& ask);
 
 // Stamps and saves the image, reads it back as the transfer image for the radio: 0 or the text
-// to stop with (413 not saved, 207 not read back, 99101 too large).
-int PrepareWrite(CMachineData& image, const std::vector<uint8_t>& identity, std::vector<uint8_t>& out);
+// to stop with (413 not saved, why saying what stopped the save; 207 not read back, 99101 too
+// large).
+int PrepareWrite(CMachineData& image, const std::vector<uint8_t>& identity, std::vector<uint8_t>& out,
+                 QString* why = nullptr);
 
 // An image read from a radio: through the temporary file into the image, the radio's hardware text
 // kept. 235 when it loaded; 236 (why saying what stopped the temporary file) or 211 when not, with

@@ -570,29 +570,61 @@ bool CMachineData::CheckMissedNodes(RecFile& file, RecFileLookups& lookups)
     return true;
 }
 
-namespace {
-
-// Whether the bytes of a data file image saved load again; why not (in English) when not.
-bool opensAgain(const CMachineData& image, const QByteArray& bytes, QString* why)
+bool DataBytesLoadApart(const CMachineData& image, const QByteArray& bytes, QString* why)
 {
-    // A file the program writes is one it opens: an image whose model state its own identity
-    // block does not carry (a sub-type of another signalling set than its layout's) would save a
-    // file that every load refuses. A reader apart takes the bytes as a load of the file would,
-    // and the program-wide state stays as it is.
+    // A reader apart takes the bytes as a load of the file would, and the program-wide state stays
+    // as it is: the image saved need not be the open one.
     CMachineData& reader = olvy::threadCache<ReaderImage>().image;
     reader.SetMirrorsProgramState(false);
     reader.SetEnv(image.Env());
-    LoadOnlyChecks() = true;
-    const bool loaded = reader.LoadDataBytes(bytes, false);
-    LoadOnlyChecks() = false;
-    if (loaded)
+    const LoadOnlyCheck checking;
+    if (reader.LoadDataBytes(bytes, false))
         return true;
     if (why)
-        *why = QStringLiteral("the file would not open again (%1)").arg(reader.LoadFailure());
+        *why = reader.LoadFailure();
     return false;
 }
 
-} // namespace
+void CMachineData::NoteUnloadable(const QString& node, const QString& why)
+{
+    if (m_unloadable.isEmpty())
+        m_unloadable = QStringLiteral("node %1: %2").arg(node, why);
+}
+
+bool CMachineData::OpensAgain(const QByteArray& bytes, QString* why)
+{
+    // A file the program writes is one it opens. The savers check what they build as a load will
+    // check it (record numbers); the nodes they write are those the image's model state gives,
+    // which are the nodes a load looks for as long as the identity block written gives it that
+    // state back. Where it does not (a sub-type of another signalling set than the layout's, a
+    // firmware version the program does not write), the bytes are loaded apart.
+    QString fault = m_unloadable;
+    if (fault.isEmpty()) {
+        RecFile file;
+        file.bytes = bytes;
+        uint8_t block[IDENT_NODE_SIZE];
+        const uint32_t node = RecFileFindNode(&file, "/1");
+        ModelState carried = m_model;
+        const bool read = node && RecFileReadData(&file, node, block, IDENT_NODE_SIZE) == IDENT_NODE_SIZE;
+        if (read) {
+            TakeIdentityState(block, carried);
+            carried.maxChannels = 1024;
+            // A model known to the radio under another name is the same model; the band (whole
+            // megahertz in the block) decides no node, only defaults and frequencies read it.
+            if (carried.model == m_model.model)
+                carried.modelName = m_model.modelName;
+            carried.minRxFreq = m_model.minRxFreq;
+            carried.maxRxFreq = m_model.maxRxFreq;
+        }
+        if (read && carried == m_model)
+            return true;
+        if (DataBytesLoadApart(*this, bytes, &fault))
+            return true;
+    }
+    if (why)
+        *why = QStringLiteral("the file would not open again (%1)").arg(fault);
+    return false;
+}
 
 QString CMachineData::UnsavableReason() const
 {
@@ -609,7 +641,7 @@ bool CMachineData::SaveToFile(const QString& path, bool (CMachineData::*saveByte
             *error = {UnsavableReason()};
         return false;
     }
-    if (QString why; saveBytes == &CMachineData::SaveDataBytes && !opensAgain(*this, bytes, &why)) {
+    if (QString why; saveBytes == &CMachineData::SaveDataBytes && !OpensAgain(bytes, &why)) {
         if (error)
             *error = {why};
         else
@@ -668,11 +700,9 @@ bool CMachineData::AsideFiles(QByteArray& bytes, std::vector<olvy::AsidePart>& p
             *error = UnsavableReason();
         return false;
     }
-    if (!opensAgain(*this, bytes, error))
-        return false;
     if (m_model.Traits().networkLink)
         parts.push_back({JsonPathBeside(QString()), QByteArray::fromStdString(JsonDataText())});
-    return true;
+    return OpensAgain(bytes, error);
 }
 
 bool CMachineData::SaveDataBytes(QByteArray& bytes)
@@ -685,6 +715,7 @@ bool CMachineData::SaveTreeBytes(QByteArray& bytes, bool (CMachineData::*saveTre
     // An image of an unknown model has no layout to write; an empty file would load as nothing.
     if (!m_model.Known())
         return false;
+    m_unloadable.clear();
     RecFile file;
     // Room for the largest images, so that the file is not moved as it grows.
     file.bytes.reserve(kSaveReserve);

@@ -187,7 +187,7 @@ public:
     PairSave SaveDataFileWithJson(const QString& path);
     // The same files as they are written aside as new ones (olvy::writeAsideFile): the data
     // file's bytes and the files that go with it. False, with the reason in error, when the image
-    // cannot be written.
+    // cannot be written, or when the files made (then in bytes and parts) would not open again.
     bool AsideFiles(QByteArray& bytes, std::vector<olvy::AsidePart>& parts, QString* error);
     bool LoadDataFileWithJson(const QString& path);
     bool LoadDataFileWithJson(const QString& path, bool fromRadio, QStringList* defaulted = nullptr);
@@ -211,6 +211,12 @@ public:
                          const QStringList& values = {});
     // A section that failed without naming why.
     void NoteUnreadSection(const MachineSectionInfo& section);
+    // A saver that builds what a load of its bytes refuses (a record number two records give)
+    // notes it in the load's words; the first note of a save stands, and a data file save is
+    // refused with it.
+    void NoteUnloadable(const QString& node, const QString& why);
+    // The model state an identity block's bytes (IDENT_NODE_SIZE of them) give a load.
+    static void TakeIdentityState(const uint8_t* block, ModelState& state);
     static constexpr int kDamagedNodeText = 99421;
     static constexpr int kMissingRecordsText = 99422; // %2 records announced, %3 found
     static constexpr int kDamagedIdText = 93300;
@@ -434,6 +440,10 @@ public:
     // Record index (1..512) becomes a default contact with the given order-list entry.
     void NewDigitalContactRecord(int index, uint16_t orderValue);
     void InitQuickTexts();
+    // Where a number is given to two quick texts (an import that repeats one, or gives none before
+    // a numbered text), every text is numbered by its record, as the quick text page numbers them:
+    // a file cannot hold two records of one number. The records (from 1) whose number changed.
+    QList<int> NumberRepeatedQuickTextsByRecord();
     void InitDmrStatusMsgs();
     void InitTelemetry();
     bool LoadTelemetry();
@@ -687,6 +697,8 @@ private:
                     olvy::SaveError* error);
     // Why the image's bytes could not be made.
     QString UnsavableReason() const;
+    // Whether the bytes the image's last save built open again; why not (in English) when not.
+    bool OpensAgain(const QByteArray& bytes, QString* why);
 
     ModelState m_model;
     mutable ImageEnv m_env;
@@ -702,4 +714,6 @@ private:
         QStringList values;
     };
     LoadFailureNote m_failure;
+    // What the last save built that a load would refuse, in the load's words (empty: nothing).
+    QString m_unloadable;
 };

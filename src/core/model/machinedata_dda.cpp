@@ -161,10 +161,25 @@ bool CMachineData::SaveDdaTemplates(uint32_t parent)
     return true;
 }
 
-bool& LoadOnlyChecks()
+namespace {
+
+thread_local bool onlyChecks = false;
+
+} // namespace
+
+bool LoadOnlyChecks()
 {
-    thread_local bool checks = false;
-    return checks;
+    return onlyChecks;
+}
+
+LoadOnlyCheck::LoadOnlyCheck() : m_was(onlyChecks)
+{
+    onlyChecks = true;
+}
+
+LoadOnlyCheck::~LoadOnlyCheck()
+{
+    onlyChecks = m_was;
 }
 
 bool CMachineData::LoadDdaTemplates()

@@ -230,6 +230,28 @@ void CMachineData::InitQuickTexts()
     }
 }
 
+QList<int> CMachineData::NumberRepeatedQuickTextsByRecord()
+{
+    bool given[MAX_QUICK_TEXTS + 1] = {};
+    bool repeated = false;
+    for (const uint8_t number : m_quickTextNumbers)
+        if (number >= 1 && number <= MAX_QUICK_TEXTS) {
+            repeated = repeated || given[number];
+            given[number] = true;
+        }
+    QList<int> changed;
+    if (!repeated)
+        return changed;
+    for (int i = 0; i < MAX_QUICK_TEXTS; ++i) {
+        uint8_t& number = m_quickTextNumbers[i];
+        if (number >= 1 && number <= MAX_QUICK_TEXTS && number != i + 1) {
+            number = uint8_t(i + 1);
+            changed.append(i + 1);
+        }
+    }
+    return changed;
+}
+
 namespace {
 
 bool quickTextInUse(const CMachineData& m, int i)

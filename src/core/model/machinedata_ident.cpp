@@ -91,6 +91,26 @@ void CMachineData::InitRadioInfo()
     m_model.lcdLanguage = Env().NarrowLanguage() ? 1 : 0;
 }
 
+void CMachineData::TakeIdentityState(const uint8_t* d, ModelState& s)
+{
+    char16_t text[17];
+    takeUnits(text, d, 16);
+    s.SetModelName(unitsText(text, 16));
+    s.minRxFreq = get16(d + 32);
+    s.maxRxFreq = get16(d + 34);
+    s.freqNo = d[36];
+    s.radioSubType = d[37];
+    s.signalSystem = (d[37] & 0x0F) == 2 ? 2 : 4;
+    s.identFreq = get32(d + 40);
+    s.identOpt1 = d[44] & 1;
+    s.identOpt2 = (d[44] >> 1) & 1;
+    s.identOpt3 = (d[44] >> 2) & 1;
+    takeUnits(text, d + 80, 16);
+    s.firmwareVer = ParseFirmwareVersion(unitsText(text, 16));
+    s.radioKind = RadioKindOfModel(s.modelName);
+    s.lcdLanguage = d[68];
+}
+
 bool CMachineData::ReadRadioInfo()
 {
     const uint32_t node = RecFileFindNode(m_pFile, "/1");
@@ -102,39 +122,27 @@ bool CMachineData::ReadRadioInfo()
     if (RecFileReadData(m_pFile, node, d, IDENT_NODE_SIZE) != IDENT_NODE_SIZE)
         return false;
 
+    TakeIdentityState(d, m_model);
     RADIO_IDENT_INFO& info = m_radioIdent;
     takeUnits(info.ModelName, d, 16);
-    m_model.SetModelName(unitsText(info.ModelName, 16));
     info.BandLowMHz = get16(d + 32);
     info.BandHighMHz = get16(d + 34);
     info.FreqNo = d[36];
-    m_model.radioSubType = d[37];
-    info.SignalSystem = (d[37] & 0x0F) == 2 ? 2 : 4;
+    info.SignalSystem = uint8_t(m_model.signalSystem);
     info.IdentFreq = get32(d + 40);
-    info.IdentOpt1 = d[44] & 1;
-    info.IdentOpt2 = (d[44] >> 1) & 1;
-    info.IdentOpt3 = (d[44] >> 2) & 1;
-
-    m_model.minRxFreq = info.BandLowMHz;
-    m_model.maxRxFreq = info.BandHighMHz;
-    m_model.freqNo = info.FreqNo;
-    m_model.signalSystem = info.SignalSystem;
-    m_model.identFreq = info.IdentFreq;
-    m_model.identOpt1 = info.IdentOpt1;
-    m_model.identOpt2 = info.IdentOpt2;
-    m_model.identOpt3 = info.IdentOpt3;
+    info.IdentOpt1 = uint8_t(m_model.identOpt1);
+    info.IdentOpt2 = uint8_t(m_model.identOpt2);
+    info.IdentOpt3 = uint8_t(m_model.identOpt3);
 
     std::fill(std::begin(info.EnableFlags), std::end(info.EnableFlags), uint8_t(1));
     takeUnits(info.VersionText, d + 80, 16);
-    m_model.firmwareVer = ParseFirmwareVersion(unitsText(info.VersionText, 16));
     std::memcpy(info.ProgramTime, d + 48, 16);
     info.OptionBitsA = d[64] & 0x03;
     info.OptionBitsB = d[64] >> 4;
-    m_model.radioKind = RadioKindOfModel(m_model.modelName);
     info.RadioKind = uint8_t(m_model.radioKind);
     info.OptionByte = d[65];
     info.FormatMark = d[67];
-    info.LcdLanguage = m_model.lcdLanguage = d[68];
+    info.LcdLanguage = d[68];
     takeUnits(info.InfoText, d + 112, 32);
     takeUnits(info.RadioVersionText, d + 176, 16);
     takeUnits(info.HardwareText, d + 208, 16);

@@ -684,6 +684,12 @@ bool CMachineData::ReadJsonDataText(const std::string& text, QString* reason)
             take(item, "QuickTextMsg", FieldRef::of(m_quickTexts[i].text), Kind::Text);
         },
         [&](int i) { m_quickTextNumbers[i] = 0xFF; });
+    // A number two elements give (or one an element lacks and a record keeps) cannot be saved:
+    // the texts are numbered by their record, as the quick text page numbers them.
+    if (const QList<int> changed = NumberRepeatedQuickTextsByRecord(); !changed.isEmpty())
+        qCWarning(lcOlvy) << "quick texts numbered by their record, as \"QuickTextMsg\" gives a "
+                             "number twice: records"
+                          << changed;
     each(
         "DmrStatusMsg", MAX_DMR_STATUS_MSGS,
         [&](int i, const Json::Value& item) {

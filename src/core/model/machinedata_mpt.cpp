@@ -465,9 +465,13 @@ bool saveStatusMsgs(CMachineData& m, MPT_SYSTEM_INFO& s, uint32_t node)
     if (!list)
         return false;
     uint16_t id = 0;
+    bool numbered[MPT_STATUS_MSGS + 1] = {};
     for (int i = 0; i < MPT_STATUS_MSGS; ++i) {
         if (!statusUsed(b, i))
             continue;
+        if (std::exchange(numbered[b.Numbers[i]], true))
+            m.NoteUnloadable(QString::fromLatin1(childPath(int(&s - m.m_mptSystems), 6)),
+                             QStringLiteral("two messages numbered %1").arg(b.Numbers[i]));
         uint8_t buf[kStatusChild];
         putUnits(buf, b.Texts[i], kStatusTextUnits);
         buf[70] = b.Codes[i];
@@ -528,11 +532,17 @@ bool saveGroupLists(CMachineData& m, MPT_SYSTEM_INFO& s, uint32_t node)
     if (!list)
         return false;
     std::vector<uint8_t> buf(TRUNK_GROUP_CHILD_SIZE);
+    bool numbered[MAX_TRUNK_GROUP_LISTS + 1] = {};
     for (int i = 0; i < MAX_TRUNK_GROUP_LISTS; ++i) {
         const TRUNK_GROUP_LIST_INFO& l = s.GroupLists[i];
         std::fill(buf.begin(), buf.end(), uint8_t(0xFF));
         if (l.isUsed())
             PackTrunkGroupList(l, buf.data());
+        // A number outside the table reads as a free list's child; one given twice refuses the load.
+        if (const uint16_t number = get16(buf.data() + 1058);
+            number >= 1 && number <= MAX_TRUNK_GROUP_LISTS && std::exchange(numbered[number], true))
+            m.NoteUnloadable(QString::fromLatin1(childPath(int(&s - m.m_mptSystems), 17)),
+                             QStringLiteral("two group lists numbered %1").arg(number));
         if (!m.AppendDataNode(list, uint16_t(i + 1), buf.data(), TRUNK_GROUP_CHILD_SIZE))
             return false;
     }

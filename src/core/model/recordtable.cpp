@@ -87,13 +87,29 @@ bool SaveRecordTable(CMachineData& m, uint32_t parent, const RecordTable& t)
     // its pack has only just stored would hold the processor up. The file may move as it grows, so
     // the record is kept by its offset.
     const auto fileStart = [&m] { return reinterpret_cast<uint8_t*>(m.m_pFile->bytes.data()); };
+    // The numbers the children name, checked as the load will check them.
+    std::vector<bool> numbered(size_t(t.maxRecords) + 1, false);
+    const auto checkNumber = [&](const uint8_t* child) {
+        const int number = t.number(child);
+        if (number < 1 || number > t.maxRecords)
+            m.NoteUnloadable(
+                QString::fromLatin1(t.path),
+                QStringLiteral("a record numbered %1, outside 1 to %2").arg(number).arg(t.maxRecords));
+        else if (numbered[size_t(number)])
+            m.NoteUnloadable(QString::fromLatin1(t.path),
+                             QStringLiteral("two records numbered %1").arg(number));
+        else
+            numbered[size_t(number)] = true;
+    };
     struct {
         qsizetype offset = -1;
         uint16_t id = 0;
     } pending;
     const auto sealPending = [&] {
-        if (pending.offset >= 0)
-            CMachineData::SealPackedNode(fileStart() + pending.offset, pending.id, uint16_t(t.childSize));
+        if (pending.offset < 0)
+            return;
+        checkNumber(fileStart() + pending.offset);
+        CMachineData::SealPackedNode(fileStart() + pending.offset, pending.id, uint16_t(t.childSize));
         pending.offset = -1;
     };
     uint16_t written = 0;
@@ -118,6 +134,7 @@ bool SaveRecordTable(CMachineData& m, uint32_t parent, const RecordTable& t)
         } else {
             std::fill(data.begin(), data.end(), uint8_t(0xFF));
             t.pack(m, i, data.data());
+            checkNumber(data.data());
             const int size =
                 t.packedSize ? std::clamp(t.packedSize(m, i), t.childSize, int(data.size())) : t.childSize;
             if (!m.AppendDataNode(list, id, data.data(), uint16_t(size)))

@@ -235,8 +235,13 @@ void CMainFrame::KeepUnsavedAside(olvy::AsideOccasion occasion)
     } else if (g_pMachineData) {
         ready = g_pMachineData->AsideFiles(bytes, parts, &error);
     }
+    // Files a save refuses as they would not open again are the user's work all the same: kept,
+    // under a name that says so, and the log says why.
+    const bool opens = ready;
+    ready = ready || !bytes.isEmpty();
     if (!ready) {
-        olvy::logAsideFile(what, QString(), {QStringLiteral("%1: %2").arg(g_strStartDir, error)}, occasion);
+        qCWarning(lcOlvy).noquote() << "could not make" << what << ":" << error;
+        olvy::logAsideFile(what, QString(), {}, occasion);
         return;
     }
     QByteArray work = bytes;
@@ -251,9 +256,12 @@ void CMainFrame::KeepUnsavedAside(olvy::AsideOccasion occasion)
     // Kept from the moment the files have their names: a file system that stalls after that does
     // not make the watchdog's last line call the work lost.
     const QString path =
-        olvy::writeAsideFile(olvy::asideFolders(g_strStartDir, fileName), stem, QStringLiteral("dat"), bytes,
+        olvy::writeAsideFile(olvy::asideFolders(g_strStartDir, fileName), stem,
+                             opens ? QStringLiteral("dat") : QStringLiteral("does-not-open.dat"), bytes,
                              parts, &refusals, &written, [] { NoteWorkOutcome(WorkOutcome::Kept); });
     olvy::logAsideFile(what, path, refusals, occasion);
+    if (!opens)
+        qCWarning(lcOlvy).noquote() << what << "does not open as it is:" << error;
     if (path.isEmpty()) {
         NoteWorkOutcome(m_keptAsideFiles.files.empty() ? WorkOutcome::Lost : WorkOutcome::Kept);
         return;

@@ -2,6 +2,8 @@
 #include "gui/link/rwdlg.h"
 #include "gui/controls/controlid.h"
 
+#include <utility>
+
 #include "core/app/ufapp.h"
 #include "core/base/log.h"
 #include "core/config/globals.h"
@@ -300,7 +302,7 @@ void CRWDlg::OnUsbTransfer()
             [&] {
                 m_exit->setEnabled(false);
                 SetStatusText(LangText(80037));
-                const int result = radiojob::PrepareWrite(*image, identity, out);
+                const int result = radiojob::PrepareWrite(*image, identity, out, &m_saveWhy);
                 SetStatusText(QString());
                 m_exit->setEnabled(true);
                 return result;
@@ -364,7 +366,7 @@ void CRWDlg::Finish(const TransferResult& result)
     m_link.reset();
     const bool loopRan = m_loopRan;
     int message = result.text;
-    QString why;
+    QString why = message == 413 ? std::exchange(m_saveWhy, QString()) : QString();
     if (!m_writeMode && result.status == TransferStatus::Done) {
         CMachineData* image = g_pMachineData;
         message = image ? radiojob::TakeReadImage(*image, result, &why) : 211;
@@ -485,7 +487,10 @@ void CRWDlg::FinishNetwork(int message, bool commitUnconfirmed)
     AfterWrite(message == NetworkTransfer::kTextWriteDone, commitUnconfirmed);
     RestoreIdle();
     m_network->setEnabled(true);
-    if (message > 0 && !m_closeAfterTransfer)
+    const QString why = message == 413 ? std::exchange(m_saveWhy, QString()) : QString();
+    if (message > 0 && !m_closeAfterTransfer && !why.isEmpty())
+        theUi.ShowMessage(QStringLiteral("%1 (%2)").arg(LangText(message), why));
+    else if (message > 0 && !m_closeAfterTransfer)
         showResult(this, message);
     if (loaded)
         Q_EMIT ImageReadFromRadio();

@@ -130,6 +130,7 @@ private:
 
     bool m_writeMode;
     bool m_readSuccess = false;
+    QString m_saveWhy;      // why the save before a write was refused
     bool m_loopRan = false; // the read or write loop of the last transfer began
     bool m_passwordKind = false;
     bool m_closeAfterTransfer = false; // a termination signal waits for the transfer to end

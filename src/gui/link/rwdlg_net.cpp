@@ -35,7 +35,8 @@ void CRWDlg::OnNetworkTransfer()
     hooks.folder = g_strStartDir;
     hooks.askPassword = [this](int caption) { return AskPasswordOnUi(caption); };
     hooks.prepareWrite = [this, image] {
-        return OnUiThread([&] { return NetworkTransfer::PrepareFiles(*image, g_strStartDir); }, 413);
+        return OnUiThread([&] { return NetworkTransfer::PrepareFiles(*image, g_strStartDir, &m_saveWhy); },
+                          413);
     };
     hooks.takeRead = [this, image] {
         return OnUiThread(

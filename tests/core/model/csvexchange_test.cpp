@@ -672,6 +672,45 @@ TEST(CsvImport, RowsPastATablesRoomAreCounted)
               QStringLiteral("m1023"));
 }
 
+// A quick-text section whose numbers repeat (one given twice, or an empty number before a
+// numbered row) is numbered by row, as the quick text page numbers its texts, so that the image
+// saves and opens again with every text where the page shows it.
+TEST(CsvImport, QuickTextsWhoseNumbersRepeatAreNumberedByRow)
+{
+    auto image = FixtureImage();
+    const QString good = Utf16FileText(CsvExchangeWriter(*image, FixtureText).ExportBytes());
+    const struct {
+        const char* what;
+        const char *first, *second; // the number cells of the two quick-text rows
+        int numbers[2];
+    } cases[] = {
+        {"one number twice", "5", "5", {1, 2}},
+        {"an empty number before a numbered row", "", "1", {1, 2}},
+        {"a number above the table before a numbered row", "11", "1", {1, 2}},
+        {"numbers given once", "3", "1", {3, 1}},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList lines = good.split(QStringLiteral("\r\n"));
+        for (const auto& [row, number] : {std::pair(31, c.first), std::pair(32, c.second)}) {
+            QStringList cells = lines[row - 1].split(QLatin1Char('\t'));
+            cells[1] = QString::fromLatin1(number);
+            lines[row - 1] = cells.join(QLatin1Char('\t'));
+        }
+        auto copy = CopyOf(*image);
+        ASSERT_EQ(ImportBytes(*copy, Utf16(lines.join(QStringLiteral("\r\n")))), CsvImportStatus::Imported);
+        EXPECT_EQ(copy->m_quickTextNumbers[0], c.numbers[0]);
+        EXPECT_EQ(copy->m_quickTextNumbers[1], c.numbers[1]);
+        const QString path = dir.filePath(QStringLiteral("q.dat"));
+        olvy::SaveError error;
+        ASSERT_TRUE(copy->SaveDataFile(path, &error)) << error.reason.toStdString();
+        auto loaded = DefaultImage(QStringLiteral("VR615"), 0x04);
+        ASSERT_TRUE(loaded->LoadDataFile(path)) << loaded->LoadFailure().toStdString();
+        EXPECT_EQ(QString::fromUtf16(loaded->m_quickTexts[c.numbers[1] - 1].text), QStringLiteral("Third"));
+    }
+}
+
 TEST(CsvImport, ChannelRules)
 {
     auto image = FixtureImage();

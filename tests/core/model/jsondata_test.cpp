@@ -276,6 +276,49 @@ TEST(JsonDataFile, ReadsEachEdgeOfTheDocument)
     }
 }
 
+// Quick texts whose numbers repeat (given twice, or lacking where the record keeps a number) are
+// numbered by their record, as the page numbers them, so that the image saves and opens again;
+// numbers given once each stay as they are.
+TEST(JsonDataFile, QuickTextsWhoseNumbersRepeatAreNumberedByRecord)
+{
+    const auto item = [](const Json::Value& number, const char* text) {
+        Json::Value v;
+        if (!number.isNull())
+            v["QuickTextMsgIndex"] = number;
+        v["QuickTextMsg"] = text;
+        return v;
+    };
+    const struct {
+        const char* what;
+        std::vector<Json::Value> items;
+        std::vector<int> numbers; // of the records, in order
+    } cases[] = {
+        {"one number twice", {item(5, "A"), item(5, "B")}, {1, 2}},
+        {"no number before a numbered text", {item(Json::Value(), "A"), item(1, "B")}, {1, 2}},
+        {"numbers given once", {item(3, "A"), item(1, "B")}, {3, 1}},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto image = FilledImage(0x10);
+        // The record the element without a number fills keeps its number 1.
+        image->m_quickTextNumbers[0] = 1;
+        Json::Value root = Parse(image->JsonDataText());
+        root["QuickTextMsg"] = Json::Value(Json::arrayValue);
+        for (const Json::Value& v : c.items)
+            root["QuickTextMsg"].append(v);
+        ASSERT_TRUE(image->ReadJsonDataText(Write(root)));
+        for (size_t i = 0; i < c.numbers.size(); ++i)
+            EXPECT_EQ(image->m_quickTextNumbers[i], c.numbers[i]) << i;
+        const QString path = dir.filePath(QStringLiteral("q.dat"));
+        olvy::SaveError error;
+        ASSERT_TRUE(image->SaveDataFile(path, &error)) << error.reason.toStdString();
+        auto loaded = DefaultImage(QStringLiteral("QM48"), 0x10);
+        ASSERT_TRUE(loaded->LoadDataFile(path)) << loaded->LoadFailure().toStdString();
+        EXPECT_EQ(std::u16string(loaded->m_quickTexts[c.numbers[1] - 1].text), u"B");
+    }
+}
+
 TEST(JsonDataFile, WritesOnlyTheMessagesInUse)
 {
     auto image = FilledImage(0x10);

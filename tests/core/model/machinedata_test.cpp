@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstring>
+#include <functional>
 
 #include "core/config/globals.h"
+#include "core/model/loadcheck.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"
 #include "modeltestutil.h"
@@ -173,6 +175,120 @@ TEST(MachineDataCycle, ASaveThatWouldNotOpenAgainIsRefusedWithTheReason)
     dda->SetEnv(env);
     EXPECT_TRUE(dda->SaveDataFile(dir.filePath(QStringLiteral("d.dat"))));
     EXPECT_TRUE(QDir(env.ddaFolder).isEmpty());
+}
+
+// The check before a save takes what a load of the bytes apart takes, and refuses what it refuses
+// with its reason: records checked as they are built, and a load apart only where the identity
+// block written gives a load another model state than the one the bytes were built for.
+TEST(MachineDataCycle, TheCheckBeforeASaveRefusesWhatALoadApartRefuses)
+{
+    const auto full = [] {
+        auto image = DefaultImage(QStringLiteral("VR620Gx"), 0x34);
+        FillAllChannels(*image);
+        FillFullDmrImage(*image);
+        FillFullTrunkImage(*image);
+        return image;
+    };
+    const auto state = [](CMachineData& m, auto change) {
+        ModelState s = m.Model();
+        change(s);
+        m.UseModelState(s);
+    };
+    const struct {
+        const char* what;
+        std::function<void(CMachineData&)> change;
+        const char* refusedAt; // null: saved
+    } cases[] = {
+        {"as it is", [](CMachineData&) {}, nullptr},
+        {"two quick texts of one number",
+         [](CMachineData& m) { m.m_quickTextNumbers[0] = m.m_quickTextNumbers[1] = 5; }, "/8/6"},
+        {"two channels of one number", [](CMachineData& m) { m.m_channels[1].ChannelNumber = 1; }, "/12/1"},
+        {"two MPT1327 status messages of one number",
+         [](CMachineData& m) { m.m_mptSystems[1].StatusMsgs.Numbers[3] = 2; }, "/25/6"},
+        {"two MPT1327 group lists of one number",
+         [](CMachineData& m) { m.m_mptSystems[1].GroupLists[4].listNumber = 1; }, "/25/17"},
+        {"a sub-type of the 5-tone set over the MDC set's layout",
+         [&](CMachineData& m) { state(m, [](ModelState& s) { s.radioSubType = 0x32; }); },
+         "/23/5"},
+        {"a firmware version the program does not write",
+         [&](CMachineData& m) { state(m, [](ModelState& s) { s.firmwareVer = 170; }); }, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto image = full();
+        c.change(*image);
+        QByteArray bytes;
+        std::vector<olvy::AsidePart> parts;
+        QString why, apart;
+        const bool saved = image->AsideFiles(bytes, parts, &why);
+        ASSERT_FALSE(bytes.isEmpty());
+        EXPECT_EQ(DataBytesLoadApart(*image, bytes, &apart), saved) << apart.toStdString();
+        EXPECT_EQ(saved, !c.refusedAt) << why.toStdString();
+        if (!saved) {
+            EXPECT_EQ(why, QStringLiteral("the file would not open again (%1)").arg(apart));
+            EXPECT_TRUE(why.contains(QLatin1String(c.refusedAt))) << why.toStdString();
+        }
+        EXPECT_FALSE(LoadOnlyChecks());
+    }
+}
+
+// The loads of a check re-create no DDA template, and the loads after it do again, whether the
+// check took the bytes or refused them: the state that makes a load only check ends with it.
+TEST(MachineDataCycle, LoadsAfterTheCheckOfASaveReCreateTheDdaTemplatesAgain)
+{
+    QTemporaryDir dir;
+    auto dda = DefaultImage(QStringLiteral("VR620"), 0x04);
+    QByteArray bytes(40, '\0');
+    bytes.replace(0, 4, "DDA1");
+    bytes.replace(8, 4, QByteArray("A\0B\0", 4));
+    const QString source = dir.filePath(QStringLiteral("t.dda"));
+    QFile f(source);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    ASSERT_EQ(dda->AddDdaTemplate(source), CMachineData::DdaAddStatus::Added);
+    const QString path = dir.filePath(QStringLiteral("d.dat"));
+    ASSERT_TRUE(dda->SaveDataFile(path));
+    ImageEnv env = dda->Env();
+    env.ddaFolder = dir.filePath(QStringLiteral("here"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("here")));
+    dda->SetEnv(env);
+    // Both checks load the bytes apart: the firmware version written is not the image's.
+    for (const uint8_t subType : {0x04, 0x02}) {
+        SCOPED_TRACE(int(subType));
+        ModelState state = dda->Model();
+        state.firmwareVer = 170;
+        state.radioSubType = subType;
+        dda->UseModelState(state);
+        EXPECT_EQ(dda->SaveDataFile(dir.filePath(QStringLiteral("e.dat"))), subType == 0x04);
+        EXPECT_TRUE(QDir(env.ddaFolder).isEmpty());
+        auto loaded = DefaultImage(QStringLiteral("VR620"), 0x04);
+        loaded->SetEnv(env);
+        ASSERT_TRUE(loaded->LoadDataFile(path)) << loaded->LoadFailure().toStdString();
+        EXPECT_EQ(QDir(env.ddaFolder).entryList(QDir::Files).size(), 1);
+        QDir(env.ddaFolder).removeRecursively();
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("here")));
+    }
+}
+
+// The check of a save of an image beside the open one (a template, a radio read) of another model
+// leaves the program's model state, which mirrors the open image, as it was.
+TEST(MachineDataCycle, TheCheckOfAnImageBesideTheOpenOneLeavesTheProgramState)
+{
+    auto other = DefaultImage(QStringLiteral("QJ205F"), 0x14);
+    other->SetMirrorsProgramState(false);
+    SetModelState(QStringLiteral("VR615"), 0x04);
+    const ModelState open = ModelState::Capture();
+    QTemporaryDir dir;
+    for (const uint8_t subType : {0x14, 0x12}) {
+        SCOPED_TRACE(int(subType));
+        ModelState state = other->Model();
+        state.firmwareVer = 170; // loaded apart
+        state.radioSubType = subType;
+        other->UseModelState(state);
+        EXPECT_EQ(other->SaveDataFile(dir.filePath(QStringLiteral("q.dat"))), subType == 0x14);
+        EXPECT_EQ(ModelState::Capture(), open);
+    }
 }
 
 TEST(MachineDataCycle, OrderLists)
