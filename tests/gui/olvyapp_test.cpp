@@ -4,6 +4,7 @@
 #include "core/app/ufapp.h"
 #include "core/base/atomicfile.h"
 #include "core/base/codepage.h"
+#include "core/base/eightbittext.h"
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
 #include "core/config/langfile.h"
@@ -329,6 +330,106 @@ TEST_F(OlvyApp, BytesOfSystemIniThatAreNoGbkSurviveAClose)
     const QByteArray bytes = after.readAll();
     EXPECT_TRUE(bytes.startsWith(mine)) << bytes.toStdString();
     EXPECT_EQ(ini("default", "radio_model"), "VR405");
+}
+
+// The last file system.ini names is reopened whatever form system.ini is in and whatever its path
+// holds; one that cannot be reopened is said, naming it and why, and stays named for the next start.
+TEST_F(OlvyApp, TheLastFileOfSystemIniIsReopenedOrSaidAndKept)
+{
+    const QByteArray dataFile = vr615Band0File();
+    const QByteArray model = "[default]\nradio_kind=0\nradio_model=VR305\nradio_SubType=4\nradio_FreqNo=1\n"
+                             "radio_MinRxFreq=400\nradio_MaxRxFreq=470\n[language]\nlanguage=english\n";
+    auto start = [this](COlvyApp& app) {
+        m_messages.clear();
+        app.SetRestarter([](const QString&, const QString&) { return true; });
+        return app.InitInstance(m_dir.path());
+    };
+    auto end = [this](COlvyApp& app) {
+        app.MainFrame()->close();
+        app.ExitInstance();
+        QDir::setCurrent(m_savedCwd);
+        resetProgramState();
+    };
+
+    // A Linux editor's UTF-8 without a mark.
+    {
+        ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("中继目录"))));
+        const QString last = path(QStringLiteral("中继目录/石狮.dat"));
+        writeFile(QStringLiteral("中继目录/石狮.dat"), dataFile);
+        writeFile(QStringLiteral("system.ini"), model + "[file]\nfile_path=" + last.toUtf8() + "\n");
+        COlvyApp app;
+        ASSERT_TRUE(start(app));
+        EXPECT_EQ(g_strFileName, last);
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
+        end(app);
+        EXPECT_EQ(ini("file", "file_path"), last);
+    }
+    // A folder whose name GBK lacks, opened with File > Open: the next start reopens it.
+    {
+        ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("Straße"))));
+        const QString last = path(QStringLiteral("Straße/rep.dat"));
+        writeFile(QStringLiteral("Straße/rep.dat"), dataFile);
+        writeFile(QStringLiteral("system.ini"), model);
+        COlvyApp app;
+        ASSERT_TRUE(start(app));
+        app.MainFrame()->SetFileDialogForTests([&last](bool, const QString&) { return last; });
+        app.MainFrame()->OnFileOpen();
+        EXPECT_EQ(g_strFileName, last);
+        end(app);
+        COlvyApp next;
+        ASSERT_TRUE(start(next));
+        EXPECT_EQ(g_strFileName, last);
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
+        end(next);
+    }
+    // Gone for now (a share not mounted): said with the reason, and kept for the next start.
+    {
+        const QString last = path(QStringLiteral("share/gone.dat"));
+        writeFile(QStringLiteral("system.ini"), model + "[file]\nfile_path=" + last.toUtf8() + "\n");
+        COlvyApp app;
+        ASSERT_TRUE(start(app));
+        EXPECT_TRUE(g_strFileName.isEmpty());
+        EXPECT_EQ(m_messages.join(u'|'), olvy::withArgs(theUf.LoadLangString(95013),
+                                                        {last, olvy::withArgs(theUf.LoadLangString(96771),
+                                                                              {qt_error_string(ENOENT)})}));
+        end(app);
+        EXPECT_EQ(ini("file", "file_path"), last);
+        EXPECT_EQ(ini("default", "radio_model"), "VR305");
+    }
+    // Bytes that read both ways: nobody can be asked at start, so GBK is taken and said.
+    {
+        QByteArray tie;
+        QString gbkName;
+        olvy::EightBitReading reading;
+        for (int lead = 0xB0; lead <= 0xD7 && tie.isEmpty(); ++lead)
+            for (int trail = 0xA1; trail <= 0xFE && tie.isEmpty(); ++trail) {
+                const QByteArray name = QByteArray(1, char(lead)) + char(trail);
+                const QByteArray ini =
+                    model + "[file]\nfile_path=" + m_dir.path().toUtf8() + '/' + name + ".dat\n";
+                reading = olvy::weighEightBit(ini.constData(), ini.size());
+                if (reading.verdict == olvy::EightBitVerdict::Either) {
+                    tie = ini;
+                    gbkName = olvy::gbkToUnicode(name);
+                }
+            }
+        if (tie.isEmpty())
+            GTEST_SKIP() << "the 8-bit rule finds no tie in a hanzi's name";
+        const QString last = path(gbkName + QStringLiteral(".dat"));
+        QFile file(last);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(dataFile);
+        file.close();
+        writeFile(QStringLiteral("system.ini"), tie);
+        COlvyApp app;
+        ASSERT_TRUE(start(app));
+        EXPECT_EQ(g_strFileName, last);
+        EXPECT_EQ(m_messages.join(u'|').toStdString(),
+                  olvy::withArgs(theUf.LoadLangString(96772),
+                                 {QString::number(reading.line), reading.gbkLine, reading.utf8Line})
+                      .toStdString());
+        EXPECT_TRUE(reading.gbkLine.contains(gbkName));
+        end(app);
+    }
 }
 
 // The program under a file-size limit that its settings do not fit: it starts, shows its window
