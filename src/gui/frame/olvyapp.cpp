@@ -475,8 +475,8 @@ bool COlvyApp::OpenLastRepeaterFile(const QString& path)
 bool COlvyApp::OpenLastDataFile(const QString& path)
 {
     // As File > Open does: a copy a save cut short left is said whether or not the file loads.
-    if (const QString keptCopy =
-            CMachineData::KeptCopyMessage(path, [](int number) { return theUf.LoadLangString(number); });
+    if (const QString keptCopy = CMachineData::KeptCopyMessage(
+            path, [](int number) { return theUf.LoadLangString(number); });
         !keptCopy.isEmpty())
         m_startupSaid << keptCopy;
     if (const QString refusal = CMainFrame::DataFileRefusal(path); !refusal.isEmpty()) {
