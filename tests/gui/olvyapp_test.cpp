@@ -2,8 +2,9 @@
 #include "core/app/modelrules.h"
 #include "core/app/testfiles.h"
 #include "core/app/ufapp.h"
-#include "core/base/codepage.h"
 #include "core/base/atomicfile.h"
+#include "core/base/codepage.h"
+#include "core/base/eightbittext.h"
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
 #include "core/config/langfile.h"
@@ -331,6 +332,106 @@ TEST_F(OlvyApp, BytesOfSystemIniThatAreNoGbkSurviveAClose)
     EXPECT_EQ(ini("default", "radio_model"), "VR405");
 }
 
+// The last file system.ini names is reopened whatever form system.ini is in and whatever its path
+// holds; one that cannot be reopened is said, naming it and why, and stays named for the next start.
+TEST_F(OlvyApp, TheLastFileOfSystemIniIsReopenedOrSaidAndKept)
+{
+    const QByteArray dataFile = vr615Band0File();
+    const QByteArray model = "[default]\nradio_kind=0\nradio_model=VR305\nradio_SubType=4\nradio_FreqNo=1\n"
+                             "radio_MinRxFreq=400\nradio_MaxRxFreq=470\n[language]\nlanguage=english\n";
+    auto start = [this](COlvyApp& app) {
+        m_messages.clear();
+        app.SetRestarter([](const QString&, const QString&) { return true; });
+        return app.InitInstance(m_dir.path());
+    };
+    auto end = [this](COlvyApp& app) {
+        app.MainFrame()->close();
+        app.ExitInstance();
+        QDir::setCurrent(m_savedCwd);
+        resetProgramState();
+    };
+
+    // A Linux editor's UTF-8 without a mark.
+    {
+        ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("中继目录"))));
+        const QString last = path(QStringLiteral("中继目录/石狮.dat"));
+        writeFile(QStringLiteral("中继目录/石狮.dat"), dataFile);
+        writeFile(QStringLiteral("system.ini"), model + "[file]\nfile_path=" + last.toUtf8() + "\n");
+        COlvyApp app;
+        ASSERT_TRUE(start(app));
+        EXPECT_EQ(g_strFileName, last);
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
+        end(app);
+        EXPECT_EQ(ini("file", "file_path"), last);
+    }
+    // A folder whose name GBK lacks, opened with File > Open: the next start reopens it.
+    {
+        ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("Straße"))));
+        const QString last = path(QStringLiteral("Straße/rep.dat"));
+        writeFile(QStringLiteral("Straße/rep.dat"), dataFile);
+        writeFile(QStringLiteral("system.ini"), model);
+        COlvyApp app;
+        ASSERT_TRUE(start(app));
+        app.MainFrame()->SetFileDialogForTests([&last](bool, const QString&) { return last; });
+        app.MainFrame()->OnFileOpen();
+        EXPECT_EQ(g_strFileName, last);
+        end(app);
+        COlvyApp next;
+        ASSERT_TRUE(start(next));
+        EXPECT_EQ(g_strFileName, last);
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
+        end(next);
+    }
+    // Gone for now (a share not mounted): said with the reason, and kept for the next start.
+    {
+        const QString last = path(QStringLiteral("share/gone.dat"));
+        writeFile(QStringLiteral("system.ini"), model + "[file]\nfile_path=" + last.toUtf8() + "\n");
+        COlvyApp app;
+        ASSERT_TRUE(start(app));
+        EXPECT_TRUE(g_strFileName.isEmpty());
+        EXPECT_EQ(m_messages.join(u'|'), olvy::withArgs(theUf.LoadLangString(95013),
+                                                        {last, olvy::withArgs(theUf.LoadLangString(96771),
+                                                                              {qt_error_string(ENOENT)})}));
+        end(app);
+        EXPECT_EQ(ini("file", "file_path"), last);
+        EXPECT_EQ(ini("default", "radio_model"), "VR305");
+    }
+    // Bytes that read both ways: nobody can be asked at start, so GBK is taken and said.
+    {
+        QByteArray tie;
+        QString gbkName;
+        olvy::EightBitReading reading;
+        for (int lead = 0xB0; lead <= 0xD7 && tie.isEmpty(); ++lead)
+            for (int trail = 0xA1; trail <= 0xFE && tie.isEmpty(); ++trail) {
+                const QByteArray name = QByteArray(1, char(lead)) + char(trail);
+                const QByteArray ini =
+                    model + "[file]\nfile_path=" + m_dir.path().toUtf8() + '/' + name + ".dat\n";
+                reading = olvy::weighEightBit(ini.constData(), ini.size());
+                if (reading.verdict == olvy::EightBitVerdict::Either) {
+                    tie = ini;
+                    gbkName = olvy::gbkToUnicode(name);
+                }
+            }
+        if (tie.isEmpty())
+            GTEST_SKIP() << "the 8-bit rule finds no tie in a hanzi's name";
+        const QString last = path(gbkName + QStringLiteral(".dat"));
+        QFile file(last);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(dataFile);
+        file.close();
+        writeFile(QStringLiteral("system.ini"), tie);
+        COlvyApp app;
+        ASSERT_TRUE(start(app));
+        EXPECT_EQ(g_strFileName, last);
+        EXPECT_EQ(m_messages.join(u'|').toStdString(),
+                  olvy::withArgs(theUf.LoadLangString(96772),
+                                 {QString::number(reading.line), reading.gbkLine, reading.utf8Line})
+                      .toStdString());
+        EXPECT_TRUE(reading.gbkLine.contains(gbkName));
+        end(app);
+    }
+}
+
 // The program under a file-size limit that its settings do not fit: it starts, shows its window
 // and ends as it does without one, the settings it could not store back left as they were.
 TEST(ProgramStartAndEnd, AFileSizeLimitDoesNotEndTheProgram)
@@ -509,7 +610,7 @@ TEST_F(OlvyApp, StartUpStateFollowsSystemIniMarkersAndTheLastFile)
         {"language 1", QByteArray(vr615) + "[language]\nlanguage=1\n", {}, {}, LastFile::None, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
         {"radio_kind 3", QByteArray(vr615).replace("kind=0", "kind=3") + en, {}, {}, LastFile::None, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
         {"radio_kind -1", QByteArray(vr615).replace("kind=0", "kind=-1") + en, {}, {}, LastFile::None, "VR615", 0, 4, 4, 1, 400, 470, 200000, false, false},
-        {"radio_SubType 275", QByteArray(vr615).replace("SubType=4", "SubType=275") + en, {}, {}, LastFile::None, "VR615", 0, 19, 3, 1, 400, 470, 200000, false, false},
+        {"radio_SubType 275", QByteArray(vr615).replace("SubType=4", "SubType=275") + en, {}, {}, LastFile::None, "VR615", 0, 19, 4, 1, 400, 470, 200000, false, false},
         {"band 1 with both markers", QByteArray(vr615) + en, both, {}, LastFile::None, "VR615", 0, 4, 4, 1, 400, 527, 200000, false, false},
         {"band 0 keeps its limit", QByteArray(vr615).replace("FreqNo=1", "FreqNo=0").replace("Freq=400", "Freq=136") + en, both, {}, LastFile::None, "VR615", 0, 4, 4, 0, 136, 470, 200000, false, false},
         {"portable model on the mobile kind is corrected", QByteArray(vr615).replace("kind=0", "kind=1") + en, {}, {}, LastFile::DataFile, "VB520", 1, 2, 2, 1, 400, 470, 200000, false, true},
@@ -819,57 +920,106 @@ TEST_F(OlvyApp, ABandTheModelLacksIsNamedAtStartUp)
 
 // A start state that system.ini holds and the model does not have is corrected and said; what
 // the program then saves, File > Open opens again.
+// Every page the navigation tree shows, by its path of texts.
+QStringList treePages(const CMainFrame* frame)
+{
+    QStringList pages;
+    std::function<void(const QTreeWidgetItem*, const QString&)> walk = [&](const QTreeWidgetItem* item,
+                                                                           const QString& above) {
+        const QString here = above + u'/' + item->text(0);
+        pages << here;
+        for (int i = 0; i < item->childCount(); ++i)
+            walk(item->child(i), here);
+    };
+    const QTreeWidget* tree = frame->EditTree();
+    for (int i = 0; tree && i < tree->topLevelItemCount(); ++i)
+        walk(tree->topLevelItem(i), QString());
+    return pages;
+}
+
+// One start rule, with and without a last file and at every start: what a start takes it says
+// where it changes what system.ini holds, the tree shows the pages of the set the image holds, a
+// save of it opens as it is, and the next start takes what the exit stored without a word.
 TEST_F(OlvyApp, ACorrectedStartModelIsSaidAndItsSavesOpen)
 {
+    enum Last { NoFile, Vr615File, OwnFile };
     const struct {
         int kind;
         const char* model;
-        int subType;
-        int freqNo;
-        int said; // 0 nothing, else the text said
+        int subType; // -1: no radio_SubType line
+        int said;    // 0 nothing, else the text said
         const char* modelAfter;
         int subTypeAfter;
-        bool lastFile = false; // a data file to reopen named in system.ini
+        Last last =
+            NoFile; // a data file to reopen named in system.ini: a VR615's, or one saved in the state given
     } cases[] = {
-        {0, "VB520K", 4, 1, 95011, "VR405", 2},
-        {0, "VB550", 8, 1, 95011, "VR405", 2},
-        {0, "WB510", 1, 1, 95011, "VR405", 2},
-        {0, "VS300", 20, 1, 95011, "VR405", 2},
-        {2, "VR405", 1, 1, 95012, "VR405", 1},
-        {2, "XX9", 1, 1, 95011, "RQT6210", 0},
-        {1, "VB520K", 8, 1, 0, "VB520K", 8},
-        {0, "VR615", 20, 1, 0, "VR615", 20},
-        // A model of the MDC set alone with a sub-type of the 5-tone set takes the MDC set in its
-        // sub-type too, keeping the trunking variant; with a last file, the fall-back model.
-        {0, "QJ205F", 2, 1, 96750, "QJ205F", 4},
-        {0, "QJ205F", 18, 1, 96750, "QJ205F", 20},
-        {0, "QJ205F", 50, 1, 96750, "QJ205F", 52},
-        {0, "QJ205F", 2, 1, 96750, "VR615", 4, true},
-        {0, "QJ205F", 4, 1, 0, "QJ205F", 4},
-        {0, "QJ205F", 20, 1, 0, "QJ205F", 20},
+        {0, "VB520K", 4, 95011, "VR405", 2},
+        {0, "VB550", 8, 95011, "VR405", 2},
+        {0, "WB510", 1, 95011, "VR405", 2},
+        {0, "VS300", 20, 95011, "VR405", 2},
+        {2, "VR405", 1, 95012, "VR405", 1},
+        {2, "XX9", 1, 95011, "RQT6210", 0},
+        {1, "VB520K", 8, 0, "VB520K", 8},
+        {0, "VR615", 20, 0, "VR615", 20},
+        // Sub-types whose signalling bits are neither 2 nor 4 run the MDC set, as a load reads them.
+        {0, "VR615", 3, 0, "VR615", 3},
+        {0, "VR615", 17, 0, "VR615", 17},
+        {0, "VR615", 3, 0, "VR615", 3, OwnFile},
+        // A model of the MDC set alone takes that set; with a sub-type of the 5-tone set it takes
+        // the MDC set in its sub-type too, keeping the trunking variant, and says so.
+        {0, "QJ205F", 1, 0, "QJ205F", 1},
+        {0, "QJ205F", 255, 0, "QJ205F", 255},
+        {0, "QJ205F", -1, 0, "QJ205F", 0},
+        {0, "QJ205F", 0, 0, "QJ205F", 0, OwnFile},
+        {0, "QJ205F", 1, 0, "QJ205F", 1, OwnFile},
+        {0, "QJ205F", 2, 96770, "QJ205F", 4},
+        {0, "QJ205F", 18, 96770, "QJ205F", 20},
+        {0, "QJ205F", 50, 96770, "QJ205F", 52},
+        // The last file's identity block decides, as File > Open does.
+        {0, "QJ205F", 2, 0, "VR615", 4, Vr615File},
+        {0, "QJ205F", 1, 0, "VR615", 4, Vr615File},
+        {0, "QJ205F", 4, 0, "QJ205F", 4},
+        {0, "QJ205F", 20, 0, "QJ205F", 20},
     };
-    const QByteArray dataFile = vr615Band0File();
+    const QByteArray vr615File = vr615Band0File();
     const QString last = path(QStringLiteral("last.dat"));
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.subType));
-        writeFile(QStringLiteral("last.dat"), dataFile);
-        writeFile(
-            QStringLiteral("system.ini"),
-            QStringLiteral("[default]\nradio_kind=%1\nradio_model=%2\nradio_SubType=%3\nradio_FreqNo=%4\n"
-                           "radio_MinRxFreq=400\nradio_MaxRxFreq=470\n[language]\nlanguage=english\n%5")
-                .arg(c.kind)
-                .arg(QLatin1String(c.model))
-                .arg(c.subType)
-                .arg(c.freqNo)
-                .arg(c.lastFile ? QStringLiteral("[file]\nfile_path=") + last + u'\n' : QString())
-                .toUtf8());
+        SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.subType) + " last file " +
+                     std::to_string(c.last));
+        if (c.last == OwnFile) {
+            // Saved by the image in that state, as a Save As of the start without a file would.
+            resetProgramState();
+            g_strStartDir = m_dir.path();
+            ModelState::Chosen(QLatin1String(c.model), uint8_t(c.subType), 1, 400, 470).Restore();
+            g_nSignalSystem = (c.subType & 0x0F) == 2 ? 2 : 4;
+            auto image = std::make_unique<CMachineData>();
+            image->InitAllDefaults();
+            QByteArray bytes;
+            ASSERT_TRUE(image->SaveDataBytes(bytes));
+            resetProgramState();
+            writeFile(QStringLiteral("last.dat"), bytes);
+        } else {
+            writeFile(QStringLiteral("last.dat"), vr615File);
+        }
+        writeFile(QStringLiteral("system.ini"),
+                  QStringLiteral("[default]\nradio_kind=%1\nradio_model=%2\n%3radio_FreqNo=1\n"
+                                 "radio_MinRxFreq=400\nradio_MaxRxFreq=470\n[language]\nlanguage=english\n%4")
+                      .arg(c.kind)
+                      .arg(QLatin1String(c.model))
+                      .arg(c.subType < 0 ? QString() : QStringLiteral("radio_SubType=%1\n").arg(c.subType))
+                      .arg(c.last != NoFile ? QStringLiteral("[file]\nfile_path=") + last + u'\n' : QString())
+                      .toUtf8());
+        const int signalAfter = QLatin1String(c.modelAfter) == RepeaterModelName() ? c.subTypeAfter & 0x0F
+                                : (c.subTypeAfter & 0x0F) == 2                     ? 2
+                                                                                   : 4;
         m_messages.clear();
         COlvyApp app;
         app.SetRestarter([](const QString&, const QString&) { return true; });
         ASSERT_TRUE(app.InitInstance(m_dir.path()));
         EXPECT_EQ(g_strModelName, QLatin1String(c.modelAfter));
         EXPECT_EQ(g_byRadioSubType, c.subTypeAfter);
-        EXPECT_EQ(g_nSignalSystem, c.subTypeAfter & 0x0F);
+        EXPECT_EQ(g_nSignalSystem, signalAfter);
+        EXPECT_EQ(g_strFileName, c.last != NoFile ? last : QString());
         if (c.said == 0) {
             EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
         } else {
@@ -877,13 +1027,12 @@ TEST_F(OlvyApp, ACorrectedStartModelIsSaidAndItsSavesOpen)
             EXPECT_TRUE(m_messages.value(0).startsWith(theUf.LoadLangString(c.said).section(u'%', 0, 0)))
                 << m_messages.value(0).toStdString();
             EXPECT_TRUE(m_messages.value(0).contains(QLatin1String(c.model)));
-        }
-        if (c.lastFile) {
-            EXPECT_TRUE(g_strFileName.isEmpty());
-            EXPECT_TRUE(m_messages.value(0).contains(last)) << m_messages.value(0).toStdString();
+            // No last file was named, so none is said to be dropped.
+            EXPECT_FALSE(m_messages.value(0).contains(theUf.LoadLangString(96753).section(u'%', 0, 0)));
         }
         m_messages.clear();
         CMainFrame* frame = app.MainFrame();
+        const QStringList pagesAtStart = treePages(frame);
         const QString saved = path(QStringLiteral("s0.dat"));
         QFile::remove(saved);
         frame->SetSavePathForTests([&saved] { return saved; });
@@ -893,14 +1042,22 @@ TEST_F(OlvyApp, ACorrectedStartModelIsSaidAndItsSavesOpen)
         frame->OnFileOpen();
         EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
         EXPECT_EQ(g_strFileName, saved);
+        EXPECT_EQ(g_byRadioSubType, c.subTypeAfter);
+        EXPECT_EQ(g_nSignalSystem, signalAfter);
+        // The pages of the set the image holds, at start as after opening its save.
+        EXPECT_EQ(treePages(frame), pagesAtStart);
         app.ExitInstance();
-        // The corrected state is stored, and the next start takes it without a word.
+        // The state is stored with its file, and the next start takes both without a word.
         resetProgramState();
         COlvyApp next;
         next.SetRestarter([](const QString&, const QString&) { return true; });
         ASSERT_TRUE(next.InitInstance(m_dir.path()));
         EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
         EXPECT_EQ(g_strModelName, QLatin1String(c.modelAfter));
+        EXPECT_EQ(g_byRadioSubType, c.subTypeAfter);
+        EXPECT_EQ(g_nSignalSystem, signalAfter);
+        EXPECT_EQ(g_strFileName, saved);
+        EXPECT_EQ(treePages(next.MainFrame()), pagesAtStart);
         next.ExitInstance();
         QDir::setCurrent(m_savedCwd);
         resetProgramState();
@@ -1048,8 +1205,9 @@ TEST_F(OlvyApp, ALastRepeaterFileInGbkThatAlsoReadsAsUtf8OpensAsGbk)
         EXPECT_EQ(g_RepeaterData.Text(u"SECTION_COMMON", u"alias"), c.read);
         ASSERT_EQ(m_messages.size(), 1);
         EXPECT_TRUE(m_messages[0].startsWith(path("site.ini") + " was read as GBK text") &&
-                    m_messages[0].contains(QString("line 9 reads \"alias=" + c.read + "\" as GBK and \"alias=" +
-                                                   QString::fromUtf8(c.alias) + "\" as UTF-8")))
+                    m_messages[0].contains(QString("line 9 reads \"alias=" + c.read +
+                                                   "\" as GBK and \"alias=" + QString::fromUtf8(c.alias) +
+                                                   "\" as UTF-8")))
             << m_messages[0].toStdString();
         app.ExitInstance();
         QDir::setCurrent(m_savedCwd);
@@ -1089,7 +1247,8 @@ TEST_F(OlvyApp, ALastFileASaveCutShortInPlaceNamesItsCopyAtStart)
     }
     const QString copy = olvy::inPlaceCopyOf(path("k.dat"));
     ASSERT_FALSE(copy.isEmpty());
-    writeFile(QStringLiteral("system.ini"), kPortableIniNoFile + "[file]\nfile_path=" + path("k.dat").toUtf8() + "\n");
+    writeFile(QStringLiteral("system.ini"),
+              kPortableIniNoFile + "[file]\nfile_path=" + path("k.dat").toUtf8() + "\n");
     ASSERT_TRUE(m_app.InitInstance(m_dir.path()));
     const QString told = theUf.LoadLangString(CMachineData::kKeptCopyText).arg(path("k.dat"), copy);
     ASSERT_FALSE(told.isEmpty());
@@ -1244,8 +1403,11 @@ TEST_F(OlvyApp, ACorrectedStartStateIsSaidAsSystemIniHoldsIt)
          }},
         {"0", "VR615", "4", 1, 400, 470, [] { return QString(); }},
     };
+    // A last file that opens, so nothing but the state is said.
+    const QByteArray lastFile = vr615Band0File();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " " + c.model);
+        writeFile(QStringLiteral("last.dat"), lastFile);
         writeFile(
             QStringLiteral("system.ini"),
             QStringLiteral("[default]\nradio_kind=%1\nradio_model=%2\nradio_SubType=%3\nradio_FreqNo=%4\n"

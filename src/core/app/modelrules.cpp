@@ -240,13 +240,18 @@ QString ModelShownName(const QString& model, int signalSystem)
 
 bool TakeModelSignalSet()
 {
-    if (!ModelTraitsOf(g_strModelName).mdcSetOnly)
+    // The repeater keeps its variant there.
+    if (IsRepeaterModel(g_strModelName))
         return false;
-    g_nSignalSystem = 4;
+    // The set as a load takes it from the identity block: 2 the 5-tone set, every other value the
+    // MDC set, whose tables the image then holds and the tree shows. So a start with the last file
+    // and one without take the same state, and the file a save writes opens on it again.
+    g_nSignalSystem = (g_byRadioSubType & 0x0F) == 2 ? 2 : 4;
+    if (g_nSignalSystem == 4 || !ModelTraitsOf(g_strModelName).mdcSetOnly)
+        return false;
     // A sub-type that names the 5-tone set would be saved over the MDC set's nodes, and a load
     // reads the set from it: the file would not open again. Its trunking variant stays.
-    if ((g_byRadioSubType & 0x0F) != 2)
-        return false;
+    g_nSignalSystem = 4;
     g_byRadioSubType = uint8_t((g_byRadioSubType & 0xF0) | 4);
     return true;
 }

@@ -73,6 +73,7 @@ int ChosenSignalSystem(const ModelChoice& choice);
 // The model as the user sees it in the model list and the tree: the repeater by its variant
 // ("Repeater RQ410"), a radio by its list entry (VB520 as VB520N); another name as it stands.
 QString ModelShownName(const QString& model, int signalSystem);
-// At start-up, a model that runs the MDC set alone takes that set in the program-wide model state,
-// in its sub-type too; true when the sub-type changed.
+// The start rule for the model state system.ini gave, where no last file's identity block replaces
+// it: a radio's signalling set as a load reads it from the sub-type, and a model that runs the MDC
+// set alone takes that set in its sub-type too; true when the sub-type changed.
 bool TakeModelSignalSet();

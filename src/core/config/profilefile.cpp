@@ -8,10 +8,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
 namespace {
+
+const QByteArray kUtf8Mark("\xEF\xBB\xBF");
+
+bool isAsciiOnly(const QByteArray& bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
 // The code unit at a byte offset (a lone last byte of UTF-16 text reads as 0).
 char16_t unitAt(const QByteArray& bytes, qsizetype at, int unit)
@@ -35,6 +44,7 @@ bool ProfileFile::load(const QString& path)
 void ProfileFile::parse(const QByteArray& bytes)
 {
     m_bom.clear();
+    m_reading = {};
     if (bytes.startsWith("\xFF\xFE")) {
         m_encoding = Encoding::Utf16Le;
         m_bom = bytes.left(2);
@@ -45,7 +55,13 @@ void ProfileFile::parse(const QByteArray& bytes)
         m_encoding = Encoding::Utf16Le;
         m_bom = QByteArray("\xFF\xFE", 2);
     } else {
-        m_encoding = Encoding::Ansi;
+        // A Linux editor saves UTF-8 without a mark: where only that reading is plausible it is
+        // the one taken. A tie is read as GBK, the form the devices and the program write.
+        m_reading = olvy::weighEightBit(bytes.constData(), bytes.size());
+        const bool utf8 = m_reading.verdict == olvy::EightBitVerdict::Utf8 ||
+                          (m_reading.verdict == olvy::EightBitVerdict::One &&
+                           olvy::isUtf8Text(bytes.constData(), bytes.size()));
+        m_encoding = utf8 ? Encoding::Utf8 : Encoding::Ansi;
     }
     m_unit = m_encoding == Encoding::Utf16Le ? 2 : 1;
     m_body = bytes.mid(bytes.isEmpty() ? 0 : m_bom.size());
@@ -246,6 +262,44 @@ void ProfileFile::forEachEntry(const QString& section,
     });
 }
 
+bool ProfileFile::readsCleanlyAs(const QByteArray& body, Encoding encoding)
+{
+    switch (olvy::weighEightBit(body.constData(), body.size()).verdict) {
+    case olvy::EightBitVerdict::One:
+        // Bytes that are only one of the two, or ASCII, which reads alike either way.
+        return olvy::isUtf8Text(body.constData(), body.size())
+                   ? encoding == Encoding::Utf8
+                   : encoding == Encoding::Ansi || isAsciiOnly(body);
+    case olvy::EightBitVerdict::Gbk:
+        return encoding == Encoding::Ansi;
+    case olvy::EightBitVerdict::Utf8:
+        return encoding == Encoding::Utf8;
+    case olvy::EightBitVerdict::Either:
+    case olvy::EightBitVerdict::Neither:
+        break;
+    }
+    return false;
+}
+
+void ProfileFile::convertToMarkedUtf8()
+{
+    QByteArray body;
+    body.reserve(m_body.size() + m_body.size() / 2);
+    for (int i = 0; i < lineCount(); ++i) {
+        qsizetype begin = 0;
+        qsizetype end = 0;
+        lineRange(i, &begin, &end);
+        const qsizetype next = i + 1 < lineCount() ? qsizetype(m_starts[size_t(i) + 1]) : m_body.size();
+        body += lineText(i).toUtf8();
+        body += m_body.mid(end, next - end); // the line end, ASCII in 8-bit text
+    }
+    m_body = body;
+    m_encoding = Encoding::Utf8;
+    m_unit = 1;
+    m_bom = kUtf8Mark;
+    indexLines();
+}
+
 void ProfileFile::setValue(const QString& section, const QString& key, const QString& value)
 {
     QString clean = value;
@@ -257,6 +311,27 @@ void ProfileFile::setValue(const QString& section, const QString& key, const QSt
         clean.back() == clean.front())
         clean = QLatin1Char('"') + clean + QLatin1Char('"');
 
+    // A value GBK cannot hold (a folder named Straße) would come back with '?' in its place.
+    if (m_encoding == Encoding::Ansi) {
+        const QString written = section + key + clean;
+        if (olvy::gbkToUnicode(olvy::unicodeToGbk(written)) != written)
+            convertToMarkedUtf8();
+    }
+    const bool clean8Bit = m_bom.isEmpty() && m_encoding != Encoding::Utf16Le;
+    const bool readCleanly = clean8Bit && readsCleanlyAs(m_body, m_encoding);
+    placeValue(section, key, clean);
+    // Text the file read as without a question must not become a tie or the other reading by what
+    // the program writes; a file already read with a question is left in the form it has.
+    if (readCleanly && !readsCleanlyAs(m_body, m_encoding)) {
+        if (m_encoding == Encoding::Utf8)
+            m_bom = kUtf8Mark;
+        else
+            convertToMarkedUtf8();
+    }
+}
+
+void ProfileFile::placeValue(const QString& section, const QString& key, const QString& clean)
+{
     int first = 0;
     int end = 0;
     findSection(section, &first, &end);

@@ -4,7 +4,10 @@
 // of one pair of enclosing quotes, the first section of a name and its first key win.
 // The file is held as its own bytes: a write changes only the lines it sets and keeps every
 // other byte (encoding, line ends, bytes the code page lacks) as it was. Saved via a temporary
-// file.
+// file. 8-bit text without a mark is read by the program's one 8-bit rule: as UTF-8 where only
+// that reading is plausible, else as GBK.
+
+#include "core/base/eightbittext.h"
 
 #include <QByteArray>
 #include <QString>
@@ -30,7 +33,9 @@ public:
     // last only for the call.
     void forEachEntry(const QString& section,
                       const std::function<void(QStringView key, QStringView value)>& visit) const;
-    // Line breaks in the value become blanks, so a value can never add lines of its own.
+    // Line breaks in the value become blanks, so a value can never add lines of its own. A value
+    // that would not read back as written (GBK lacks a character, or its bytes would make the file
+    // read another way) turns the file into UTF-8 with a mark, which reads back as it is.
     void setValue(const QString& section, const QString& key, const QString& value);
 
     QByteArray toBytes() const;
@@ -39,6 +44,9 @@ public:
     bool save(const QString& path, QString* error = nullptr) const;
 
     Encoding encoding() const { return m_encoding; }
+    // How 8-bit text without a mark weighed when it was read; verdict One for marked or UTF-16
+    // text. Either and Neither are read as GBK, which nothing but the reader's caller can tell.
+    const olvy::EightBitReading& eightBitReading() const { return m_reading; }
 
 private:
     int lineCount() const { return int(m_starts.size()); }
@@ -50,8 +58,14 @@ private:
     void lineRange(int line, qsizetype* begin, qsizetype* end) const;
     QByteArray encode(const QString& text) const;
     void replaceLine(int line, const QString& text);
+    // Sets the key's line, the value already made safe to read back.
+    void placeValue(const QString& section, const QString& key, const QString& clean);
     void insertLine(int before, const QString& text);
     void indexLines();
+    // Whether 8-bit body bytes without a mark read as the encoding given, without a question.
+    static bool readsCleanlyAs(const QByteArray& body, Encoding encoding);
+    // The whole file as UTF-8 with a mark, from the text it reads as now.
+    void convertToMarkedUtf8();
     // Line index range [first, end) of the first section of that name, or first = -1.
     void findSection(const QString& section, int* first, int* end) const;
     // Visits the first section's keys and values in file order until visit returns true; true if
@@ -67,4 +81,5 @@ private:
     Encoding m_encoding = Encoding::Utf16Le;
     int m_unit = 2; // bytes per code unit
     QByteArray m_eol = QByteArray("\r\0\n\0", 4);
+    olvy::EightBitReading m_reading;
 };

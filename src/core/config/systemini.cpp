@@ -34,6 +34,14 @@ QString readSystemIniString(const QString& startDir, const QString& section, con
     return profile.value(section, key).left(kProfileValueMax);
 }
 
+EightBitReading systemIniReading(const QString& startDir)
+{
+    std::lock_guard lock(g_systemIniMutex);
+    ProfileFile profile;
+    profile.load(systemIniPath(startDir));
+    return profile.eightBitReading();
+}
+
 bool writeSystemIniString(const QString& startDir, const QString& section, const QString& key,
                           const QString& value, QString* error)
 {

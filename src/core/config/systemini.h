@@ -3,6 +3,8 @@
 // It is read on every call, so a value written by one part of the program is what the next read
 // sees; reads and writes of the program never interleave.
 
+#include "core/base/eightbittext.h"
+
 #include <QList>
 #include <QString>
 #include <utility>
@@ -30,6 +32,10 @@ bool writeSystemIniValues(const QString& startDir, const QList<SystemIniValue>& 
 // The keys and values of one section as values of their own.
 QList<SystemIniValue> systemIniValues(const QString& section,
                                       const QList<std::pair<QString, QString>>& values);
+// How system.ini, 8-bit text without a mark, weighed as GBK and as UTF-8 (verdict One when there was
+// nothing to choose). Either and Neither are read as GBK: start-up, where nobody can be asked,
+// says so.
+EightBitReading systemIniReading(const QString& startDir);
 // The path of system.ini in startDir, as found without regard to case.
 QString systemIniPath(const QString& startDir);
 

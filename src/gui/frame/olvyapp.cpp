@@ -7,6 +7,7 @@
 #include "core/config/inilib.h"
 #include "core/config/langfile.h"
 #include "core/config/moduleswitches.h"
+#include "core/config/systemini.h"
 #include "core/model/datafilecheck.h"
 #include "core/model/jsonreading.h"
 #include "core/model/machinedata.h"
@@ -24,6 +25,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
@@ -31,10 +33,12 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QTimer>
+#include <cerrno>
 #include <clocale>
 #include <cstdint>
 #include <new>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <utility>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__has_feature)
@@ -47,7 +51,6 @@
 namespace {
 
 const QString kRepeaterModel = RepeaterModelName();
-const QString kFallbackModel = LastFileFallbackModel();
 // Worker threads wake at once on shut-down; this only bounds a thread stuck in device work.
 constexpr int kWorkerStopTimeoutMs = 5000;
 // %1 system.ini, %2 why the model state could not be stored there, %3 the model.
@@ -68,6 +71,14 @@ constexpr int kKindOutOfRangeText = 96751;
 // After a replaced model: %1 the band stored, %2 the last file stored, each when it is dropped.
 constexpr int kBandDroppedText = 96752;
 constexpr int kLastFileDroppedText = 96753;
+// %1 the model, %2 the sub-type as system.ini gives it, %3 the sub-type taken.
+constexpr int kSubTypeTakenText = 96770;
+// Why the last file was not opened: %1 the system's reason.
+constexpr int kLastFileNotFoundText = 96771;
+// %1 the line of system.ini, %2 it read as GBK, %3 read as UTF-8.
+constexpr int kSystemIniTieText = 96772;
+// %1 the line, %2 it read as GBK.
+constexpr int kSystemIniNeitherText = 96773;
 // Time a window manager has to maximise the frame before the frame does it itself.
 constexpr int kMaximiseWaitMs = 300;
 // The frame's restored size, on a screen that has room for it.
@@ -192,6 +203,7 @@ bool COlvyApp::InitInstance(const QString& startDir)
     CWheelGuard::Install();
     if (!InitProgramState(startDir) || !CreateMainFrame())
         return false;
+    NoteSystemIniReading();
     // Once the frame has loaded the texts that name the repeater's variants.
     NoteStartupModelCorrection(m_storedModelState);
     OpenLastFile();
@@ -236,6 +248,18 @@ void COlvyApp::NoteStartupModelCorrection(const StoredModelState& stored)
     if (replaced && !stored.lastFile.trimmed().isEmpty())
         said += u' ' + olvy::withArgs(theUf.LoadLangString(kLastFileDroppedText), {stored.lastFile});
     m_startupSaid << said;
+}
+
+void COlvyApp::NoteSystemIniReading()
+{
+    // Nobody can be asked at start: a tie is read as GBK, the form the program writes, and said.
+    const olvy::EightBitReading reading = olvy::systemIniReading(g_strStartDir);
+    if (reading.verdict == olvy::EightBitVerdict::Either)
+        m_startupSaid << olvy::withArgs(theUf.LoadLangString(kSystemIniTieText),
+                                        {QString::number(reading.line), reading.gbkLine, reading.utf8Line});
+    else if (reading.verdict == olvy::EightBitVerdict::Neither)
+        m_startupSaid << olvy::withArgs(theUf.LoadLangString(kSystemIniNeitherText),
+                                        {QString::number(reading.line), reading.gbkLine});
 }
 
 void COlvyApp::SayWhenTheBandIsNotOffered()
@@ -363,12 +387,26 @@ void COlvyApp::OpenLastFile()
         REPEATER_MODEL_INFO info;
         opened =
             g_RepeaterData.ReadModelInfo(&info, path) ? OpenLastRepeaterFile(path) : OpenLastDataFile(path);
-    } else if (QFileInfo::exists(path)) {
-        qCWarning(lcOlvy) << "start-up: the last file" << path
-                          << "is not a regular file; using the model's defaults";
-        RefuseLastFile(path, theUf.LoadLangString(DataFileCheckText(DataFileCheck::NotRegular)));
+    } else if (!path.trimmed().isEmpty()) {
+        // Gone for now (a drive or share not mounted, a folder renamed) or not readable: said, and
+        // it stays named for the next start, as a refused file does.
+        struct stat info {};
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+            const QString why = qt_error_string(errno);
+            qCWarning(lcOlvy).noquote() << "start-up: the last file" << path << "cannot be found:" << why;
+            RefuseLastFile(path, olvy::withArgs(theUf.LoadLangString(kLastFileNotFoundText), {why}));
+        } else {
+            QString model;
+            DataFileCheck check = CheckDataFile(path, &model);
+            if (check == DataFileCheck::Ok) // it could not be opened a moment ago
+                check = DataFileCheck::CannotOpen;
+            qCWarning(lcOlvy) << "start-up: the last file" << path
+                              << (check == DataFileCheck::NotRegular ? "is not a regular file"
+                                                                     : "cannot be opened");
+            RefuseLastFile(path, olvy::withArgs(theUf.LoadLangString(DataFileCheckText(check)), {model}));
+        }
     }
-    // A last file that is gone leaves the model as stored, the repeater too: with its defaults.
+    // A last file that is not opened leaves the model as stored, the repeater too: with its defaults.
     if (!opened)
         OpenModelDefaults();
     m_pMainWnd->RebuildTreeAndMenu();
@@ -400,20 +438,17 @@ void COlvyApp::OpenModelDefaults()
         return;
     }
     if (TakeModelSignalSet())
-        NoteSignalSetTaken(QString());
+        NoteSignalSetTaken();
     setIdentityDefaults();
     g_pMachineData->InitAllDefaults();
 }
 
-void COlvyApp::NoteSignalSetTaken(const QString& droppedFile)
+void COlvyApp::NoteSignalSetTaken()
 {
     const StoredModelState& stored = m_storedModelState;
-    QString said =
-        olvy::withArgs(theUf.LoadLangString(kSubTypeReplacedText),
-                       {stored.model, stored.subTypeText, ModelShownName(g_strModelName, g_nSignalSystem)});
-    if (!droppedFile.isEmpty())
-        said += u' ' + olvy::withArgs(theUf.LoadLangString(kLastFileDroppedText), {droppedFile});
-    m_startupSaid << said;
+    m_startupSaid << olvy::withArgs(theUf.LoadLangString(kSubTypeTakenText),
+                                    {ModelShownName(g_strModelName, g_nSignalSystem), stored.subTypeText,
+                                     QString::number(g_byRadioSubType)});
 }
 
 bool COlvyApp::OpenLastRepeaterFile(const QString& path)
@@ -448,18 +483,10 @@ bool COlvyApp::OpenLastDataFile(const QString& path)
         RefuseLastFile(path, refusal);
         return false;
     }
-    if (ModelTraitsOf(g_strModelName).mdcSetOnly && g_nSignalSystem != 4) {
-        TakeModelSignalSet();
-        setIdentityDefaults();
-        g_strModelName = kFallbackModel;
-        g_pMachineData->InitAllDefaults();
-        g_strFileName.clear();
-        NoteSignalSetTaken(path);
-        return true;
-    }
     g_strFileName = path;
     // A successful load takes the model, band, band limits and signalling set from the file's
-    // identity block; a refused one leaves the model state as it was.
+    // identity block, as File > Open does, whatever system.ini held; a refused one leaves the
+    // model state as it was, which the start rule then takes.
     QStringList defaulted;
     if (!g_pMachineData->LoadDataFileWithJson(path, g_bLoadingFromRadio, &defaulted)) {
         RefuseLastFile(path, g_pMachineData->LoadFailureMessage(

@@ -76,9 +76,10 @@ private:
     // What start-up corrected in the model state that system.ini holds, and what it dropped with
     // it, to be said.
     void NoteStartupModelCorrection(const StoredModelState& stored);
-    // The sub-type of system.ini replaced by one of the signalling set the model runs; the last
-    // file named when it is not reopened for it.
-    void NoteSignalSetTaken(const QString& droppedFile);
+    // The sub-type of system.ini replaced by one of the signalling set the model runs.
+    void NoteSignalSetTaken();
+    // system.ini read as GBK though its bytes read another way too, or neither way well.
+    void NoteSystemIniReading();
     void ShowMainFrame();
     void SayWhenTheBandIsNotOffered();
     // The model state and the network settings into system.ini, once; what cannot be stored is said.

@@ -6,6 +6,7 @@
 #include "core/base/files.h"
 #include "core/config/globals.h"
 #include "core/config/moduleswitches.h"
+#include "core/config/systemini.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelstate.h"
 #include "filesizelimit.h"
@@ -140,6 +141,64 @@ TEST_F(Config, WritingEditsTheFileInPlaceAndKeepsItsEncoding)
     }
     // Nothing but the file is left behind.
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("system.ini")});
+}
+
+// system.ini in every form it is found in: a Linux editor's UTF-8 without a mark is read as UTF-8,
+// and a value the program writes reads back as written at the next start, which asks nobody: GBK
+// where GBK holds it plainly, else the whole file as UTF-8 with a mark.
+TEST_F(Config, SystemIniValuesReadBackAsWrittenInEveryForm)
+{
+    const QString head = QStringLiteral("[default]\nradio_model=VR615\n[mes]\nradio_id=石狮台站\n[file]\n");
+    const QString chinesePath = QStringLiteral("/home/u/中继目录/石狮.ini");
+    const struct {
+        const char* form;
+        QByteArray bytes;
+    } forms[] = {
+        {"GBK", olvy::unicodeToGbk(QString(head + QStringLiteral("file_path=/data/a.dat\n")))},
+        {"ASCII", QByteArray("[default]\r\nradio_model=VR615\r\n")},
+        {"UTF-8 without a mark", (head + QStringLiteral("file_path=") + chinesePath + u'\n').toUtf8()},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + (head + QStringLiteral("file_path=/data/a.dat\n")).toUtf8()},
+        {"UTF-16LE", utf16le(head + QStringLiteral("file_path=/data/a.dat\n"))},
+    };
+    const QString values[] = {
+        chinesePath,
+        QStringLiteral("/home/u/Straße/rep.dat"),
+        QStringLiteral("/home/u/Müller/Café.dat"),
+        QStringLiteral("/home/u/M眉ller/茅.dat"), // GBK bytes that are Latin letters in UTF-8
+        QStringLiteral("/home/u/颍川/甬江.dat"),
+        QStringLiteral("/home/u/Анна/Света.dat"),
+        QStringLiteral("/data/中文配置.dat"),
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.form);
+        write(QStringLiteral("system.ini"), form.bytes);
+        if (form.bytes.contains("radio_id"))
+            EXPECT_EQ(ini("mes", "radio_id"), QStringLiteral("石狮台站"));
+        if (QByteArray(form.form) == "UTF-8 without a mark")
+            EXPECT_EQ(ini("file", "file_path"), chinesePath);
+        for (const QString& value : values) {
+            SCOPED_TRACE(value.toStdString());
+            ASSERT_TRUE(theUf.WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), value));
+            EXPECT_EQ(ini("file", "file_path"), value);
+            if (form.bytes.contains("radio_id"))
+                EXPECT_EQ(ini("mes", "radio_id"), QStringLiteral("石狮台站"));
+            EXPECT_EQ(ini("default", "radio_model"), QStringLiteral("VR615"));
+            // Nothing the program wrote is a question at the next start.
+            const olvy::EightBitVerdict verdict = olvy::systemIniReading(m_dir.path()).verdict;
+            EXPECT_NE(verdict, olvy::EightBitVerdict::Either);
+            EXPECT_NE(verdict, olvy::EightBitVerdict::Neither);
+        }
+    }
+    // GBK stays GBK where GBK holds the value plainly, the devices' and the users' form.
+    write(QStringLiteral("system.ini"), forms[0].bytes);
+    ASSERT_TRUE(theUf.WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), chinesePath));
+    EXPECT_EQ(read(QStringLiteral("system.ini")),
+              olvy::unicodeToGbk(QString(head + QStringLiteral("file_path=") + chinesePath + u'\n')));
+    // A value it lacks turns the whole file into UTF-8 with a mark, its other lines as they read.
+    ASSERT_TRUE(theUf.WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"),
+                                     QStringLiteral("/home/u/Straße/rep.dat")));
+    EXPECT_EQ(read(QStringLiteral("system.ini")),
+              "\xEF\xBB\xBF" + (head + QStringLiteral("file_path=/home/u/Straße/rep.dat\n")).toUtf8());
 }
 
 TEST_F(Config, ValueAlreadyStoredIsNotWrittenAgain)

@@ -250,9 +250,9 @@ TEST_F(Identity, StartupModelCheck)
     }
 }
 
-// Every start state system.ini can hold, once the model check took it and a model of one
-// signalling set took that set (as start-up does for the model's defaults), saves a data file that
-// the program loads again: the model, kind and sub-type of a start are ones a file can carry.
+// Every start state system.ini can hold, once the model check and the start rule took it (as
+// start-up does for the model's defaults), saves a data file that the program loads again on that
+// state: the model, kind, sub-type and signalling set of a start are ones a file carries.
 TEST_F(Identity, EveryStartStateTheModelCheckTakesSavesAFileThatLoads)
 {
     QStringList models = KnownModels();
@@ -311,5 +311,8 @@ TEST_F(Identity, EveryStartStateTheModelCheckTakesSavesAFileThatLoads)
             continue;
         EXPECT_EQ(CheckDataBytes(bytes), DataFileCheck::Ok);
         EXPECT_TRUE(loaded->LoadDataBytes(bytes)) << loaded->LoadFailure().toStdString();
+        // And opens on the state it was saved in: the set the tree shows is the one a load reads.
+        EXPECT_EQ(loaded->Model().radioSubType, state.subType);
+        EXPECT_EQ(loaded->Model().signalSystem, state.signal);
     }
 }
