@@ -277,7 +277,7 @@ TEST_F(FileLoadDlgTest, StringListSavedAs8BitText)
     ASSERT_TRUE(latin1.TakeFile(path));
     QTest::mouseClick(latin1.findChild<QPushButton*>("1757"), Qt::LeftButton);
     EXPECT_EQ(m_messages,
-              QStringList{path + QStringLiteral(" was not read: line 2 (\"2\tZ\uFFFD\") reads neither "
+              QStringList{path + QStringLiteral(" was not read: line 2 (\"2  Z\uFFFD\") reads neither "
                                                 "as UTF-8 nor as GBK text. Save the file as Unicode "
                                                 "text (UTF-16 with a byte-order mark), as UTF-8 or as "
                                                 "GBK, and try again.")});

@@ -416,8 +416,8 @@ TEST_F(CharacterStrings, OpenReadsWhatSpreadsheetsAndEditorsSave)
     EXPECT_EQ(questions,
               QStringList{m_file +
                           QStringLiteral(" is 8-bit text whose bytes read both as GBK and as UTF-8, and "
-                                         "either may be meant: line 1 reads \"S1\t袗薪薪邪\t30\" as GBK and "
-                                         "\"S1\tАнна\t30\" as UTF-8. Which is it? Cancel reads nothing.")});
+                                         "either may be meant: line 1 reads \"S1  袗薪薪邪  30\" as GBK and "
+                                         "\"S1  Анна  30\" as UTF-8. Which is it? Cancel reads nothing.")});
     EXPECT_EQ(custom(), (QStringList{"信道", "区域", "联系人"}));
     answer = EightBitTie::Utf8;
     dlg.OnOpen();
@@ -427,7 +427,7 @@ TEST_F(CharacterStrings, OpenReadsWhatSpreadsheetsAndEditorsSave)
     write("latin1.csv", QByteArray("S1\tOne\t30\nS2\tCaf\xE9\t30\n"));
     dlg.OnOpen();
     EXPECT_EQ(m_messages,
-              QStringList{m_file + QStringLiteral(" was not read: line 2 (\"S2\tCaf\uFFFD\t30\") reads "
+              QStringList{m_file + QStringLiteral(" was not read: line 2 (\"S2  Caf\uFFFD  30\") reads "
                                                   "neither as UTF-8 nor as GBK text. Save the file as "
                                                   "Unicode text (UTF-16 with a byte-order mark), as "
                                                   "UTF-8 or as GBK, and try again.")});

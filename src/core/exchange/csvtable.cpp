@@ -129,22 +129,31 @@ QString DecodeTableText(const QByteArray& bytes, EightBitTie tie, TableTextRead*
     return decodeEightBit(bytes, tie, read);
 }
 
+namespace {
+
+// A line as a message shows it: a TAB widens to a column's width there, so cells stand apart by
+// two blanks.
+QString shownLine(QString line)
+{
+    return line.replace(u'\t', QStringLiteral("  "));
+}
+
+QString readingText(int number, const TableTextRead& read, const QString& path)
+{
+    return olvy::withArgs(olvy::langString(number),
+                          {path, QString::number(read.reading.line), shownLine(read.reading.gbkLine),
+                           shownLine(read.reading.utf8Line)});
+}
+
+} // namespace
+
 QString TableTextRefusal(const TableTextRead& read, const QString& path)
 {
     if (read.outcome != TableTextRead::NotText)
         return {};
-    return olvy::withArgs(olvy::langString(kTextNotText), {path, QString::number(read.line), read.lineText});
+    return olvy::withArgs(olvy::langString(kTextNotText),
+                          {path, QString::number(read.line), shownLine(read.lineText)});
 }
-
-namespace {
-
-QString readingText(int number, const TableTextRead& read, const QString& path)
-{
-    return olvy::withArgs(olvy::langString(number), {path, QString::number(read.reading.line),
-                                                     read.reading.gbkLine, read.reading.utf8Line});
-}
-
-} // namespace
 
 QString TableTextQuestion(const TableTextRead& read, const QString& path)
 {
