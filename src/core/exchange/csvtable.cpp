@@ -76,8 +76,12 @@ qsizetype firstNonUtf8(const QByteArray& bytes)
 QString decodeEightBit(const QByteArray& bytes, EightBitTie tie, TableTextRead* read)
 {
     read->reading = olvy::weighEightBit(bytes.constData(), bytes.size());
+    olvy::EightBitVerdict verdict = read->reading.verdict;
+    // Only bytes that are UTF-8 throughout are read as UTF-8: no character is made up for one.
+    if (verdict == olvy::EightBitVerdict::Utf8 && firstNonUtf8(bytes) >= 0)
+        verdict = olvy::EightBitVerdict::One;
     bool gbk = false;
-    switch (read->reading.verdict) {
+    switch (verdict) {
     case olvy::EightBitVerdict::Gbk:
         gbk = true;
         break;
