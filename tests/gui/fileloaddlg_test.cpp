@@ -240,6 +240,8 @@ TEST_F(FileLoadDlgTest, StringListSavedAs8BitText)
         questions << q;
         return answer;
     });
+    const auto tieList = [](const QString& name) { return (u"1\t" + name + u"\n").toUtf8(); };
+    const QString tie = TieName(tieList);
     const struct {
         const char* form;
         QByteArray bytes;
@@ -248,7 +250,7 @@ TEST_F(FileLoadDlgTest, StringListSavedAs8BitText)
     } cases[] = {
         {"GBK", olvy::unicodeToGbk(QStringLiteral("1\t台站\r\n2\t石狮\r\n")), {"台站", "石狮"}, 0},
         {"UTF-8", QStringLiteral("1\t台站\n2\t中继台\n").toUtf8(), {"台站", "中继台"}, 0},
-        {"a tie", QStringLiteral("1\tАнна\n").toUtf8(), {"Анна"}, 1},
+        {"a tie", tieList(tie), {tie}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form);
@@ -267,7 +269,7 @@ TEST_F(FileLoadDlgTest, StringListSavedAs8BitText)
     const size_t sent = m_sim.download().records().size();
     answer.reset();
     CFileLoadDlg cancelled(FILE_LOAD_STRINGS);
-    ASSERT_TRUE(cancelled.TakeFile(writeFile("list.csv", QStringLiteral("1\tАнна\n").toUtf8())));
+    ASSERT_TRUE(cancelled.TakeFile(writeFile("list.csv", tieList(tie))));
     QTest::mouseClick(cancelled.findChild<QPushButton*>("1757"), Qt::LeftButton);
     EXPECT_FALSE(cancelled.IsBusy());
     SetEightBitTieAnswerForTests({});

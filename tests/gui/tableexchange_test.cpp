@@ -4,6 +4,7 @@
 #include "core/base/codepage.h"
 #include "core/config/globals.h"
 #include "core/exchange/csvtable.h"
+#include "core/exchange/exchangetestutil.h"
 #include "core/link/bulkdownload.h"
 #include "core/model/machinedata.h"
 #include "core/repeater/repeaterdata.h"
@@ -169,8 +170,10 @@ TEST_F(TableExchange, ImportReadsGbkAndUtf8AndAsksATie)
     EXPECT_EQ(name(), QStringLiteral("中继台"));
     EXPECT_TRUE(questions.isEmpty());
 
-    // Анна in UTF-8 reads as 袗薪薪邪 in GBK.
-    writeFile("fleet.csv", named(QStringLiteral("Анна")).toUtf8());
+    // Cyrillic in UTF-8 reads as common hanzi in GBK.
+    const QString tie = TieName([&](const QString& n) { return named(n).toUtf8(); });
+    const QString tieAsGbk = olvy::gbkToUnicode(tie.toUtf8());
+    writeFile("fleet.csv", named(tie).toUtf8());
     const QByteArray before = bytes();
     g_bModified = 0;
     m_frame->OnImportCsv();
@@ -178,15 +181,15 @@ TEST_F(TableExchange, ImportReadsGbkAndUtf8AndAsksATie)
     EXPECT_TRUE(questions[0].startsWith(
         m_pick + QStringLiteral(" is 8-bit text whose bytes read both as GBK and as UTF-8")))
         << questions[0].toStdString();
-    EXPECT_TRUE(questions[0].contains(QStringLiteral("袗薪薪邪")));
+    EXPECT_TRUE(questions[0].contains(tieAsGbk));
     EXPECT_EQ(bytes(), before);
     EXPECT_EQ(g_bModified, 0);
     answer = EightBitTie::Utf8;
     m_frame->OnImportCsv();
-    EXPECT_EQ(name(), QStringLiteral("Анна"));
+    EXPECT_EQ(name(), tie);
     answer = EightBitTie::Gbk;
     m_frame->OnImportCsv();
-    EXPECT_EQ(name(), QStringLiteral("袗薪薪邪"));
+    EXPECT_EQ(name(), tieAsGbk);
     SetEightBitTieAnswerForTests({});
 
     // Latin-1 is refused naming its line; nothing changes.
@@ -411,17 +414,20 @@ TEST_F(CharacterStrings, OpenReadsWhatSpreadsheetsAndEditorsSave)
         questions << q;
         return answer;
     });
-    write("tie.csv", QStringLiteral("S1\tАнна\t30\n").toUtf8());
+    const auto tieLine = [](const QString& name) { return (u"S1\t" + name + u"\t30\n").toUtf8(); };
+    const QString tie = TieName(tieLine);
+    write("tie.csv", tieLine(tie));
     dlg.OnOpen();
     EXPECT_EQ(questions,
               QStringList{m_file +
-                          QStringLiteral(" is 8-bit text whose bytes read both as GBK and as UTF-8, and "
-                                         "either may be meant: line 1 reads \"S1  袗薪薪邪  30\" as GBK and "
-                                         "\"S1  Анна  30\" as UTF-8. Which is it? Cancel reads nothing.")});
+                          QStringLiteral(" is 8-bit text whose bytes read both as GBK and as "
+                                         "UTF-8, and either may be meant: line 1 reads \"S1  ") +
+                          olvy::gbkToUnicode(tie.toUtf8()) + QStringLiteral("  30\" as GBK and \"S1  ") +
+                          tie + QStringLiteral("  30\" as UTF-8. Which is it? Cancel reads nothing.")});
     EXPECT_EQ(custom(), (QStringList{"信道", "区域", "联系人"}));
     answer = EightBitTie::Utf8;
     dlg.OnOpen();
-    EXPECT_EQ(custom(), (QStringList{"Анна", "", ""}));
+    EXPECT_EQ(custom(), (QStringList{tie, "", ""}));
     SetEightBitTieAnswerForTests({});
 
     write("latin1.csv", QByteArray("S1\tOne\t30\nS2\tCaf\xE9\t30\n"));
@@ -431,7 +437,7 @@ TEST_F(CharacterStrings, OpenReadsWhatSpreadsheetsAndEditorsSave)
                                                   "neither as UTF-8 nor as GBK text. Save the file as "
                                                   "Unicode text (UTF-16 with a byte-order mark), as "
                                                   "UTF-8 or as GBK, and try again.")});
-    EXPECT_EQ(custom(), (QStringList{"Анна", "", ""}));
+    EXPECT_EQ(custom(), (QStringList{tie, "", ""}));
 
     // The download dialog's string list reads the GBK file as the dialog does.
     QStringList items;

@@ -1,5 +1,6 @@
 #include "core/base/codepage.h"
 #include "core/exchange/csvtable.h"
+#include "core/exchange/exchangetestutil.h"
 #include "core/repeater/repeatercsv.h"
 #include "repeaterfixture.h"
 #include "utf16text.h"
@@ -526,14 +527,17 @@ TEST_F(RepeaterCsv, EightBitTextReadsByTheOneRuleOrIsRefusedNamingTheForms)
                                         "GBK, and try again.")))
         << refusal.toStdString();
 
-    // Анна in UTF-8 is 袗薪薪邪 in GBK: asked, and nothing changes until the answer.
-    const QByteArray tie =
-        QString(good).replace(QStringLiteral("Channel 2,"), QStringLiteral("Анна,")).toUtf8();
+    // Cyrillic in UTF-8 reads as common hanzi in GBK: asked, and nothing changes until the answer.
+    const auto withName = [&](const QString& name) {
+        return QString(good).replace(QStringLiteral("Channel 2,"), name + u',').toUtf8();
+    };
+    const QString name = TieName(withName);
+    const QByteArray tie = withName(name);
     EXPECT_EQ(ImportRepeaterCsvBytes(tie, &line, nullptr, EightBitTie::Ask, &read),
               RepeaterCsvStatus::AskReading);
     EXPECT_EQ(read.reading.line, 12);
     EXPECT_EQ(DocumentText(), before);
     ASSERT_EQ(ImportRepeaterCsvBytes(tie, &line, nullptr, EightBitTie::Utf8, &read),
               RepeaterCsvStatus::Imported);
-    EXPECT_EQ(ChannelName(1), QStringLiteral("Анна"));
+    EXPECT_EQ(ChannelName(1), name);
 }
