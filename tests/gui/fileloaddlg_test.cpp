@@ -1,8 +1,10 @@
 // The file download dialog against the simulated radio in this process.
 #include "core/app/dibimage.h"
+#include "core/base/codepage.h"
 #include "core/config/globals.h"
 #include "core/exchange/exchangetestutil.h"
 #include "downloadfixture.h"
+#include "gui/exchange/eightbittiequestion.h"
 #include "gui/link/fileloaddlg.h"
 
 #include <QAbstractFileIconProvider>
@@ -226,6 +228,63 @@ TEST_F(FileLoadDlgTest, StringListArrivesWithTheCapacityNotice)
     ASSERT_TRUE(BuildStringListImage({"Alpha", "Beta", "Gamma"}, &expected));
     EXPECT_EQ(only().data, expected);
     EXPECT_EQ(dlg.findChild<QLabel*>("3754")->text(), text(90065));
+}
+
+// A string file saved by a Chinese spreadsheet (GBK) or an editor (UTF-8) downloads the names it
+// holds; a tie is asked first; text that reads neither way is refused naming its line.
+TEST_F(FileLoadDlgTest, StringListSavedAs8BitText)
+{
+    QStringList questions;
+    std::optional<EightBitTie> answer = EightBitTie::Utf8;
+    SetEightBitTieAnswerForTests([&](const QString& q) {
+        questions << q;
+        return answer;
+    });
+    const auto tieList = [](const QString& name) { return (u"1\t" + name + u"\n").toUtf8(); };
+    const QString tie = TieName(tieList);
+    const struct {
+        const char* form;
+        QByteArray bytes;
+        QStringList items;
+        int asked;
+    } cases[] = {
+        {"GBK", olvy::unicodeToGbk(QStringLiteral("1\t台站\r\n2\t石狮\r\n")), {"台站", "石狮"}, 0},
+        {"UTF-8", QStringLiteral("1\t台站\n2\t中继台\n").toUtf8(), {"台站", "中继台"}, 0},
+        {"a tie", tieList(tie), {tie}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        questions.clear();
+        CFileLoadDlg dlg(FILE_LOAD_STRINGS);
+        ASSERT_TRUE(dlg.TakeFile(writeFile("list.csv", c.bytes)));
+        EXPECT_EQ(run(dlg), 90045);
+        std::vector<uint8_t> expected;
+        ASSERT_TRUE(BuildStringListImage(c.items, &expected));
+        ASSERT_FALSE(m_sim.download().records().empty());
+        EXPECT_EQ(m_sim.download().records().back().data, expected);
+        EXPECT_EQ(questions.size(), c.asked);
+    }
+
+    // Cancel, or Latin-1: nothing reaches the radio.
+    const size_t sent = m_sim.download().records().size();
+    answer.reset();
+    CFileLoadDlg cancelled(FILE_LOAD_STRINGS);
+    ASSERT_TRUE(cancelled.TakeFile(writeFile("list.csv", tieList(tie))));
+    QTest::mouseClick(cancelled.findChild<QPushButton*>("1757"), Qt::LeftButton);
+    EXPECT_FALSE(cancelled.IsBusy());
+    SetEightBitTieAnswerForTests({});
+    m_messages.clear();
+    CFileLoadDlg latin1(FILE_LOAD_STRINGS);
+    const QString path = writeFile("list.csv", QByteArray("1\tOne\r\n2\tZ\xFC\r\n"));
+    ASSERT_TRUE(latin1.TakeFile(path));
+    QTest::mouseClick(latin1.findChild<QPushButton*>("1757"), Qt::LeftButton);
+    EXPECT_EQ(m_messages,
+              QStringList{path + QStringLiteral(" was not read: line 2 (\"2  Z\uFFFD\") reads neither "
+                                                "as UTF-8 nor as GBK text. Save the file as Unicode "
+                                                "text (UTF-16 with a byte-order mark), as UTF-8 or as "
+                                                "GBK, and try again.")});
+    EXPECT_TRUE(latin1.Path().isEmpty());
+    EXPECT_EQ(m_sim.download().records().size(), sent);
 }
 
 // A legacy workbook's sheet "Item" downloads like the text list.

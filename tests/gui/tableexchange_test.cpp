@@ -1,13 +1,17 @@
 // File > Export and File > Import in the main frame, and the character-string dialog.
 
 #include "core/app/ufapp.h"
+#include "core/base/codepage.h"
 #include "core/config/globals.h"
 #include "core/exchange/csvtable.h"
+#include "core/exchange/exchangetestutil.h"
 #include "core/link/bulkdownload.h"
 #include "core/model/machinedata.h"
+#include "core/repeater/repeaterdata.h"
 #include "framefixture.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/exchange/characterstringdlg.h"
+#include "gui/exchange/eightbittiequestion.h"
 #include "gui/pages/channels/analogchaninfofrm.h"
 #include "utf16text.h"
 
@@ -130,6 +134,113 @@ TEST_F(TableExchange, RefusedImportsAndFailedExportsSaySoAndChangeNothing)
               QStringList{text(96152).arg(m_pick, QStringLiteral("cannot create a temporary file in "
                                                                  "%1: No such file or directory")
                                                       .arg(path("no/such/folder")))});
+}
+
+// The export saved again by a spreadsheet as GBK, or by an editor as UTF-8, imports with the
+// names it holds; a tie is asked, and Cancel imports nothing.
+TEST_F(TableExchange, ImportReadsGbkAndUtf8AndAsksATie)
+{
+    m_pick = path("fleet.csv");
+    m_frame->OnExportCsv();
+    QStringList lines = readUtf16(m_pick).split(QStringLiteral("\r\n"));
+    const int analogTitle = 3 + lines[2].split(u'\t')[2].toInt() + 2;
+    QStringList cells = lines[analogTitle + 1].split(u'\t');
+    const int number = cells[0].toInt();
+    const auto named = [&](const QString& name) {
+        QStringList with = lines, row = cells;
+        row[8] = name;
+        with[analogTitle + 1] = row.join(u'\t');
+        return with.join(QStringLiteral("\r\n"));
+    };
+    const auto name = [&] { return QString::fromUtf16(m_image->m_channels[number - 1].Name); };
+    QStringList questions;
+    std::optional<EightBitTie> answer;
+    SetEightBitTieAnswerForTests([&](const QString& q) {
+        questions << q;
+        return answer;
+    });
+    for (const auto& [form, bytes] : {std::pair{"GBK", olvy::unicodeToGbk(named(QStringLiteral("台站")))},
+                                      std::pair{"UTF-8", named(QStringLiteral("中继台")).toUtf8()}}) {
+        SCOPED_TRACE(form);
+        writeFile("fleet.csv", bytes);
+        m_messages.clear();
+        m_frame->OnImportCsv();
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(name(), QStringLiteral("中继台"));
+    EXPECT_TRUE(questions.isEmpty());
+
+    // Cyrillic in UTF-8 reads as common hanzi in GBK.
+    const QString tie = TieName([&](const QString& n) { return named(n).toUtf8(); });
+    const QString tieAsGbk = olvy::gbkToUnicode(tie.toUtf8());
+    writeFile("fleet.csv", named(tie).toUtf8());
+    const QByteArray before = bytes();
+    g_bModified = 0;
+    m_frame->OnImportCsv();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].startsWith(
+        m_pick + QStringLiteral(" is 8-bit text whose bytes read both as GBK and as UTF-8")))
+        << questions[0].toStdString();
+    EXPECT_TRUE(questions[0].contains(tieAsGbk));
+    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(g_bModified, 0);
+    answer = EightBitTie::Utf8;
+    m_frame->OnImportCsv();
+    EXPECT_EQ(name(), tie);
+    answer = EightBitTie::Gbk;
+    m_frame->OnImportCsv();
+    EXPECT_EQ(name(), tieAsGbk);
+    SetEightBitTieAnswerForTests({});
+
+    // Latin-1 is refused naming its line; nothing changes.
+    const QByteArray latin1 = named(QStringLiteral("Caf\u00E9")).toLatin1();
+    writeFile("fleet.csv", latin1);
+    m_messages.clear();
+    const QByteArray kept = bytes();
+    m_frame->OnImportCsv();
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].startsWith(
+        QStringLiteral("%1 was not read: line %2 (\"").arg(m_pick).arg(analogTitle + 2)))
+        << m_messages[0].toStdString();
+    EXPECT_EQ(bytes(), kept);
+}
+
+// The repeater's export saved again as GBK, UTF-8 or UTF-8 with a mark imports through File >
+// Import as the export does.
+TEST_F(TableExchange, RepeaterImportOfAnExportSavedAs8BitText)
+{
+    writeFile("repeater.dat", "[SECTION_MODEL]\ntype=2\nsubtype=1\nmodel=TOVELA_REPEATER\nfreqno=1\n"
+                              "freqmin=400000000\nfreqmax=470000000\n");
+    m_pick = path("repeater.dat");
+    m_frame->OnFileOpen();
+    ASSERT_EQ(g_strModelName, QStringLiteral("RQT6210"));
+    ASSERT_EQ(g_RepeaterData.AddChannel(2), 0);
+    ASSERT_EQ(g_RepeaterData.AddChannel(1), 1);
+    m_pick = path("rep.csv");
+    m_frame->OnExportCsv();
+    const QString exported = readUtf16(m_pick);
+    const QString first = QString::fromUtf16(g_RepeaterData.GetChannel(0)->chn_name) + u',';
+    const QString second = QString::fromUtf16(g_RepeaterData.GetChannel(1)->chn_name) + u',';
+    ASSERT_TRUE(exported.contains(u'\n' + first) && exported.contains(u'\n' + second))
+        << exported.toStdString();
+    const QString text = QString(exported)
+                             .replace(u'\n' + first, QStringLiteral("\n台站,"))
+                             .replace(u'\n' + second, QStringLiteral("\n中继台,"));
+    for (const auto& [form, bytes] :
+         {std::pair{"GBK", olvy::unicodeToGbk(text)}, std::pair{"UTF-8", text.toUtf8()},
+          std::pair{"UTF-8 with a mark", QByteArray("\xEF\xBB\xBF" + text.toUtf8())}}) {
+        SCOPED_TRACE(form);
+        g_RepeaterData.SetSerialNumber(QStringLiteral("other"));
+        writeFile("rep.csv", bytes);
+        m_messages.clear();
+        m_frame->OnImportCsv();
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+        EXPECT_EQ(QString::fromUtf16(g_RepeaterData.GetChannel(0)->chn_name), QStringLiteral("台站"));
+        EXPECT_EQ(QString::fromUtf16(g_RepeaterData.GetChannel(1)->chn_name), QStringLiteral("中继台"));
+        QString serial;
+        g_RepeaterData.GetSerialNumber(&serial);
+        EXPECT_NE(serial, QStringLiteral("other"));
+    }
 }
 
 namespace {
@@ -267,6 +378,71 @@ TEST_F(CharacterStrings, ClosedWithTheEditorOpen)
     QCoreApplication::processEvents();
     ASSERT_TRUE(dlg->Editor()->hasFocus());
     dlg.reset();
+}
+
+// A character-string file saved by a Chinese spreadsheet (GBK, whose bytes here also read as
+// UTF-8) or by an editor opens with the names it holds; a tie is asked; Latin-1 is refused by line.
+TEST_F(CharacterStrings, OpenReadsWhatSpreadsheetsAndEditorsSave)
+{
+    writeReference("CharacterString.csv", 10);
+    CCharacterStringDlg dlg(m_dir.path(), nullptr, chooser());
+    const auto custom = [&dlg] {
+        return QStringList{dlg.Grid()->GetTextMatrix(1, 2), dlg.Grid()->GetTextMatrix(2, 2),
+                           dlg.Grid()->GetTextMatrix(3, 2)};
+    };
+    const auto write = [this](const char* name, const QByteArray& bytes) {
+        m_file = m_dir.filePath(QLatin1String(name));
+        QFile f(m_file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    const auto gbk = [](const char* utf8) { return olvy::unicodeToGbk(QString::fromUtf8(utf8)); };
+
+    write("gbk.csv", gbk("S1\t台站\t30\r\nS2\t一\t30\r\nS3\t石狮\t30\r\n"));
+    dlg.OnOpen();
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+    EXPECT_EQ(custom(), (QStringList{"台站", "一", "石狮"}));
+    write("nonutf8.csv", gbk("S1\t信道\t30\r\nS2\t区域\t30\r\nS3\t联系人\t30\r\n"));
+    dlg.OnOpen();
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+    EXPECT_EQ(custom(), (QStringList{"信道", "区域", "联系人"}));
+
+    // A tie: asked with both readings; Cancel reads nothing, an answer reads that way.
+    QStringList questions;
+    std::optional<EightBitTie> answer;
+    SetEightBitTieAnswerForTests([&](const QString& q) {
+        questions << q;
+        return answer;
+    });
+    const auto tieLine = [](const QString& name) { return (u"S1\t" + name + u"\t30\n").toUtf8(); };
+    const QString tie = TieName(tieLine);
+    write("tie.csv", tieLine(tie));
+    dlg.OnOpen();
+    EXPECT_EQ(questions,
+              QStringList{m_file +
+                          QStringLiteral(" is 8-bit text whose bytes read both as GBK and as "
+                                         "UTF-8, and either may be meant: line 1 reads \"S1  ") +
+                          olvy::gbkToUnicode(tie.toUtf8()) + QStringLiteral("  30\" as GBK and \"S1  ") +
+                          tie + QStringLiteral("  30\" as UTF-8. Which is it? Cancel reads nothing.")});
+    EXPECT_EQ(custom(), (QStringList{"信道", "区域", "联系人"}));
+    answer = EightBitTie::Utf8;
+    dlg.OnOpen();
+    EXPECT_EQ(custom(), (QStringList{tie, "", ""}));
+    SetEightBitTieAnswerForTests({});
+
+    write("latin1.csv", QByteArray("S1\tOne\t30\nS2\tCaf\xE9\t30\n"));
+    dlg.OnOpen();
+    EXPECT_EQ(m_messages,
+              QStringList{m_file + QStringLiteral(" was not read: line 2 (\"S2  Caf\uFFFD  30\") reads "
+                                                  "neither as UTF-8 nor as GBK text. Save the file as "
+                                                  "Unicode text (UTF-16 with a byte-order mark), as "
+                                                  "UTF-8 or as GBK, and try again.")});
+    EXPECT_EQ(custom(), (QStringList{tie, "", ""}));
+
+    // The download dialog's string list reads the GBK file as the dialog does.
+    QStringList items;
+    ASSERT_TRUE(ReadStringListFile(m_dir.filePath(QStringLiteral("gbk.csv")), &items));
+    EXPECT_EQ(items, (QStringList{"台站", "一", "石狮"}));
 }
 
 // OLVY_PAGE_SHOTS=DIR: the dialog with a reference list, in English and Chinese, for a look.

@@ -148,7 +148,9 @@ bool importExchangeFile(const QString& data, const QString& exchange, const QStr
                 ? "two of its lines give two contacts one name, which the contact list holds once"
                 : "the file holds what no table can";
         *error = "cannot import " + exchange.toStdString() + ": " + why;
-        if (status == CsvImportStatus::SameChannelName || status == CsvImportStatus::SameContactName)
+        if (status == CsvImportStatus::NotText)
+            *error = TableTextRefusal(report.read, exchange).toStdString();
+        else if (status == CsvImportStatus::SameChannelName || status == CsvImportStatus::SameContactName)
             *error += " (lines " + std::to_string(report.firstRow) + " and " + std::to_string(report.badRow) +
                       ", the name \"" + report.name.toStdString() + "\")";
         else if (status == CsvImportStatus::Repeated)
@@ -159,6 +161,8 @@ bool importExchangeFile(const QString& data, const QString& exchange, const QStr
                       std::to_string(report.badColumn) + ")";
         return false;
     }
+    if (const QString note = TableTextNote(report.read, exchange); notice && !note.isEmpty())
+        *notice += (notice->empty() ? "" : "\n") + note.toStdString();
     if (notice && report.dropped)
         *notice += (notice->empty() ? "" : "\n") + std::to_string(report.dropped) +
                    " rows of the file were not imported";

@@ -659,12 +659,14 @@ int CsvImportStatusText(CsvImportStatus status)
     case CsvImportStatus::OtherBand:
         return 80018;
     case CsvImportStatus::Unreadable:
+    case CsvImportStatus::NotText:
     case CsvImportStatus::BadContent:
     case CsvImportStatus::Repeated:
     case CsvImportStatus::SameChannelName:
     case CsvImportStatus::SameContactName:
         return 245;
     case CsvImportStatus::Imported:
+    case CsvImportStatus::AskReading:
         break;
     }
     return 0;
@@ -741,11 +743,21 @@ CsvImportStatus ImportCsvTable(CMachineData& image, const CsvTable& table, CsvIm
 }
 
 CsvImportStatus ImportCsvFile(CMachineData& image, CsvTable& table, const QString& path,
-                              CsvImportReport* report)
+                              CsvImportReport* report, EightBitTie tie)
 {
-    if (report)
-        *report = {};
-    if (!table.Load(path))
-        return CsvImportStatus::Unreadable;
-    return ImportCsvTable(image, table, report);
+    CsvImportReport unused;
+    if (!report)
+        report = &unused;
+    *report = {};
+    const bool loaded = table.Load(path, CSV_TABLE_MAX_BYTES, tie);
+    const TableTextRead read = table.TextRead();
+    if (!loaded) {
+        report->read = read;
+        return read.outcome == TableTextRead::Tie       ? CsvImportStatus::AskReading
+               : read.outcome == TableTextRead::NotText ? CsvImportStatus::NotText
+                                                        : CsvImportStatus::Unreadable;
+    }
+    const CsvImportStatus status = ImportCsvTable(image, table, report);
+    report->read = read;
+    return status;
 }

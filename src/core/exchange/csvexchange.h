@@ -10,6 +10,8 @@
 // TAB, every line ends with CR LF; the reader finds each section by adding up the counts before
 // it. Titles and column headers are language texts, so their words follow the user's language.
 
+#include "core/exchange/csvtable.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -18,7 +20,6 @@
 #include <initializer_list>
 
 class CMachineData;
-class CsvTable;
 
 using ExchangeTexts = std::function<QString(int number)>;
 
@@ -54,6 +55,8 @@ private:
 enum class CsvImportStatus : uint8_t {
     Imported,
     Unreadable,      // the file could not be read or holds no text
+    AskReading,      // 8-bit text that reads both as GBK and as UTF-8: which is meant (report.read)
+    NotText,         // neither UTF-8 nor GBK text (report.read names the line)
     UnknownModel,    // the file names no model of the catalogue
     OtherBand,       // another frequency-band number than the image's
     BadContent,      // band limits, version text, a count or a record number the file cannot hold
@@ -71,6 +74,8 @@ struct CsvImportReport {
     int badColumn = 0; // when the header was at fault; Repeated: the later row and its number's column
     int firstRow = 0;  // Repeated: the earlier row
     QString name;      // SameChannelName, SameContactName: the name; the rows as for Repeated
+    // How the file's bytes were read.
+    TableTextRead read;
 };
 // What the user is told after an import: the refusal and where the file went wrong, or how many
 // rows were left out; empty for a whole import.
@@ -83,9 +88,10 @@ QString CsvImportMessage(CsvImportStatus status, const CsvImportReport& report,
 // Afterwards the channel kinds, list counters and list positions agree; an image that mirrors the
 // program state publishes its model state and channel counters.
 CsvImportStatus ImportCsvTable(CMachineData& image, const CsvTable& table, CsvImportReport* report = nullptr);
-// Loads the file into table first (the image's own table in File > Import).
+// Loads the file into table first (the image's own table in File > Import); a tie of 8-bit text is
+// asked (AskReading) or taken as tie says.
 CsvImportStatus ImportCsvFile(CMachineData& image, CsvTable& table, const QString& path,
-                              CsvImportReport* report = nullptr);
+                              CsvImportReport* report = nullptr, EightBitTie tie = EightBitTie::Gbk);
 
 // The readers of the header and of each section, over the image they fill. Each section reader
 // first empties its tables, then takes the rows its title row counts, cut to the table's capacity;

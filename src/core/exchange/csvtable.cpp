@@ -1,27 +1,174 @@
 #include "core/exchange/csvtable.h"
 
+#include "core/base/codepage.h"
+#include "core/config/langfile.h"
 #include "platform/regularfile.h"
 
 #include <QStringDecoder>
 
 namespace {
 
-QString decodeText(const QByteArray& bytes)
+constexpr int kTextNotText = 97310;  // %1 path, %2 line, %3 its text
+constexpr int kTextTie = 97311;      // %1 path, %2 line, %3 as GBK, %4 as UTF-8
+constexpr int kTextTakenGbk = 97314; // the same
+
+// UTF-16 units as they stand: a lone surrogate stays what the file held.
+QString fromUtf16(const char* data, qsizetype size, bool bigEndian)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return decodeText(bytes.mid(3));
-    if (bytes.startsWith("\xFF\xFE"))
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
-                                  (bytes.size() - 2) / 2);
-    // A file another program saved without the mark: its first character is text, not a mark.
-    if (bytes.size() >= 2 && bytes.at(1) == '\0')
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(bytes);
-    return utf8.hasError() ? QString() : text;
+    QString text(size / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto first = static_cast<unsigned char>(data[2 * i]),
+                   second = static_cast<unsigned char>(data[2 * i + 1]);
+        text[i] = QChar(bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first));
+    }
+    return text;
+}
+
+// The text is refused at the line that holds the byte at offset; the line shown as far as it
+// reads as UTF-8.
+QString refuseAt(const QByteArray& bytes, qsizetype offset, TableTextRead* read)
+{
+    const qsizetype begin = bytes.lastIndexOf('\n', offset) + 1;
+    qsizetype end = bytes.indexOf('\n', offset);
+    if (end < 0)
+        end = bytes.size();
+    read->outcome = TableTextRead::NotText;
+    read->line = int(bytes.left(begin).count('\n')) + 1;
+    constexpr int kShown = 60;
+    const QString line = QString::fromUtf8(bytes.mid(begin, end - begin)).trimmed();
+    read->lineText = line.size() > kShown ? line.left(kShown) + u'…' : line;
+    return QString();
+}
+
+// The offset of line (from 1); the end when the bytes hold fewer lines.
+qsizetype lineStart(const QByteArray& bytes, int line)
+{
+    qsizetype at = 0;
+    for (int n = 1; n < line && at < bytes.size(); ++n) {
+        at = bytes.indexOf('\n', at);
+        at = at < 0 ? bytes.size() : at + 1;
+    }
+    return at;
+}
+
+// The offset of the first byte that is no UTF-8; -1 when all are.
+qsizetype firstNonUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decode(bytes);
+    if (!decode.hasError())
+        return -1;
+    // Decoded a line at a time, the first line that fails holds the byte.
+    qsizetype begin = 0;
+    while (begin < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', begin);
+        if (end < 0)
+            end = bytes.size();
+        QStringDecoder line(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = line(QByteArrayView(bytes).sliced(begin, end - begin));
+        if (line.hasError())
+            return begin;
+        begin = end + 1;
+    }
+    return 0;
+}
+
+QString decodeEightBit(const QByteArray& bytes, EightBitTie tie, TableTextRead* read)
+{
+    read->reading = olvy::weighEightBit(bytes.constData(), bytes.size());
+    olvy::EightBitVerdict verdict = read->reading.verdict;
+    // Only bytes that are UTF-8 throughout are read as UTF-8: no character is made up for one.
+    if (verdict == olvy::EightBitVerdict::Utf8 && firstNonUtf8(bytes) >= 0)
+        verdict = olvy::EightBitVerdict::One;
+    bool gbk = false;
+    switch (verdict) {
+    case olvy::EightBitVerdict::Gbk:
+        gbk = true;
+        break;
+    case olvy::EightBitVerdict::Utf8:
+        break;
+    case olvy::EightBitVerdict::Either:
+        if (tie == EightBitTie::Ask) {
+            read->outcome = TableTextRead::Tie;
+            return QString();
+        }
+        gbk = tie == EightBitTie::Gbk;
+        read->gbkTakenInTie = gbk;
+        break;
+    case olvy::EightBitVerdict::Neither:
+        return refuseAt(bytes, lineStart(bytes, read->reading.line), read);
+    case olvy::EightBitVerdict::One: {
+        // Not both: what reads throughout, UTF-8 first; what reads neither way is refused where it
+        // stops reading as GBK.
+        const qsizetype notUtf8 = firstNonUtf8(bytes);
+        if (notUtf8 < 0)
+            break;
+        qsizetype notGbk = -1;
+        olvy::gbkToUnicode(bytes.constData(), bytes.size(), &notGbk);
+        if (notGbk >= 0)
+            return refuseAt(bytes, std::max(notUtf8, notGbk), read);
+        gbk = true;
+        break;
+    }
+    }
+    return gbk ? olvy::gbkToUnicode(bytes) : QString::fromUtf8(bytes);
 }
 
 } // namespace
+
+QString DecodeTableText(const QByteArray& bytes, EightBitTie tie, TableTextRead* read)
+{
+    *read = {};
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        const QByteArray rest = bytes.mid(3);
+        if (const qsizetype bad = firstNonUtf8(rest); bad >= 0)
+            return refuseAt(bytes, bad + 3, read);
+        return QString::fromUtf8(rest);
+    }
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return fromUtf16(bytes.constData() + 2, bytes.size() - 2, bytes.at(0) == '\xFE');
+    // A file another program saved without the mark: its first character is text, not a mark.
+    if (bytes.size() >= 2 && bytes.at(1) == '\0')
+        return fromUtf16(bytes.constData(), bytes.size(), false);
+    return decodeEightBit(bytes, tie, read);
+}
+
+namespace {
+
+// A line as a message shows it: a TAB widens to a column's width there, so cells stand apart by
+// two blanks.
+QString shownLine(QString line)
+{
+    return line.replace(u'\t', QStringLiteral("  "));
+}
+
+QString readingText(int number, const TableTextRead& read, const QString& path)
+{
+    return olvy::withArgs(olvy::langString(number),
+                          {path, QString::number(read.reading.line), shownLine(read.reading.gbkLine),
+                           shownLine(read.reading.utf8Line)});
+}
+
+} // namespace
+
+QString TableTextRefusal(const TableTextRead& read, const QString& path)
+{
+    if (read.outcome != TableTextRead::NotText)
+        return {};
+    return olvy::withArgs(olvy::langString(kTextNotText),
+                          {path, QString::number(read.line), shownLine(read.lineText)});
+}
+
+QString TableTextQuestion(const TableTextRead& read, const QString& path)
+{
+    return read.outcome == TableTextRead::Tie ? readingText(kTextTie, read, path) : QString();
+}
+
+QString TableTextNote(const TableTextRead& read, const QString& path)
+{
+    return read.outcome == TableTextRead::Read && read.gbkTakenInTie ? readingText(kTextTakenGbk, read, path)
+                                                                     : QString();
+}
 
 QByteArray Utf16FileBytes(const QString& text)
 {
@@ -47,25 +194,31 @@ int SplitFields(const QString& line, QStringList& fields, QChar delimiter)
     return int(fields.size());
 }
 
-bool CsvTable::Load(const QString& path, qint64 maxBytes)
+bool CsvTable::Load(const QString& path, qint64 maxBytes, EightBitTie tie)
 {
     Clear();
     m_path.clear();
+    m_read = {};
     QByteArray bytes;
-    if (platform::readRegularFile(path, maxBytes, &bytes) != platform::FileRead::Ok)
+    if (platform::readRegularFile(path, maxBytes, &bytes) != platform::FileRead::Ok) {
+        m_read.outcome = TableTextRead::Unreadable;
         return false;
-    if (!LoadBytes(bytes))
+    }
+    if (!LoadBytes(bytes, tie))
         return false;
     m_path = path;
     return true;
 }
 
-bool CsvTable::LoadBytes(const QByteArray& bytes)
+bool CsvTable::LoadBytes(const QByteArray& bytes, EightBitTie tie)
 {
     Clear();
-    const QString text = decodeText(bytes);
-    if (text.isEmpty())
+    const QString text = DecodeTableText(bytes, tie, &m_read);
+    if (text.isEmpty()) {
+        if (m_read.outcome == TableTextRead::Read)
+            m_read.outcome = TableTextRead::Unreadable;
         return false;
+    }
     int row = 0;
     qsizetype start = 0;
     while (start < text.size()) {

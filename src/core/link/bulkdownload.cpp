@@ -1,6 +1,7 @@
 // Bulk download to a radio, and the files it takes apart.
 #include "core/link/bulkdownload.h"
 
+#include "core/base/log.h"
 #include "core/exchange/csvtable.h"
 #include "core/link/linkframe.h"
 #include "core/model/bytefield.h"
@@ -155,11 +156,16 @@ bool BuildStringListImage(const QStringList& items, std::vector<uint8_t>* out)
     return true;
 }
 
-bool ReadStringListFile(const QString& path, QStringList* items)
+bool ReadStringListFile(const QString& path, QStringList* items, EightBitTie tie, TableTextRead* read)
 {
     // The character-string dialog saves its strings from line 1 on, without a title line.
     CsvTable table;
-    if (!table.Load(path, STRING_FILE_MAX_BYTES))
+    const bool loaded = table.Load(path, STRING_FILE_MAX_BYTES, tie);
+    if (read)
+        *read = table.TextRead();
+    else if (const QString note = TableTextNote(table.TextRead(), path); !note.isEmpty())
+        qCInfo(lcOlvy).noquote() << note;
+    if (!loaded)
         return false;
     items->clear();
     for (int r = 1; !table.GetCell(r, 1).trimmed().isEmpty(); ++r) {

@@ -4,6 +4,7 @@
 // two raw status blocks in which the radio confirms. Also the files these downloads take apart:
 // the firmware trailer, the string list image, the alert tone's WAV header.
 
+#include "core/exchange/csvtable.h"
 #include "core/link/linkcommands.h"
 
 #include <QString>
@@ -79,9 +80,12 @@ int ReadDownloadData(const QString& path, BulkKind kind, std::vector<uint8_t>* o
 // The string list image: (count + 1) x 100 bytes, false (nothing built) for a text over 50
 // characters or more items than the count field holds.
 bool BuildStringListImage(const QStringList& items, std::vector<uint8_t>* out);
-// The items of a UTF-16LE, tab-separated file: from its second row on, column 2 of each row whose
-// column 1 is filled, up to the first row whose column 1 is empty; CR and LF removed, trimmed.
-bool ReadStringListFile(const QString& path, QStringList* items);
+// The items of a tab-separated text file (the character-string file): column 2 of each row from
+// row 1 on whose column 1 is filled, up to the first row whose column 1 is empty; CR and LF
+// removed, trimmed. False when the file was not read; read says how it was read, or why not
+// (a tie of 8-bit text asked when tie is Ask). Without read, a tie taken as GBK goes to the log.
+bool ReadStringListFile(const QString& path, QStringList* items, EightBitTie tie = EightBitTie::Gbk,
+                        TableTextRead* read = nullptr);
 
 // An alert tone or voice prompt: RIFF/WAVE, 8000 samples a second, 16 bits a sample.
 bool IsAcceptedWaveHeader(const uint8_t* header, size_t size);

@@ -459,7 +459,8 @@ QByteArray RepeaterCsvBytes()
     return bytes;
 }
 
-RepeaterCsvStatus ImportRepeaterCsvBytes(const QByteArray& bytes, int* badLine, RepeaterCsvRepeat* repeat)
+RepeaterCsvStatus ImportRepeaterCsvBytes(const QByteArray& bytes, int* badLine, RepeaterCsvRepeat* repeat,
+                                         EightBitTie tie, TableTextRead* read)
 {
     int line = 0;
     if (badLine == nullptr)
@@ -471,11 +472,16 @@ RepeaterCsvStatus ImportRepeaterCsvBytes(const QByteArray& bytes, int* badLine, 
     *repeat = {};
     if (g_pRepeaterIni == nullptr)
         return RepeaterCsvStatus::Unreadable;
-    // The first character is taken for the byte-order mark.
-    QString text;
-    if (bytes.size() >= 2)
-        text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()) + 1,
-                                  bytes.size() / 2 - 1);
+    TableTextRead how;
+    if (read == nullptr)
+        read = &how;
+    const QString text = DecodeTableText(bytes, tie, read);
+    if (read->outcome == TableTextRead::Tie)
+        return RepeaterCsvStatus::AskReading;
+    if (read->outcome == TableTextRead::NotText) {
+        *badLine = read->line;
+        return RepeaterCsvStatus::NotText;
+    }
     Plan plan;
     RepeaterCsvStatus status = ParsePlan(text, &plan, badLine);
     if (status == RepeaterCsvStatus::Imported)
@@ -490,13 +496,14 @@ bool ExportRepeaterCsv(const QString& path, olvy::SaveError* error)
     return olvy::writeFileAtomically(path, RepeaterCsvBytes(), error);
 }
 
-RepeaterCsvStatus ImportRepeaterCsv(const QString& path, int* badLine, RepeaterCsvRepeat* repeat)
+RepeaterCsvStatus ImportRepeaterCsv(const QString& path, int* badLine, RepeaterCsvRepeat* repeat,
+                                    EightBitTie tie, TableTextRead* read)
 {
     // A configuration is a few kilobytes; a huge file is not one.
     QByteArray bytes;
     switch (platform::readRegularFile(path, 4 * 1024 * 1024, &bytes)) {
     case platform::FileRead::Ok:
-        return ImportRepeaterCsvBytes(bytes, badLine, repeat);
+        return ImportRepeaterCsvBytes(bytes, badLine, repeat, tie, read);
     case platform::FileRead::TooLarge:
         return RepeaterCsvStatus::BadContent;
     default:
@@ -510,6 +517,7 @@ int RepeaterCsvStatusText(RepeaterCsvStatus status)
     case RepeaterCsvStatus::OtherModel:
         return 250;
     case RepeaterCsvStatus::Unreadable:
+    case RepeaterCsvStatus::NotText:
     case RepeaterCsvStatus::BadContent:
         return 245;
     case RepeaterCsvStatus::BadValue:
@@ -521,6 +529,7 @@ int RepeaterCsvStatusText(RepeaterCsvStatus status)
     case RepeaterCsvStatus::Repeated:
         return 96509;
     case RepeaterCsvStatus::Imported:
+    case RepeaterCsvStatus::AskReading:
         break;
     }
     return 0;

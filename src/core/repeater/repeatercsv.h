@@ -3,6 +3,8 @@
 // times, eight network settings and the main fields of every channel. UTF-16LE with a byte-order
 // mark, CR LF line ends, every value followed by a comma, no quoting.
 
+#include "core/exchange/csvtable.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,6 +15,8 @@ struct SaveError;
 enum class RepeaterCsvStatus {
     Imported,
     Unreadable,  // the file could not be opened
+    AskReading,  // 8-bit text that reads both as GBK and as UTF-8: which is meant (read says)
+    NotText,     // neither UTF-16 with its mark nor UTF-8 or GBK text (read names the line)
     OtherModel,  // the model line names another model
     BadContent,  // a block or a channel row is missing or malformed
     BadValue,    // a number its field cannot hold (the line is named)
@@ -34,14 +38,18 @@ QByteArray RepeaterCsvBytes();
 // Checks the whole text first; only a text found sound changes the document (then its defaults
 // are filled, and a band of the file becomes the program's model state whole). Anything else
 // leaves the document as it was; badLine (from 1) names the line of a refused value or repeat.
+// The bytes are read as every text table is (DecodeTableText): what Export writes, or the same
+// saved as UTF-8 or GBK; a tie of 8-bit text is asked (AskReading) or taken as tie says.
 RepeaterCsvStatus ImportRepeaterCsvBytes(const QByteArray& bytes, int* badLine = nullptr,
-                                         RepeaterCsvRepeat* repeat = nullptr);
+                                         RepeaterCsvRepeat* repeat = nullptr,
+                                         EightBitTie tie = EightBitTie::Gbk, TableTextRead* read = nullptr);
 
 // Written beside the target and renamed over it; false when that failed, the reason in error
 // when given.
 bool ExportRepeaterCsv(const QString& path, olvy::SaveError* error = nullptr);
 RepeaterCsvStatus ImportRepeaterCsv(const QString& path, int* badLine = nullptr,
-                                    RepeaterCsvRepeat* repeat = nullptr);
+                                    RepeaterCsvRepeat* repeat = nullptr, EightBitTie tie = EightBitTie::Gbk,
+                                    TableTextRead* read = nullptr);
 // The language text number that reports a failed import; 0 for success.
 int RepeaterCsvStatusText(RepeaterCsvStatus status);
 // That text, naming the line where it has a place for it, and what was given twice.

@@ -11,6 +11,7 @@
 #include "gui/controls/controlid.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subedit.h"
+#include "gui/exchange/eightbittiequestion.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -147,8 +148,17 @@ void CCharacterStringDlg::OnOpen()
     if (path.isEmpty())
         return;
     CsvTable opened;
-    if (!opened.Load(path)) {
-        theUi.ShowMessage(LangText(kTextFileNotOpenAt).arg(path));
+    bool loaded = opened.Load(path, CSV_TABLE_MAX_BYTES, EightBitTie::Ask);
+    if (opened.TextRead().outcome == TableTextRead::Tie) {
+        const std::optional<EightBitTie> tie =
+            AskEightBitTie(this, TableTextQuestion(opened.TextRead(), path));
+        if (!tie)
+            return;
+        loaded = opened.Load(path, CSV_TABLE_MAX_BYTES, *tie);
+    }
+    if (!loaded) {
+        const QString refusal = TableTextRefusal(opened.TextRead(), path);
+        theUi.ShowMessage(refusal.isEmpty() ? LangText(kTextFileNotOpenAt).arg(path) : refusal);
         return;
     }
     m_cells->Close();

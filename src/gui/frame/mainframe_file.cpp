@@ -23,6 +23,7 @@
 #include "gui/app/termination.h"
 #include "gui/app/ufui.h"
 #include "gui/app/waitcursor.h"
+#include "gui/exchange/eightbittiequestion.h"
 #include "gui/frame/modeldlg.h"
 #include "gui/link/saveassistdlg.h"
 #include "gui/pages/pageview.h"
@@ -548,9 +549,18 @@ void CMainFrame::OnImportCsv()
         // The file is checked whole before the document changes: a refused file changes nothing.
         int line = 0;
         RepeaterCsvRepeat repeat;
-        const RepeaterCsvStatus status = ImportRepeaterCsv(path, &line, &repeat);
+        TableTextRead read;
+        RepeaterCsvStatus status = ImportRepeaterCsv(path, &line, &repeat, EightBitTie::Ask, &read);
+        if (status == RepeaterCsvStatus::AskReading) {
+            const std::optional<EightBitTie> tie = AskEightBitTie(this, TableTextQuestion(read, path));
+            if (!tie)
+                return;
+            status = ImportRepeaterCsv(path, &line, &repeat, *tie, &read);
+        }
         if (status != RepeaterCsvStatus::Imported) {
-            theUi.ShowMessage(RepeaterCsvStatusMessage(status, line, repeat));
+            theUi.ShowMessage(status == RepeaterCsvStatus::NotText
+                                  ? TableTextRefusal(read, path)
+                                  : RepeaterCsvStatusMessage(status, line, repeat));
             return;
         }
         g_bModified = 1;
@@ -564,8 +574,15 @@ void CMainFrame::OnImportCsv()
     // The import runs on a copy of the data: a file refused half-way changes nothing.
     CsvTable table;
     CsvImportReport report;
-    const CsvImportStatus status = ImportCsvFile(*g_pMachineData, table, path, &report);
-    const QString message = CsvImportMessage(status, report);
+    CsvImportStatus status = ImportCsvFile(*g_pMachineData, table, path, &report, EightBitTie::Ask);
+    if (status == CsvImportStatus::AskReading) {
+        const std::optional<EightBitTie> tie = AskEightBitTie(this, TableTextQuestion(report.read, path));
+        if (!tie)
+            return;
+        status = ImportCsvFile(*g_pMachineData, table, path, &report, *tie);
+    }
+    const QString message = status == CsvImportStatus::NotText ? TableTextRefusal(report.read, path)
+                                                               : CsvImportMessage(status, report);
     if (status != CsvImportStatus::Imported) {
         theUi.ShowMessage(message);
         return;

@@ -10,6 +10,7 @@
 #include "gui/app/langtext.h"
 #include "gui/app/termination.h"
 #include "gui/app/ufui.h"
+#include "gui/exchange/eightbittiequestion.h"
 #include "gui/link/downloadlink.h"
 
 #include <QCloseEvent>
@@ -259,11 +260,25 @@ bool CFileLoadDlg::PrepareData(FileDownloadRequest& request)
             return false;
         QStringList items;
         const QString suffix = QFileInfo(path).suffix().toUpper();
-        // A workbook holds its list in sheet "Item" (.xls, or .xlsx under either name).
-        const bool readable = suffix == QLatin1String("CSV") ? ReadStringListFile(path, &items)
-                              : suffix == QLatin1String("XLS") || suffix == QLatin1String("XLSX")
-                                  ? ReadXlsItemList(path, items)
-                                  : false;
+        bool readable = false;
+        if (suffix == QLatin1String("CSV")) {
+            TableTextRead read;
+            readable = ReadStringListFile(path, &items, EightBitTie::Ask, &read);
+            if (read.outcome == TableTextRead::Tie) {
+                const std::optional<EightBitTie> tie = AskEightBitTie(this, TableTextQuestion(read, path));
+                if (!tie)
+                    return false;
+                readable = ReadStringListFile(path, &items, *tie, &read);
+            }
+            if (read.outcome == TableTextRead::NotText) {
+                m_path->clear();
+                theUi.ShowMessage(TableTextRefusal(read, path));
+                return false;
+            }
+        } else if (suffix == QLatin1String("XLS") || suffix == QLatin1String("XLSX")) {
+            // A workbook holds its list in sheet "Item" (.xls, or .xlsx under either name).
+            readable = ReadXlsItemList(path, items);
+        }
         if (readable && items.size() > STRING_LIST_MAX_ITEMS) {
             m_path->clear();
             ShowText(kTextTooManyStrings);

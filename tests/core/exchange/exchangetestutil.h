@@ -1,6 +1,8 @@
 #pragma once
-// Helpers of the exchange tests: files of given bytes and the python3 spreadsheet modules.
+// Helpers of the exchange tests: files of given bytes, the python3 spreadsheet modules and a name
+// the 8-bit rule finds a tie.
 
+#include "core/base/eightbittext.h"
 #include "testpaths.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 inline void WriteBytes(const QString& path, const QByteArray& bytes)
 {
@@ -55,3 +58,17 @@ inline bool HasPythonModule(const char* module)
 #define NEED_PYTHON_MODULE(m)                                                                                \
     if (!HasPythonModule(m))                                                                                 \
     GTEST_SKIP() << "python3 module " m " is not installed"
+
+// A name whose UTF-8 bytes, put into a file by file, the 8-bit rule finds a true tie of GBK and
+// UTF-8 (Cyrillic in UTF-8 reads as common hanzi in GBK): for the tests of what a reader does
+// with a tie, whichever names the rule weighs alike.
+inline QString TieName(const std::function<QByteArray(const QString& name)>& file)
+{
+    for (const char* name : {"Том", "Яна", "Анна"}) {
+        const QByteArray bytes = file(QString::fromUtf8(name));
+        if (olvy::weighEightBit(bytes.constData(), bytes.size()).verdict == olvy::EightBitVerdict::Either)
+            return QString::fromUtf8(name);
+    }
+    ADD_FAILURE() << "no name the rule finds a tie";
+    return QString();
+}

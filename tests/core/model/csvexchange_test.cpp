@@ -191,7 +191,7 @@ TEST(CsvTable, ReadsRowsAsLinesAndKeepsEveryCellInItsColumn)
         {"last line without line end", Utf16("a\nlast\tcell"), 2, 2, "cell"},
         {"LF only", Utf16("a\tb\nc\td\n"), 2, 2, "d"},
         {"no mark: UTF-16 keeps its first character", Utf16("Ab\tc\r\n", false), 1, 1, "Ab"},
-        {"no mark: UTF-8", QByteArray("Ab\t\xC3\xA9\r\n"), 1, 2, "\xC3\xA9"},
+        {"no mark: UTF-8", QByteArray("Ab\t\xE4\xB8\xAD\r\n"), 1, 2, "\xE4\xB8\xAD"}, // no GBK
         {"blanks stay in the cell", Utf16(" a \t\r\n"), 1, 1, " a "},
         {"row 0", Utf16("a\r\n"), 0, 1, nullptr},
         {"column 0", Utf16("a\r\n"), 1, 0, nullptr},

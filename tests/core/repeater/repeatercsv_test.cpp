@@ -1,4 +1,6 @@
+#include "core/base/codepage.h"
 #include "core/exchange/csvtable.h"
+#include "core/exchange/exchangetestutil.h"
 #include "core/repeater/repeatercsv.h"
 #include "repeaterfixture.h"
 #include "utf16text.h"
@@ -455,4 +457,87 @@ TEST_F(RepeaterCsv, ABlockOrAChannelNameGivenTwiceIsRefusedNamingTheLines)
         "also has and keeps (the file holds fewer channels than the configuration), and the channel "
         "list holds each name once. Rename it in the file, then import the file again. Nothing was "
         "imported.");
+}
+
+namespace {
+
+void NameChannel(int slot, const QString& name)
+{
+    REPEATER_CHANNEL_INFO c = *g_RepeaterData.GetChannel(slot);
+    std::fill(std::begin(c.chn_name), std::end(c.chn_name), u'\0');
+    std::copy(name.utf16(), name.utf16() + name.size(), c.chn_name);
+    g_RepeaterData.SetChannel(c, slot);
+}
+
+QString ChannelName(int slot)
+{
+    return QString::fromUtf16(g_RepeaterData.GetChannel(slot)->chn_name);
+}
+
+} // namespace
+
+// An export saved again by a spreadsheet or an editor as 8-bit text imports as the export does.
+TEST_F(RepeaterCsv, AnExportSavedAsGbkOrUtf8ImportsAsTheExport)
+{
+    NewDocument();
+    NameChannel(0, QStringLiteral("台站"));
+    NameChannel(1, QStringLiteral("中继台"));
+    const QByteArray exported = RepeaterCsvBytes();
+    const QString text = Utf16FileText(exported);
+    const struct {
+        const char* form;
+        QByteArray bytes;
+    } cases[] = {
+        {"GBK", olvy::unicodeToGbk(text)},
+        {"UTF-8", text.toUtf8()},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + text.toUtf8()},
+        {"UTF-16 with a mark", exported},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        NewDocument();
+        ASSERT_EQ(ImportRepeaterCsvBytes(c.bytes), RepeaterCsvStatus::Imported);
+        EXPECT_EQ(ChannelName(0), QStringLiteral("台站"));
+        EXPECT_EQ(ChannelName(1), QStringLiteral("中继台"));
+        EXPECT_EQ(RepeaterCsvBytes(), exported);
+    }
+}
+
+TEST_F(RepeaterCsv, EightBitTextReadsByTheOneRuleOrIsRefusedNamingTheForms)
+{
+    NewDocument();
+    const QString good = CsvText();
+    const QString before = DocumentText();
+
+    // Latin-1: no UTF-8, no GBK.
+    int line = 0;
+    TableTextRead read;
+    const QByteArray latin1 =
+        QString(good).replace(QStringLiteral("Channel 2,"), QStringLiteral("Café,")).toLatin1();
+    EXPECT_EQ(ImportRepeaterCsvBytes(latin1, &line, nullptr, EightBitTie::Gbk, &read),
+              RepeaterCsvStatus::NotText);
+    EXPECT_EQ(line, 12);
+    EXPECT_EQ(DocumentText(), before);
+    const QString refusal = TableTextRefusal(read, QStringLiteral("rep.csv"));
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("rep.csv was not read: line 12 (\"Caf\uFFFD,2,")))
+        << refusal.toStdString();
+    EXPECT_TRUE(
+        refusal.endsWith(QStringLiteral("\") reads neither as UTF-8 nor as GBK text. Save the file as "
+                                        "Unicode text (UTF-16 with a byte-order mark), as UTF-8 or as "
+                                        "GBK, and try again.")))
+        << refusal.toStdString();
+
+    // Cyrillic in UTF-8 reads as common hanzi in GBK: asked, and nothing changes until the answer.
+    const auto withName = [&](const QString& name) {
+        return QString(good).replace(QStringLiteral("Channel 2,"), name + u',').toUtf8();
+    };
+    const QString name = TieName(withName);
+    const QByteArray tie = withName(name);
+    EXPECT_EQ(ImportRepeaterCsvBytes(tie, &line, nullptr, EightBitTie::Ask, &read),
+              RepeaterCsvStatus::AskReading);
+    EXPECT_EQ(read.reading.line, 12);
+    EXPECT_EQ(DocumentText(), before);
+    ASSERT_EQ(ImportRepeaterCsvBytes(tie, &line, nullptr, EightBitTie::Utf8, &read),
+              RepeaterCsvStatus::Imported);
+    EXPECT_EQ(ChannelName(1), name);
 }
