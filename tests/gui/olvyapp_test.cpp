@@ -2,8 +2,8 @@
 #include "core/app/modelrules.h"
 #include "core/app/testfiles.h"
 #include "core/app/ufapp.h"
-#include "core/base/codepage.h"
 #include "core/base/atomicfile.h"
+#include "core/base/codepage.h"
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
 #include "core/config/langfile.h"
@@ -1048,8 +1048,9 @@ TEST_F(OlvyApp, ALastRepeaterFileInGbkThatAlsoReadsAsUtf8OpensAsGbk)
         EXPECT_EQ(g_RepeaterData.Text(u"SECTION_COMMON", u"alias"), c.read);
         ASSERT_EQ(m_messages.size(), 1);
         EXPECT_TRUE(m_messages[0].startsWith(path("site.ini") + " was read as GBK text") &&
-                    m_messages[0].contains(QString("line 9 reads \"alias=" + c.read + "\" as GBK and \"alias=" +
-                                                   QString::fromUtf8(c.alias) + "\" as UTF-8")))
+                    m_messages[0].contains(QString("line 9 reads \"alias=" + c.read +
+                                                   "\" as GBK and \"alias=" + QString::fromUtf8(c.alias) +
+                                                   "\" as UTF-8")))
             << m_messages[0].toStdString();
         app.ExitInstance();
         QDir::setCurrent(m_savedCwd);
@@ -1085,14 +1086,20 @@ TEST_F(OlvyApp, ALastFileASaveCutShortInPlaceNamesItsCopyAtStart)
         // A folder that takes no new file, and a write that fails after its first 4 KiB.
         olvy::setSaveFaultsForTests({.temporary = ENOSPC, .writeLimit = 4096, .writeError = EIO});
         const auto restore = qScopeGuard([] { olvy::setSaveFaultsForTests({}); });
-        ASSERT_FALSE(olvy::writeFileAtomically(path("k.dat"), QByteArray(bytes).replace(0, 1, "\xFF")));
+        // Torn: neither what it held nor what the save was to write.
+        QByteArray other = bytes;
+        other[0] = char(~other[0]);
+        other[other.size() - 1] = char(~other[other.size() - 1]);
+        ASSERT_FALSE(olvy::writeFileAtomically(path("k.dat"), other));
     }
-    const QString copy = olvy::inPlaceCopyOf(path("k.dat"));
-    ASSERT_FALSE(copy.isEmpty());
-    writeFile(QStringLiteral("system.ini"), kPortableIniNoFile + "[file]\nfile_path=" + path("k.dat").toUtf8() + "\n");
+    const olvy::CutShortCopy kept = olvy::cutShortCopyOf(path("k.dat"));
+    ASSERT_FALSE(kept.isNull());
+    writeFile(QStringLiteral("system.ini"),
+              kPortableIniNoFile + "[file]\nfile_path=" + path("k.dat").toUtf8() + "\n");
     ASSERT_TRUE(m_app.InitInstance(m_dir.path()));
-    const QString told = theUf.LoadLangString(CMachineData::kKeptCopyText).arg(path("k.dat"), copy);
-    ASSERT_FALSE(told.isEmpty());
+    const QString told =
+        CMachineData::CutShortCopyMessage(kept, [](int number) { return theUf.LoadLangString(number); });
+    ASSERT_TRUE(told.contains(kept.copy));
     EXPECT_TRUE(m_messages.join(u'|').contains(told)) << m_messages.join(u'|').toStdString();
 }
 
