@@ -562,10 +562,15 @@ TEST_F(InPlaceSaves, TwoFoldersOneNameKeepTheirCopiesApart)
     EXPECT_EQ(olvy::cutShortCopyOf(first).copy, userCopy(first));
     EXPECT_TRUE(olvy::cutShortCopyOf(second).isNull());
     EXPECT_NE(userCopy(first), userCopy(second));
+    olvy::SaveError refused;
     {
         WithoutFileCapabilities asUser;
         EXPECT_TRUE(olvy::writeFileAtomically(second, fresh));
+        // The next save of the first says where its copy is, not why its own folder took none.
+        EXPECT_FALSE(olvy::writeFileAtomically(first, fresh, &refused));
     }
+    EXPECT_EQ(refused.kept.copy, userCopy(first));
+    EXPECT_TRUE(refused.reason.contains(userCopy(first))) << refused.reason.toStdString();
     EXPECT_FALSE(olvy::cutShortCopyOf(first).isNull());
 
     const QString longName = QString(250, QLatin1Char('x'));
