@@ -25,7 +25,9 @@ names=(loaddatafile_fuzz initext_fuzz exchangefile_fuzz xlsxsheet_fuzz loadtempl
   xlssheet_fuzz linkframe_fuzz repeater_fuzz repeatertest_fuzz tuningdump_fuzz tftpserver_fuzz)
 bash scripts/build.sh asan "${names[@]}" datfile || exit 1
 
-# run NAME SECONDS MAX_LEN CORPUS: one fuzzer; its exit status goes to its work folder.
+# run NAME SECONDS MAX_LEN CORPUS: one fuzzer; its exit status goes to its work folder. The bound
+# of 10 s per input holds on busy cores: the slowest kept input (an .xls that ends the .xls reader
+# child eight times) takes about 0.4 s alone and 5 s beside nine busy loops per core.
 run() {
   local name=$1 time=$2 maxlen=$3 corpus=$4 work="$tree/fuzz-run/$1" kept=()
   mkdir -p "$work/artifacts"

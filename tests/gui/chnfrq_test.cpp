@@ -1,4 +1,5 @@
 #include "core/app/navtree.h"
+#include "core/app/ufapp.h"
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
 #include "core/config/langtexts.h"
@@ -259,6 +260,60 @@ TEST_F(ChnFrqPage, InputRules)
     buttons[0]->click();
     EXPECT_EQ(cc->text(), "0");
     EXPECT_EQ(value(2, "cc"), "0");
+}
+
+// The offset takes only what a number of MHz is made of; a text that still is none (pasted, or
+// a frequency with a letter in it) is named and nothing is copied from it.
+TEST_F(ChnFrqPage, CopyButtonsComputeOnlyFromWholeNumbers)
+{
+    openDocument(kThreeKinds);
+    CChnFrq* page = open(0);
+    ASSERT_NE(page, nullptr);
+    auto* offset = control<QLineEdit>(page, CChnFrq::kOffsetId);
+    auto* sendEdit = control<QLineEdit>(page, CChnFrq::kSendId);
+    auto* recvEdit = control<QLineEdit>(page, CChnFrq::kRecvId);
+    offset->selectAll();
+    QTest::keyClicks(offset, "1O");
+    EXPECT_EQ(offset->text(), "1");
+    offset->selectAll();
+    QTest::keyClicks(offset, "-1O");
+    EXPECT_EQ(offset->text(), "-1");
+    control<QPushButton>(page, CChnFrq::kCopyRxId)->click(); // send = receive - 1
+    EXPECT_EQ(sendEdit->text(), "419");
+    EXPECT_EQ(value(0, "send_freq"), "419000000");
+    offset->selectAll();
+    QTest::keyClicks(offset, "+0.5");
+    control<QPushButton>(page, CChnFrq::kCopyTxId)->click(); // receive = send + 0.5
+    EXPECT_EQ(recvEdit->text(), "419.5");
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
+
+    const struct {
+        int edit;
+        const char* text;
+        int button;
+    } refused[] = {
+        {CChnFrq::kOffsetId, "1O", CChnFrq::kCopyTxId}, // pasted past the typing filter
+        {CChnFrq::kOffsetId, "1-", CChnFrq::kCopyRxId},
+        {CChnFrq::kOffsetId, "", CChnFrq::kCopyTxId},
+        {CChnFrq::kSendId, "421.375x", CChnFrq::kCopyTxId},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.text);
+        typeAndLeave(sendEdit, "421.375");
+        typeAndLeave(recvEdit, "411.375");
+        offset->setText("10");
+        Q_EMIT offset->textEdited("10");
+        auto* edit = control<QLineEdit>(page, c.edit);
+        edit->setText(c.text);
+        Q_EMIT edit->textEdited(c.text);
+        const QString send = value(0, "send_freq"), recv = value(0, "recv_freq");
+        m_messages.clear();
+        control<QPushButton>(page, c.button)->click();
+        EXPECT_EQ(m_messages.join(u'|').toStdString(), theUf.LoadLangString(96791).arg(c.text).toStdString());
+        EXPECT_EQ(value(0, "send_freq").toStdString(), send.toStdString());
+        EXPECT_EQ(value(0, "recv_freq").toStdString(), recv.toStdString());
+        EXPECT_EQ(edit->text(), c.text);
+    }
 }
 
 // A channel is held in its document's band, whatever band the program last had (400-470 here).

@@ -1,6 +1,7 @@
 // The production station dialog against the Python stand-in of the production server on
 // 127.0.0.1 and a configuration folder built here.
 #include "core/app/filesizelimit.h"
+#include "core/app/testfiles.h"
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
 #include "core/config/systemini.h"
@@ -15,6 +16,7 @@
 #include "langfixture.h"
 #include "loglines.h"
 #include "mesfake.h"
+#include "nfslockrule.h"
 #include "simlink.h"
 #include "specialfiles.h"
 #include "terminationchild.h"
@@ -409,6 +411,40 @@ TEST_F(MesStation, ALockFileThatCannotBeMadeSaysWhy)
         EXPECT_FALSE(child<QPushButton>(dlg, MesSystemDlg::IDC_EXECUTE)->isEnabled()) << c.name;
         EXPECT_TRUE(s_server->Requests().isEmpty()) << c.name;
     }
+}
+
+// On a share that locks only a file open for writing, a lock file this user may only read is
+// refused naming its owner, whom to ask to let the counter's users write it; the station runs nothing.
+TEST_F(MesStation, ALockFileOnlyReadableOnAShareNamesWhomToAsk)
+{
+    if (!UnderNfsLockRule()) {
+        EXPECT_PASSED_UNDER_NFS_LOCK_RULE(
+            QStringLiteral("MesStation.ALockFileOnlyReadableOnAShareNamesWhomToAsk"));
+        return;
+    }
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the lock file to another user";
+    const QString lockFile = m_dir.filePath(QLatin1String(StationFolderLock::kFileName));
+    const QByteArray name = QFile::encodeName(lockFile);
+    QFile(lockFile).open(QIODevice::WriteOnly);
+    ASSERT_EQ(::chown(name.constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(name.constData(), 0644), 0);
+    const struct passwd* nobody = ::getpwuid(65534);
+    MesSystemDlg dlg;
+    {
+        const WithoutFileCapabilities asUser;
+        dlg.show();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(banner(dlg).toStdString(),
+              theUf.LoadLangString(MesSystemDlg::kTextLockNeedsWriting)
+                  .arg(lockFile, QDir::cleanPath(m_dir.filePath(QStringLiteral("system.ini"))),
+                       nobody ? QString::fromLocal8Bit(nobody->pw_name) : QStringLiteral("65534"),
+                       qt_error_string(EBADF))
+                  .toStdString());
+    EXPECT_FALSE(child<QPushButton>(dlg, MesSystemDlg::IDC_GET_ORDERS)->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(dlg, MesSystemDlg::IDC_EXECUTE)->isEnabled());
+    EXPECT_TRUE(s_server->Requests().isEmpty());
 }
 
 TEST_F(MesStation, KeysAndRadioId)

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -194,6 +195,18 @@ TEST_F(RepeaterTestDlg, TheCheckedChannelIsShownWhicheverNumberTheRepeaterEchoes
         }
     }
     EXPECT_EQ(RepeaterTest::CheckedChannelNumber(4, 17), 17); // neither reading: shown as it came
+}
+
+// The repeater's 8-bit text is GBK: a channel's name in its CHECK answer, and the answer in the log.
+TEST_F(RepeaterTestDlg, TheCheckedChannelsNameIsReadAsGbk)
+{
+    m_sim->setDocument(u"[SECTION_CHN0]\r\nchn_name=中继台\r\ntype=1\r\nsend_freq=422375000\r\n"
+                       u"recv_freq=412375000\r\n");
+    open();
+    check(1);
+    EXPECT_TRUE(infoLines().contains(GetLangTextBuffer("chn_name") + QStringLiteral(": 中继台")))
+        << infoLines().join(u'|').toStdString();
+    EXPECT_TRUE(child<QPlainTextEdit>(CRepeaterTest::IDC_LOG)->toPlainText().contains(u"CHECK1,0,中继台,"));
 }
 
 TEST_F(RepeaterTestDlg, BerInMode2AndTheTransmitterIsNeverLeftKeyed)

@@ -465,14 +465,6 @@ std::vector<long> numbersOf(const std::string& text)
     return numbers;
 }
 
-std::string narrow(const std::u16string& text)
-{
-    std::string out;
-    for (char16_t c : text)
-        out += c < 0x100 ? char(c) : '?';
-    return out;
-}
-
 // The value of key in [section] of an INI text; empty when missing.
 std::string iniValue(const std::string& ini, const std::string& section, const std::string& key)
 {
@@ -584,7 +576,10 @@ std::string RepeaterSim::queryAnswer(const std::string& key) const
 
 std::string RepeaterSim::checkAnswer(int index) const
 {
-    const std::string ini = narrow(document());
+    // The answer is the repeater's 8-bit text: GBK.
+    const std::u16string held = document();
+    const std::string ini =
+        olvy::unicodeToGbk(QStringView(held.data(), qsizetype(held.size()))).toStdString();
     const std::string section = "SECTION_CHN" + std::to_string(index);
     const int echo = m_config.checkEchoesIndex ? 0 : 1;
     char head[32];

@@ -1,5 +1,6 @@
 #include "core/base/atomicfile.h"
 
+#include "core/base/lockopen.h"
 #include "core/base/log.h"
 #include "platform/regularfile.h"
 
@@ -113,11 +114,17 @@ void removeStaleTemporaries(const QByteArray& dir, const QByteArray& prefix)
         if (length != size_t(prefix.size()) + kTemplateXs ||
             std::strncmp(entry->d_name, prefix.constData(), size_t(prefix.size())) != 0)
             continue;
-        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        // Only a regular file is opened, and for writing where this user may: a network share locks
+        // no file open only for reading, which would leave every temporary there for good.
+        struct stat named {};
+        if (::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode))
+            continue;
+        int notWritable = 0;
+        const int fd = openForLocking(dirFd, entry->d_name, O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0,
+                                      &notWritable);
         if (fd < 0)
             continue;
         struct stat info {};
-        struct stat named {};
         if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
             ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
             named.st_ino == info.st_ino && named.st_dev == info.st_dev) {
@@ -220,14 +227,20 @@ bool readAttribute(const QByteArray& path, int fd, const char* name, QByteArray*
 
 // Gives the file of fd the extended attributes of the file at from, its access list among them
 // (system.posix_acl_access): those the new file of a save was not given as it was made. What the
-// file has already of one (a security label its folder gives) counts as given. The names of those
-// it cannot be given, with the reason.
+// file has already of one (a security label its folder gives) counts as given, but for the access
+// list, which is the old file's alone: none where the old file's is its mode (a list its folder's
+// default gave the new file would let in users the file kept out). The names of those it cannot be
+// given, with the reason.
 QStringList copyAttributes(const QByteArray& from, int to, const SaveFaults& faults)
 {
+    static constexpr char kAccessList[] = "system.posix_acl_access";
     QByteArray names;
-    if (!readAttribute(from, -1, nullptr, &names) || names.isEmpty())
-        return {}; // none, or a file system that keeps none
+    if (!readAttribute(from, -1, nullptr, &names))
+        return {}; // a file system that keeps none
     QStringList dropped;
+    if (!names.split('\0').contains(QByteArray(kAccessList)) && ::fremovexattr(to, kAccessList) != 0 &&
+        errno != ENODATA && errno != EOPNOTSUPP)
+        dropped << QStringLiteral("%1 (%2)").arg(QLatin1String(kAccessList), errnoText(errno));
     for (const QByteArray& name : names.split('\0')) {
         if (name.isEmpty())
             continue;

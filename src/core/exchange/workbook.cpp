@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <freexl.h>
 #include <memory>
@@ -512,10 +513,49 @@ ReadStatus readXlsHere(const QString& path, const QString& wanted, int columns, 
     return ReadStatus::Ok;
 }
 
+// The child's answer: the status, the sheet and the sheet names, on the pipe at fd.
+int writeXlsRead(int fd, const QString& path, const QString& wanted, int columns, bool names)
+{
+    Sheet sheet;
+    QStringList list;
+    const ReadStatus status = readXlsHere(path, wanted, columns, &sheet, names ? &list : nullptr);
+    QByteArray bytes;
+    {
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream << quint8(status) << sheet.header << sheet.rows << list;
+    }
+    return olvy::writeAll(fd, bytes) ? 0 : 1;
+}
+
+constexpr char kXlsReaderName[] = "olvy-xls-reader";
+
+// The reader child is this program started again under that name. glibc hands the arguments to
+// the constructors; the first priority a program may use runs it before the program's own
+// start-up, which the child has no use for, and it ends without exit handlers.
+__attribute__((constructor(101))) void xlsReaderEntry(int argc, char** argv, char** /*envp*/)
+{
+    if (argc != 6 || std::strcmp(argv[0], kXlsReaderName) != 0)
+        return;
+    ::_exit(writeXlsRead(std::atoi(argv[1]), QFile::decodeName(argv[2]), QString::fromUtf8(argv[3]),
+                         std::atoi(argv[4]), argv[5][0] == '1'));
+}
+
+QByteArrayList currentEnvironment()
+{
+    QByteArrayList environment;
+    for (char** entry = environ; entry && *entry; ++entry)
+        environment.append(QByteArray(*entry));
+    return environment;
+}
+
 // The .xls library trusts lengths it reads from the file, so a hostile file can make it read past
 // its buffers. It reads in a child process, bounded in time: such a file fails the read, never
-// the program.
-ReadStatus readXls(const QString& path, const QString& wanted, int columns, Sheet* out, QStringList* names)
+// the program. The child is a fresh start of this program, not a copy of the caller: a copy
+// would run the library with whatever locks the caller's other threads held, and in a sanitizer
+// build it would symbolize and report its end as the caller's, seconds per file on a busy
+// machine.
+ReadStatus readXls(int fd, const QString& path, const QString& wanted, int columns, Sheet* out,
+                   QStringList* names)
 {
     {
         QByteArray bytes;
@@ -530,25 +570,43 @@ ReadStatus readXls(const QString& path, const QString& wanted, int columns, Shee
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return ReadStatus::Unreadable;
+    // Everything the child needs is made before the fork: after it, system calls only.
+    QByteArrayList args{kXlsReaderName,  QByteArray::number(fds[1]),  QFile::encodeName(path),
+                        wanted.toUtf8(), QByteArray::number(columns), names ? "1" : "0"};
+    QByteArrayList environment = XlsReaderEnvironment(currentEnvironment());
+    const auto pointers = [](QByteArrayList& list) {
+        std::vector<char*> p;
+        for (QByteArray& item : list)
+            p.push_back(item.data());
+        p.push_back(nullptr);
+        return p;
+    };
+    const std::vector<char*> argv = pointers(args);
+    const std::vector<char*> envp = pointers(environment);
+    const int nullFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     const pid_t child = ::fork();
     if (child < 0) {
         ::close(fds[0]);
         ::close(fds[1]);
+        if (nullFd >= 0)
+            ::close(nullFd);
         return ReadStatus::Unreadable;
     }
     if (child == 0) {
         ::close(fds[0]);
-        Sheet sheet;
-        QStringList list;
-        const ReadStatus status = readXlsHere(path, wanted, columns, &sheet, names ? &list : nullptr);
-        QByteArray bytes;
-        {
-            QDataStream stream(&bytes, QIODevice::WriteOnly);
-            stream << quint8(status) << sheet.header << sheet.rows << list;
-        }
-        // No exit handlers: they belong to the parent.
-        ::_exit(olvy::writeAll(fds[1], bytes) ? 0 : 1);
+        // The pipe and the file the path may name (/proc/self/fd/N) go on into the new program.
+        ::fcntl(fds[1], F_SETFD, 0);
+        if (fd >= 0)
+            ::fcntl(fd, F_SETFD, 0);
+        // A hostile file ending the child is an expected outcome: it says so by its exit alone.
+        if (nullFd >= 0 && fds[1] != STDERR_FILENO && fd != STDERR_FILENO)
+            ::dup2(nullFd, STDERR_FILENO);
+        ::execve("/proc/self/exe", argv.data(), envp.data());
+        // No program to start again (no /proc): the copy reads.
+        ::_exit(writeXlsRead(fds[1], path, wanted, columns, names != nullptr));
     }
+    if (nullFd >= 0)
+        ::close(nullFd);
     ::close(fds[1]);
     QByteArray bytes;
     QDeadlineTimer deadline(std::chrono::seconds(20));
@@ -594,6 +652,30 @@ ReadStatus readXls(const QString& path, const QString& wanted, int columns, Shee
     return ReadStatus(status);
 }
 
+} // namespace
+
+QByteArrayList XlsReaderEnvironment(const QByteArrayList& environment)
+{
+    // Appended: the last setting of a flag wins over the caller's own.
+    static const std::pair<QByteArray, QByteArray> kQuickEnd[] = {
+        {"ASAN_OPTIONS", "symbolize=0:halt_on_error=1:abort_on_error=0:detect_leaks=0:log_path=stderr"},
+        {"UBSAN_OPTIONS", "symbolize=0:print_stacktrace=0:halt_on_error=1:abort_on_error=0:log_path=stderr"},
+    };
+    QByteArrayList out = environment;
+    for (const auto& [name, quick] : kQuickEnd) {
+        const QByteArray prefix = name + '=';
+        auto it =
+            std::find_if(out.begin(), out.end(), [&](const QByteArray& e) { return e.startsWith(prefix); });
+        if (it == out.end())
+            out.append(prefix + quick);
+        else
+            *it += (it->size() > prefix.size() ? ":" : "") + quick;
+    }
+    return out;
+}
+
+namespace {
+
 ReadStatus readAny(const QString& path, const QString& wanted, int columns, Sheet* out, QStringList* names)
 {
     // The libraries open a path themselves: they are handed the regular file opened here, by its
@@ -611,7 +693,7 @@ ReadStatus readAny(const QString& path, const QString& wanted, int columns, Shee
     if (std::memcmp(magic, "PK", 2) == 0)
         return readXlsx(opened, wanted, columns, out, names);
     if (std::memcmp(magic, "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1", 8) == 0)
-        return readXls(opened, wanted, columns, out, names);
+        return readXls(fd, opened, wanted, columns, out, names);
     return ReadStatus::NotAWorkbook;
 }
 

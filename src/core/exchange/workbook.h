@@ -9,6 +9,7 @@
 // entries and their unpacked size are limited, and cells outside 65536 rows by 256 columns are
 // not read.
 
+#include <QByteArrayList>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -54,5 +55,10 @@ QStringList SheetNames(const QString& path);
 // workbook is written. False, with the reason in error, when it cannot be written.
 bool WriteSheet(const QString& path, const QString& sheetName, const QStringList& header,
                 const QList<QStringList>& rows, olvy::SaveError* error = nullptr);
+
+// The environment the .xls reader child is started with: the given one, with the sanitizer
+// runtimes of a sanitizer build told to end the child at its first report, unsymbolized, as the
+// library overrunning on a hostile file is an outcome the reader expects.
+QByteArrayList XlsReaderEnvironment(const QByteArrayList& environment);
 
 } // namespace workbook

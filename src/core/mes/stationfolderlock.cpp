@@ -1,6 +1,7 @@
 #include "core/mes/stationfolderlock.h"
 
 #include "core/base/atomicfile.h"
+#include "core/base/lockopen.h"
 #include "core/config/systemini.h"
 #include "platform/processlist.h"
 
@@ -156,6 +157,7 @@ bool StationFolderLock::Take(const QString& folder)
     m_holder = 0;
     m_holderUser.clear();
     m_lockOwner.clear();
+    m_needsWriting = false;
     m_folder = folder;
     m_error.clear();
     m_errno = 0;
@@ -195,19 +197,23 @@ bool StationFolderLock::Take(const QString& folder)
     };
     const QByteArray path = QFile::encodeName(m_lockPath);
     // Close-on-exec: the test program a station starts must not keep the counter held after it.
-    // Never through a link, never waiting on a pipe or a device. Read only: a lock file another user
-    // made is held as well as one's own. One made here is readable to every user of the counter,
-    // whatever this user's file mode mask.
-    constexpr int kOpen = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
-    int fd = ::open(path.constData(), kOpen);
+    // Never through a link, never waiting on a pipe or a device. Open for writing where this user
+    // may write it, as a network share locks only a file open for writing; for reading where not,
+    // which a local disk locks alike. The hold never writes it. One made here is written by the
+    // group that shares its folder and read by every user, whatever this user's file mode mask, so
+    // that a team holds the counter in turn on a share too.
+    constexpr int kOpen = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    constexpr mode_t kMade = 0664;
+    int writeError = 0;
+    int fd = olvy::openForLocking(AT_FDCWD, path.constData(), kOpen, 0, &writeError);
     for (int tries = 0; fd < 0 && errno == ENOENT && tries < 3; ++tries) {
-        fd = ::open(path.constData(), kOpen | O_CREAT | O_EXCL, 0644);
+        fd = olvy::openForLocking(AT_FDCWD, path.constData(), kOpen | O_CREAT | O_EXCL, kMade, &writeError);
         struct stat made {};
-        if (fd >= 0 && (::fstat(fd, &made) != 0 ||
-                        ((made.st_mode & 0444) != 0444 && ::fchmod(fd, (made.st_mode & 07777) | 0444) != 0)))
+        if (fd >= 0 &&
+            (::fstat(fd, &made) != 0 || ((made.st_mode & 07777) != kMade && ::fchmod(fd, kMade) != 0)))
             return failed(fd, errno);
         if (fd < 0 && errno == EEXIST) // made by another station meanwhile
-            fd = ::open(path.constData(), kOpen);
+            fd = olvy::openForLocking(AT_FDCWD, path.constData(), kOpen, 0, &writeError);
     }
     if (fd < 0) {
         const int error = errno;
@@ -228,8 +234,18 @@ bool StationFolderLock::Take(const QString& folder)
     }
     // An open file description of its own per lock: a second station in this process is refused too.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK)
-            return failed(fd, errno);
+        const int error = errno;
+        // Refused as the file is open for reading only: its owner may let this user write it; a
+        // file system mounted read-only, or an immutable file, has its own reason.
+        if (error == EBADF && writeError != 0) {
+            if (writeError != EACCES)
+                return failed(fd, writeError);
+            m_lockOwner = userName(lock.st_uid);
+            m_needsWriting = true;
+            return failed(fd, error);
+        }
+        if (error != EWOULDBLOCK)
+            return failed(fd, error);
         m_holder = lockHolder(lock, &m_holderUser);
         ::close(fd);
         return false;

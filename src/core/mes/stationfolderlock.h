@@ -4,9 +4,10 @@
 // radios: the hold is a lock file beside the file that keeps the counter, one for each counter
 // file, and a second station finds it held and says so. The system releases the hold when the
 // holding process ends, however it ends. The hold is the one writer of the counter.
-// The hold is the system's lock on the lock file, taken through a descriptor that only reads: the
-// users of a team that share a counter each hold it in turn, whoever made the lock file, which the
-// hold never writes. Who holds it is what the system's lock table says.
+// The hold is the system's lock on the lock file, taken through a descriptor open for writing where
+// this user may write the file (a network share locks no other), for reading where not (a local disk
+// locks it alike): the users of a team that share a counter each hold it in turn, whoever made the
+// lock file, which the hold never writes. Who holds it is what the system's lock table says.
 
 #include "core/base/atomicfile.h"
 
@@ -69,8 +70,12 @@ public:
     // number; empty and 0 otherwise.
     const QString& Error() const { return m_error; }
     int ErrorNumber() const { return m_errno; }
-    // The owner of a lock file this user may not read, as HolderUser() names a user; empty otherwise.
+    // The owner of a lock file this user may not read, or may only read where the system locks only
+    // a file open for writing (LockNeedsWriting()), as HolderUser() names a user; empty otherwise.
     const QString& LockOwner() const { return m_lockOwner; }
+    // The hold was refused as this user may only read the lock file, and the system (an NFS client)
+    // locks only a file open for writing: its owner may let the counter's users write it.
+    bool LockNeedsWriting() const { return m_needsWriting; }
     // The lock file of the counter of the folder last given to Take.
     QString Path() const;
     // The file that keeps the counter: the folder's system.ini, or the file it links to.
@@ -116,6 +121,7 @@ private:
     qint64 m_holder = 0;
     QString m_holderUser;
     QString m_lockOwner;
+    bool m_needsWriting = false;
     QString m_folder;
     QString m_lockPath;
     QString m_counterFile;

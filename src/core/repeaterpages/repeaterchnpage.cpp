@@ -131,6 +131,23 @@ double ChnTypedMhz(const QString& text, QChar decimalSeparator)
     return negative ? -value : value;
 }
 
+std::optional<double> ChnMhzFromText(const QString& text, QChar decimalSeparator)
+{
+    QString typed = text.trimmed();
+    const bool negative = typed.startsWith(u'-');
+    if (negative || typed.startsWith(u'+'))
+        typed.remove(0, 1);
+    if (typed.count(decimalSeparator) > 1 || !FilterChnDigitText(typed, decimalSeparator).ok ||
+        !std::any_of(typed.begin(), typed.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    typed.replace(decimalSeparator, u'.');
+    bool ok = false;
+    const double value = typed.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
 QString FilterCtcssTyping(const QString& text, QChar decimalSeparator)
 {
     QString kept;

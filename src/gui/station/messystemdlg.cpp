@@ -355,9 +355,10 @@ void MesSystemDlg::showEvent(QShowEvent* event)
             ShowResult(kFailed,
                        LangText(kTextCounterIsALock).arg(m_folder->CounterFile(), m_folder->ClashFile()));
         else if (!m_folder->LockOwner().isEmpty())
-            ShowResult(kFailed, LangText(kTextLockUnreadable)
-                                    .arg(m_folder->Path(), m_folder->CounterFile(), m_folder->LockOwner(),
-                                         m_folder->Error()));
+            ShowResult(kFailed,
+                       LangText(m_folder->LockNeedsWriting() ? kTextLockNeedsWriting : kTextLockUnreadable)
+                           .arg(m_folder->Path(), m_folder->CounterFile(), m_folder->LockOwner(),
+                                m_folder->Error()));
         else if (!m_folder->Error().isEmpty())
             ShowResult(kFailed,
                        LangText(kTextFolderUnusable)

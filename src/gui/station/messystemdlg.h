@@ -98,6 +98,8 @@ public:
     static constexpr int kTextCounterSharedBy = 96707;   // %1 the process, %2 its user, %3 the counter's file
     static constexpr int kTextLockUnreadable =
         96708; // %1 the lock file, %2 the counter's file, %3 its owner, %4 why
+    static constexpr int kTextLockNeedsWriting =
+        96709; // %1 the lock file, %2 the counter's file, %3 its owner, %4 why
 
     explicit MesSystemDlg(QWidget* parent = nullptr);
     ~MesSystemDlg() override;

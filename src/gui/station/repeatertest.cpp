@@ -3,6 +3,7 @@
 #include "gui/controls/controlid.h"
 
 #include "core/app/ufapp.h"
+#include "core/base/codepage.h"
 #include "core/config/globals.h"
 #include "core/config/langtexts.h"
 #include "core/link/basesock.h"
@@ -475,7 +476,8 @@ void CRepeaterTest::send(const std::string& line)
 
 void CRepeaterTest::log(const QByteArray& bytes, bool received)
 {
-    QString text = QString::fromLatin1(bytes);
+    // The repeater's 8-bit text is GBK.
+    QString text = olvy::gbkToUnicode(bytes);
     if (received && m_mode == 2 && !text.endsWith(u'\n'))
         text += QStringLiteral("\r\n");
     m_log->moveCursor(QTextCursor::End);
@@ -566,7 +568,7 @@ void CRepeaterTest::ShowChannelCheck(const QByteArray* answer, int sentIndex)
         m_info->addItem(QStringLiteral("%1%2: %3").arg(key(name), QLatin1String(side), value));
     };
     line("chn_no", QString::number(CheckedChannelNumber(sentIndex, info.channel)));
-    line("chn_name", QString::fromLocal8Bit(info.name));
+    line("chn_name", olvy::gbkToUnicode(info.name));
     line("chn_type", info.kind >= 1 && info.kind <= 3 ? t.channelKind[size_t(info.kind - 1)] : QString());
     const QString rx = QString::asprintf("%04f MHz", info.rxFreq / 1e6);
     const QString tx = QString::asprintf("%04f MHz", info.txFreq / 1e6);

@@ -9,6 +9,7 @@
 #include "core/model/machinedata.h"
 #include "core/model/modelstate.h"
 #include "filesizelimit.h"
+#include "nfslockrule.h"
 #include "privatemount.h"
 #include "testfiles.h"
 
@@ -245,7 +246,7 @@ TEST_F(Config, ASaveRemovesTheTemporariesOfKilledSavesOnly)
     const QString alike = prefix + QStringLiteral("a1B2c3x"); // not a name a save makes
     for (const QString& name : {stale, held, other, alike})
         write(name, "half a file");
-    const int heldFd = ::open(QFile::encodeName(m_dir.filePath(held)).constData(), O_RDONLY | O_CLOEXEC);
+    const int heldFd = ::open(QFile::encodeName(m_dir.filePath(held)).constData(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(heldFd, 0);
     ASSERT_EQ(::flock(heldFd, LOCK_EX), 0);
 
@@ -256,6 +257,13 @@ TEST_F(Config, ASaveRemovesTheTemporariesOfKilledSavesOnly)
     expected.sort();
     EXPECT_EQ(left, expected);
     EXPECT_EQ(ini("default", "radio_kind"), QStringLiteral("1"));
+}
+
+// The same on a share that locks only a file open for writing (NFS): the temporaries of killed saves
+// do not stay there for good.
+TEST_F(Config, ASaveRemovesTheTemporariesOfKilledSavesOnAShareToo)
+{
+    EXPECT_PASSED_UNDER_NFS_LOCK_RULE(QStringLiteral("Config.ASaveRemovesTheTemporariesOfKilledSavesOnly"));
 }
 
 // What a save replaces: a file keeps its mode, a link keeps naming the file it named (which gets
@@ -614,6 +622,89 @@ TEST_F(Config, ASaveOverAnotherUsersFileKeepsItsOwnerAndGroup)
         EXPECT_EQ(read(QStringLiteral("radio.dat")), *c.reason ? "new" : "newer");
         EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"radio.dat"});
         error = {};
+    }
+}
+
+namespace {
+
+// An access list as the system keeps it (version 2, then tag, permissions and id of each entry), so
+// that the tests need no acl tools.
+struct AclEntry {
+    uint16_t tag, perm;
+    uint32_t id;
+};
+enum : uint16_t { kOwner = 0x01, kUser = 0x02, kOwningGroup = 0x04, kMask = 0x10, kOthers = 0x20 };
+QByteArray aclValue(std::initializer_list<AclEntry> entries)
+{
+    QByteArray value(4, '\0');
+    value[0] = 2;
+    for (const AclEntry& e : entries) {
+        const uint32_t id = e.id;
+        const char bytes[8] = {char(e.tag), char(e.tag >> 8), char(e.perm),   char(e.perm >> 8),
+                               char(id),    char(id >> 8),    char(id >> 16), char(id >> 24)};
+        value.append(bytes, 8);
+    }
+    return value;
+}
+
+QByteArray attributeOf(const QString& path, const char* name)
+{
+    QByteArray value(1024, '\0');
+    const ssize_t n =
+        ::getxattr(QFile::encodeName(path).constData(), name, value.data(), size_t(value.size()));
+    return n < 0 ? QByteArray() : value.left(int(n));
+}
+
+} // namespace
+
+// A save through a new file in a folder whose default access list lets user C write: the new file
+// carries exactly the old file's access list, a user it kept out among its entries, or none where
+// the old file's is its mode alone, never what the folder's default gave it.
+TEST_F(Config, ASavedFileKeepsExactlyItsAccessListNotItsFoldersDefault)
+{
+    constexpr uint32_t kUserC = 64103;
+    const QByteArray folder = QFile::encodeName(m_dir.path());
+    const QByteArray folderDefault =
+        aclValue({{kOwner, 7}, {kUser, 6, kUserC}, {kOwningGroup, 5}, {kMask, 7}, {kOthers, 5}});
+    if (::setxattr(folder.constData(), "system.posix_acl_default", folderDefault.constData(),
+                   size_t(folderDefault.size()), 0) != 0)
+        GTEST_SKIP() << "the file system keeps no access lists: " << std::strerror(errno);
+    const struct {
+        const char* what;
+        QByteArray acl; // empty: the mode alone
+        mode_t mode;
+    } cases[] = {
+        {"the mode alone, user C one of the others", {}, 0640},
+        {"user C kept out",
+         aclValue({{kOwner, 6}, {kUser, 0, kUserC}, {kOwningGroup, 4}, {kMask, 4}, {kOthers, 4}}), 0644},
+    };
+    const QString path = m_dir.filePath(QStringLiteral("radio.dat"));
+    const QByteArray name = QFile::encodeName(path);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(QStringLiteral("radio.dat"), "old");
+        ASSERT_FALSE(attributeOf(path, "system.posix_acl_access").isEmpty()) << "the folder's default given";
+        if (c.acl.isEmpty())
+            ASSERT_EQ(::removexattr(name.constData(), "system.posix_acl_access"), 0);
+        else
+            ASSERT_EQ(::setxattr(name.constData(), "system.posix_acl_access", c.acl.constData(),
+                                 size_t(c.acl.size()), 0),
+                      0);
+        ASSERT_EQ(::chmod(name.constData(), c.mode), 0);
+        const QByteArray before = attributeOf(path, "system.posix_acl_access");
+        struct stat old {};
+        ASSERT_EQ(::stat(name.constData(), &old), 0);
+
+        olvy::SaveError error;
+        EXPECT_TRUE(olvy::writeFileAtomically(path, "new", &error)) << error.text().toStdString();
+        struct stat now {};
+        ASSERT_EQ(::stat(name.constData(), &now), 0);
+        EXPECT_NE(now.st_ino, old.st_ino) << "saved through a new file";
+        EXPECT_EQ(attributeOf(path, "system.posix_acl_access").toHex().toStdString(),
+                  before.toHex().toStdString());
+        EXPECT_EQ(now.st_mode & 07777, c.mode);
+        EXPECT_EQ(read(QStringLiteral("radio.dat")), "new");
+        QFile::remove(path);
     }
 }
 

@@ -4,10 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/base/atomicfile.h"
 #include "core/exchange/workbook.h"
@@ -207,6 +210,73 @@ TEST(Workbook, LegacyXlsWithADirectoryNamePastItsFieldIsRefused)
     Sheet sheet;
     EXPECT_EQ(workbook::ReadSheet(path, QStringLiteral("Item"), sheet), ReadStatus::NotAWorkbook);
     EXPECT_TRUE(workbook::SheetNames(path).isEmpty());
+}
+
+// An input the fuzzer found: text lengths that run past their record, which make the .xls
+// library read before a buffer in the reader child. The child's end is expected: the read is
+// refused, and nothing is written where the program reports its own faults.
+TEST(Workbook, LegacyXlsThatEndsTheReaderIsRefusedWithoutAReport)
+{
+    QFile found(TestFixturesDir() + QStringLiteral("/fuzz/xlssheet_fuzz/string-length-past-its-record"));
+    ASSERT_TRUE(found.open(QIODevice::ReadOnly));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hostile.xls"));
+    WriteBytes(path, found.readAll().mid(1));
+    const QString errors = dir.filePath(QStringLiteral("stderr"));
+    const int saved = ::dup(STDERR_FILENO);
+    ASSERT_GE(saved, 0);
+    const int into = ::open(QFile::encodeName(errors).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(into, 0);
+    ::dup2(into, STDERR_FILENO);
+    ::close(into);
+    Sheet sheet;
+    const ReadStatus status = workbook::ReadSheet(path, QStringLiteral("Item"), sheet);
+    const QStringList names = workbook::SheetNames(path);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature) && __has_feature(address_sanitizer)
+    // Only the sanitizer sees the overread; without it the library reads whatever lies there.
+    EXPECT_EQ(status, ReadStatus::NotAWorkbook);
+    EXPECT_TRUE(names.isEmpty());
+#endif
+    QFile written(errors);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll().left(300).toStdString(), "");
+}
+
+// The reader child ends at its first sanitizer report, unsymbolized and without a leak check,
+// whatever the caller's own settings: symbolizing took seconds per file on a busy machine.
+TEST(Workbook, TheXlsReaderChildEndsAtItsFirstReport)
+{
+    const auto flags = [](const QByteArrayList& environment, const QByteArray& name) {
+        QHash<QByteArray, QByteArray> last;
+        for (const QByteArray& entry : environment)
+            if (entry.startsWith(QByteArray(name + "=")))
+                for (const QByteArray& flag : entry.mid(name.size() + 1).split(':'))
+                    if (const qsizetype eq = flag.indexOf('='); eq > 0)
+                        last[flag.left(eq)] = flag.mid(eq + 1);
+        return last;
+    };
+    const QByteArrayList callers[] = {
+        {"PATH=/usr/bin", "ASAN_OPTIONS=symbolize=1:abort_on_error=1:detect_leaks=1:halt_on_error=0",
+         "UBSAN_OPTIONS=print_stacktrace=1:symbolize=1"},
+        {"PATH=/usr/bin", "ASAN_OPTIONS="},
+        {"PATH=/usr/bin"},
+    };
+    for (const QByteArrayList& caller : callers) {
+        SCOPED_TRACE(caller.join(' ').toStdString());
+        const QByteArrayList child = workbook::XlsReaderEnvironment(caller);
+        EXPECT_TRUE(child.contains("PATH=/usr/bin"));
+        const auto asan = flags(child, "ASAN_OPTIONS");
+        EXPECT_EQ(asan.value("symbolize").toStdString(), "0");
+        EXPECT_EQ(asan.value("halt_on_error").toStdString(), "1");
+        EXPECT_EQ(asan.value("abort_on_error").toStdString(), "0");
+        EXPECT_EQ(asan.value("detect_leaks").toStdString(), "0");
+        const auto ubsan = flags(child, "UBSAN_OPTIONS");
+        EXPECT_EQ(ubsan.value("symbolize").toStdString(), "0");
+        EXPECT_EQ(ubsan.value("print_stacktrace").toStdString(), "0");
+        EXPECT_EQ(ubsan.value("halt_on_error").toStdString(), "1");
+    }
 }
 
 TEST(Workbook, OurXlsxIsReadByOthers)

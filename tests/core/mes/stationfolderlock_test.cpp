@@ -1,7 +1,10 @@
 // The production station's hold on its start folder and the radio-ID counter it writes.
 #include "core/app/filesizelimit.h"
+#include "core/app/privatemount.h"
+#include "core/app/testfiles.h"
 #include "core/config/systemini.h"
 #include "core/mes/stationfolderlock.h"
+#include "nfslockrule.h"
 #include "testpaths.h"
 #include "unwritablefile.h"
 
@@ -22,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <pwd.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -90,6 +94,100 @@ TEST(StationFolderLock, ALockFileThatCannotBeMadeSaysWhy)
     EXPECT_FALSE(second.Take(dir.path()));
     EXPECT_TRUE(second.Error().isEmpty());
     EXPECT_EQ(second.Holder(), qint64(::getpid()));
+}
+
+// A lock file a station makes is written by the group that shares its folder and read by every
+// user, whatever the maker's file mode mask. One this user may write is held through a descriptor
+// open for writing; one this user may only read, through one that reads where the system locks
+// that (a local disk), and where it does not (an NFS share) the hold is refused naming the owner,
+// who may let the group write it.
+TEST(StationFolderLock, ALockFileIsHeldOpenForWritingWhereThisUserMayWriteIt)
+{
+    QTemporaryDir dir;
+    for (const mode_t mask : {mode_t(077), mode_t(022), mode_t(002)}) {
+        const mode_t was = ::umask(mask);
+        StationFolderLock lock;
+        const bool held = lock.Take(dir.path());
+        ::umask(was);
+        ASSERT_TRUE(held) << lock.Error().toStdString();
+        struct stat made {};
+        ASSERT_EQ(::stat(QFile::encodeName(lock.Path()).constData(), &made), 0);
+        EXPECT_EQ(made.st_mode & 07777, 0664u) << "file mode mask " << QString::number(mask, 8).toStdString();
+        lock.Release();
+        ASSERT_TRUE(QFile::remove(lock.Path()));
+    }
+
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the lock file to another user";
+    const bool nfs = UnderNfsLockRule();
+    const QString nobody = QString::fromLocal8Bit(::getpwuid(65534) ? ::getpwuid(65534)->pw_name : "65534");
+    const struct {
+        const char* name;
+        gid_t group;
+        mode_t mode;
+        bool held;
+        bool needsWriting;
+        int error;
+    } cases[] = {
+        {"another user's, its group this user's", 0, 0664, true, false, 0},
+        {"another user's, readable to all", 65534, 0644, !nfs, nfs, nfs ? EBADF : 0},
+        {"another user's alone", 65534, 0600, false, false, EACCES},
+    };
+    const QByteArray lockFile = QFile::encodeName(dir.filePath(QLatin1String(StationFolderLock::kFileName)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile(QFile::decodeName(lockFile)).open(QIODevice::WriteOnly);
+        ASSERT_EQ(::chown(lockFile.constData(), 65534, c.group), 0);
+        ASSERT_EQ(::chmod(lockFile.constData(), c.mode), 0);
+        StationFolderLock lock, second;
+        {
+            const WithoutFileCapabilities asUser;
+            EXPECT_EQ(lock.Take(dir.path()), c.held) << lock.Error().toStdString();
+            EXPECT_FALSE(second.Take(dir.path())) << "held twice";
+        }
+        EXPECT_EQ(lock.ErrorNumber(), c.error);
+        EXPECT_EQ(lock.Error(), c.error ? qt_error_string(c.error) : QString());
+        EXPECT_EQ(lock.LockOwner(), c.held ? QString() : nobody);
+        EXPECT_EQ(lock.LockNeedsWriting(), c.needsWriting);
+        EXPECT_EQ(second.Holder(), c.held ? qint64(::getpid()) : 0);
+    }
+}
+
+// A lock file on a file system mounted read-only is held through a descriptor that reads where the
+// system locks that; where it does not, the refusal gives the mount's reason, with no owner to ask.
+TEST(StationFolderLock, ALockFileOnAReadOnlyMountIsRefusedWithTheMountsReason)
+{
+    const QString folder = MountChildFolder();
+    if (folder.isEmpty()) {
+        QTemporaryDir dir;
+        store(dir.path(), QStringLiteral("41"));
+        QFile(dir.filePath(QLatin1String(StationFolderLock::kFileName))).open(QIODevice::WriteOnly);
+        const MountChildEnd end = RunInPrivateMountNamespace(dir.path());
+        EXPECT_MOUNT_CHILD_PASSED(end);
+        return;
+    }
+    const QByteArray mountPoint = QFile::encodeName(folder);
+    ASSERT_EQ(::mount(mountPoint.constData(), mountPoint.constData(), nullptr, MS_BIND, nullptr), 0)
+        << std::strerror(errno);
+    ASSERT_EQ(::mount(nullptr, mountPoint.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0)
+        << std::strerror(errno);
+    const bool nfs = UnderNfsLockRule();
+    StationFolderLock lock;
+    EXPECT_EQ(lock.Take(folder), !nfs) << lock.Error().toStdString();
+    EXPECT_EQ(lock.ErrorNumber(), nfs ? EROFS : 0);
+    EXPECT_TRUE(lock.LockOwner().isEmpty());
+    EXPECT_FALSE(lock.LockNeedsWriting());
+    EXPECT_EQ(lock.LastRadioId(), "41");
+}
+
+// Every guarantee of the hold stands where the system locks only a file open for writing, as an
+// NFS client does: the cases of the hold again, under that rule.
+TEST(StationFolderLock, AllHoldOnAShareThatLocksOnlyFilesOpenForWriting)
+{
+    if (UnderNfsLockRule())
+        return;
+    EXPECT_PASSED_UNDER_NFS_LOCK_RULE(QStringLiteral(
+        "StationFolderLock.*-StationFolderLock.AllHoldOnAShareThatLocksOnlyFilesOpenForWriting"));
 }
 
 // Only the station that holds the folder writes its counter, and only forward, but for the
@@ -559,7 +657,8 @@ namespace {
 // A member of a team that shares a counter, in a process of its own: this test program run as that
 // user for the test that calls TeamMember::Runs first. Its station takes the counter of a start
 // folder and says on its output how that went: "member|held|41" and then "member|stored|42" for the
-// next ID, holding on until its input closes; "member|refused|PID|USER|OWNER|WHY" when it may not.
+// next ID, holding on until its input closes; "member|refused|PID|USER|OWNER|WHY|needs writing"
+// when it may not (the last field empty unless the lock file is refused as it may only be read).
 class TeamMember {
 public:
     TeamMember(const QString& setpriv, uid_t uid, gid_t team, const QString& folder, const char* test)
@@ -616,7 +715,8 @@ public:
         StationFolderLock lock;
         if (!lock.Take(folder)) {
             say({QStringLiteral("refused"), QString::number(lock.Holder()), lock.HolderUser(),
-                 lock.LockOwner(), lock.Error()});
+                 lock.LockOwner(), lock.Error(),
+                 lock.LockNeedsWriting() ? QStringLiteral("needs writing") : QString()});
             return true;
         }
         const RadioIdCounter read = lock.Counter();
@@ -647,7 +747,7 @@ QString userNamed(uid_t uid)
 // system.ini leading to it, each with a file mode mask that keeps their own files to themselves:
 // each holds it in turn whoever made its lock file, and gives the next ID; while one holds it, the
 // other is refused with the holding process and its user named. A lock file its owner keeps from
-// the others is refused naming that owner.
+// the others is refused naming that owner. Run on a share too (the suite under the NFS rule).
 TEST(StationFolderLock, TeamMembersHoldASharedCounterInTurn)
 {
     if (TeamMember::Runs())
@@ -698,20 +798,41 @@ TEST(StationFolderLock, TeamMembersHoldASharedCounterInTurn)
         EXPECT_EQ(holder.Says(), std::string("held|") + t.read);
         EXPECT_EQ(holder.Says(), std::string("stored|") + t.stored);
         TeamMember other(setpriv, t.other, kTeam, t.otherStart, test);
-        EXPECT_EQ(other.Says(),
-                  QStringLiteral("refused|%1|%2||").arg(holder.Pid()).arg(userNamed(t.holder)).toStdString());
+        EXPECT_EQ(
+            other.Says(),
+            QStringLiteral("refused|%1|%2|||").arg(holder.Pid()).arg(userNamed(t.holder)).toStdString());
     }
     EXPECT_EQ(stored(startA), "43");
 
-    // A lock file an earlier version made under a mask that kept it from the others.
+    struct stat made {};
+    ASSERT_EQ(::stat(QFile::encodeName(lockFile).constData(), &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, 0664u) << "the lock file the first station made";
+
+    // A lock file an earlier version made readable to all: held in turn where the system locks a
+    // file open for reading; on a share, the other member is told to ask its owner.
+    ASSERT_TRUE(give(QStringLiteral("team/lineT.ini.mes_station.lock"), kUserA, kTeam, 0644));
+    const bool nfs = UnderNfsLockRule();
+    {
+        TeamMember other(setpriv, kUserB, kTeam, startB, test);
+        if (nfs) {
+            EXPECT_EQ(other.Says(), QStringLiteral("refused|0||%1|%2|needs writing")
+                                        .arg(userNamed(kUserA), qt_error_string(EBADF))
+                                        .toStdString());
+        } else {
+            EXPECT_EQ(other.Says(), "held|43");
+            EXPECT_EQ(other.Says(), "stored|44");
+        }
+    }
+    const std::string last = nfs ? "43" : "44";
+    // One made under a mask that kept it from the others.
     ASSERT_TRUE(give(QStringLiteral("team/lineT.ini.mes_station.lock"), kUserA, kTeam, 0600));
     {
         TeamMember refused(setpriv, kUserB, kTeam, startB, test);
-        EXPECT_EQ(
-            refused.Says(),
-            QStringLiteral("refused|0||%1|%2").arg(userNamed(kUserA), qt_error_string(EACCES)).toStdString());
+        EXPECT_EQ(refused.Says(), QStringLiteral("refused|0||%1|%2|")
+                                      .arg(userNamed(kUserA), qt_error_string(EACCES))
+                                      .toStdString());
         TeamMember owner(setpriv, kUserA, kTeam, startA, test);
-        EXPECT_EQ(owner.Says(), "held|43");
+        EXPECT_EQ(owner.Says(), "held|" + last);
     }
     EXPECT_TRUE(QFileInfo::exists(lockFile));
 }

@@ -64,6 +64,34 @@ TEST(RepeaterChannelPage, BandClampCopyAndColourCode)
     EXPECT_EQ(StepColourCode(7, true), 8);
 }
 
+// What the copy buttons compute from: a number read whole, or nothing.
+TEST(RepeaterChannelPage, MhzReadWhole)
+{
+    const struct {
+        const char* text;
+        char16_t separator;
+        std::optional<double> mhz;
+    } cases[] = {
+        {"10", u'.', 10},
+        {"-10", u'.', -10},
+        {"+2.5", u'.', 2.5},
+        {" 5 ", u'.', 5},
+        {"0,5", u',', 0.5},
+        {".5", u'.', 0.5},
+        {"1O", u'.', std::nullopt},
+        {"1-", u'.', std::nullopt},
+        {"-", u'.', std::nullopt},
+        {"", u'.', std::nullopt},
+        {"1.2.3", u'.', std::nullopt},
+        {"0,5", u'.', std::nullopt},
+        {"--1", u'.', std::nullopt},
+        {"1 0", u'.', std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChnMhzFromText(QString::fromUtf8(c.text), c.separator), c.mhz)
+            << c.text << " with " << char(c.separator);
+}
+
 TEST(RepeaterChannelPage, TypingFilters)
 {
     EXPECT_EQ(FilterChnDigitText(QStringLiteral("43a5"), u'.').kept, QStringLiteral("43"));

@@ -38,6 +38,15 @@ ControlLayout Labelled(int id, int maxLength = 0)
     return {.label = ChnLabel(id), .maxLength = maxLength};
 }
 
+// The offset may be negative; typing takes nothing else a number of MHz is made of.
+ControlLayout OffsetLayout()
+{
+    ControlLayout layout = Labelled(kChnOffset, 7);
+    layout.allowed = kChnOffsetChars;
+    layout.decimalPoint = true;
+    return layout;
+}
+
 PageControl<Chn> Beside(PageControl<Chn> row)
 {
     row.item.beside = true;
@@ -114,7 +123,7 @@ std::vector<RepeaterRow<Chn>> CChnFrq::Rows() const
         {Beside(Group<Chn>(kChnRecvBox, 0)), "rx"},
         {OwnEdit<Chn>(kChnRecv, 0, Labelled(kChnRecv, 10)), "freq"},
         {Item<Chn>(FormItemKind::EndGroup, 0), nullptr},
-        {OwnEdit<Chn>(kChnOffset, 0, Labelled(kChnOffset, 7)), "offset"},
+        {OwnEdit<Chn>(kChnOffset, 0, OffsetLayout()), "offset"},
         {Item<Chn>(FormItemKind::Button, kChnCopyTx), "copytx"},
         {Item<Chn>(FormItemKind::Button, kChnCopyRx), "copyrx"},
         // Any stored squelch but 1 shows as the first entry.
@@ -204,7 +213,10 @@ void CChnFrq::SetUpRules()
         OnTyped(send ? kChnSend : kChnRecv, [this, send] { FrequencyTyped(send); });
         OnFinished(send ? kChnSend : kChnRecv, [this, send] { FrequencyLeft(send); });
     }
-    OnTyped(kChnOffset, [this] { m_offset = TypedMhz(kChnOffset); });
+    OnTyped(kChnOffset, [this] {
+        if (const auto offset = ChnMhzFromText(Form().Text(kChnOffset), theUi.DecimalSep()))
+            m_offset = *offset;
+    });
     OnTyped(kChnColourCode, [this] { StoreNow(); });
     OnTyped(kChnCtcss, [this] { ToneTyped(kChnCtcss); });
     OnTyped(kChnCdcss, [this] { ToneTyped(kChnCdcss); });
@@ -369,9 +381,18 @@ void CChnFrq::FrequencyLeft(bool send)
 
 void CChnFrq::CopyFrequency(bool toReceive)
 {
-    m_send = TypedMhz(kChnSend);
-    m_recv = TypedMhz(kChnRecv);
-    m_offset = TypedMhz(kChnOffset);
+    // Copied only from whole numbers: a text read up to its first stray character (a letter O
+    // for a zero, a pasted unit) would give a frequency no one typed.
+    const int fromId = toReceive ? kChnSend : kChnRecv;
+    const std::optional<double> from = ChnMhzFromText(Form().Text(fromId), theUi.DecimalSep());
+    const std::optional<double> offset = ChnMhzFromText(Form().Text(kChnOffset), theUi.DecimalSep());
+    if (!from || !offset) {
+        theUi.ShowMessage(theUf.LoadLangString(96791).arg(Form().Text(from ? kChnOffset : fromId)));
+        return;
+    }
+    (toReceive ? m_send : m_recv) = *from;
+    (toReceive ? m_recv : m_send) = TypedMhz(toReceive ? kChnRecv : kChnSend);
+    m_offset = *offset;
     const RepeaterBand band = m_data.Band();
     const std::optional<double> to =
         CopiedChnFrequency(toReceive ? m_send : m_recv, m_offset, band.min, band.max);
