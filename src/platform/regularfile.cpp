@@ -154,6 +154,20 @@ FileRead readRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes
     return readBytes(path, maxBytes, true, bytes);
 }
 
+FileRead withReadLock(const QString& path, const std::function<void(int fd)>& body)
+{
+    struct stat info {};
+    const Fd fd(openNonBlocking(path, &info));
+    if (fd.get() < 0)
+        return FileRead::CannotOpen;
+    if (!S_ISREG(info.st_mode))
+        return FileRead::NotRegular;
+    if (!lockWholeFile(fd.get(), false))
+        return FileRead::Busy;
+    body(fd.get());
+    return FileRead::Ok;
+}
+
 FileRead readRegularFileHead(const QString& path, qint64 maxBytes, QByteArray* bytes)
 {
     return readBytes(path, maxBytes, false, bytes);

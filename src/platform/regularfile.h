@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace platform {
 
@@ -33,6 +34,10 @@ bool isReadableRegularFile(const QString& path);
 // The whole file when it holds at most maxBytes. The file is read under a shared lock: a save
 // of the program writing it in place (which holds it exclusively) is waited for, never read halfway.
 FileRead readRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes);
+// Runs body with a read-only descriptor of the regular file at path while holding the shared
+// lock readRegularFile reads under: a save writing it in place is waited for, and none starts
+// before body returns. Busy when a save held it longer than a reader waits.
+FileRead withReadLock(const QString& path, const std::function<void(int fd)>& body);
 // At most the first maxBytes of the file, whatever its size.
 FileRead readRegularFileHead(const QString& path, qint64 maxBytes, QByteArray* bytes);
 // The outcome in words, for diagnostics.

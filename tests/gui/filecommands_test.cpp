@@ -631,8 +631,10 @@ TEST_F(FileCommands, APairSavedByHalfStaysUnsaved)
     EXPECT_EQ(g_bModified, 1);
 }
 
-// A save cut short while writing the data file over in place says where the copy of what it held
-// is; the next File > Open of the file names the copy, whether or not what is left loads.
+// A save cut short while writing the data file over in place says why it wrote in place and where
+// the copy of what it held is. Where the file holds neither what it held nor what the save was to
+// write, the next File > Open names the copy, whether or not what is left loads, and so does a
+// save over it in place, which changes nothing; put back as told, it opens without a word.
 TEST_F(FileCommands, ASaveCutShortInPlaceNamesTheCopyAndSoDoesTheNextOpen)
 {
     g_bModified = 1;
@@ -646,24 +648,58 @@ TEST_F(FileCommands, ASaveCutShortInPlaceNamesTheCopyAndSoDoesTheNextOpen)
     const auto restore = qScopeGuard([] { olvy::setSaveFaultsForTests({}); });
     m_frame->OnFileSaveAs();
     olvy::setSaveFaultsForTests({});
-    const QString copy = olvy::inPlaceCopyOf(path("k.dat"));
-    ASSERT_FALSE(copy.isEmpty());
+    const QString copy = path(".k.dat.copy");
     EXPECT_EQ(readFile(copy), old);
+    // The true reason it was written in place.
     EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(4643).arg(
-                              path("k.dat"), QStringLiteral("Input/output error"), copy)});
+                              path("k.dat"), QStringLiteral("Input/output error"), copy,
+                              QStringLiteral("no new file can be made in %1: No space left on device")
+                                  .arg(QFileInfo(path("k.dat")).absolutePath()))});
+    // The same image was saved: what the file holds is whole, and its open says nothing of the copy,
+    // which goes.
+    m_messages.clear();
+    m_frame->OnFileOpen();
+    EXPECT_EQ(m_messages, QStringList{});
+    EXPECT_FALSE(QFileInfo::exists(copy));
 
-    const QString told = theUf.LoadLangString(CMachineData::kKeptCopyText).arg(path("k.dat"), copy);
-    ASSERT_FALSE(told.isEmpty());
+    // Cut where the file then holds neither what it held nor what the save was to write.
+    QByteArray other = old;
+    other[0] = char(~other[0]);
+    other[other.size() - 1] = char(~other[other.size() - 1]);
+    {
+        olvy::setSaveFaultsForTests({.temporary = ENOSPC, .writeLimit = 4096, .writeError = EIO});
+        ASSERT_FALSE(olvy::writeFileAtomically(path("k.dat"), other));
+        olvy::setSaveFaultsForTests({});
+    }
+    const olvy::CutShortCopy kept = olvy::cutShortCopyOf(path("k.dat"));
+    ASSERT_EQ(kept.copy, copy);
+    const QString told =
+        CMachineData::CutShortCopyMessage(kept, [](int number) { return theUf.LoadLangString(number); });
+    ASSERT_TRUE(told.contains(copy));
     m_messages.clear();
     m_frame->OnFileOpen();
     ASSERT_EQ(m_messages.size(), 1);
     EXPECT_TRUE(m_messages[0].endsWith(told)) << m_messages[0].toStdString();
-    // Put back, the file opens as it was, without a word.
-    ASSERT_TRUE(QFile::remove(path("k.dat")) && QFile::rename(copy, path("k.dat")));
+    // A save over it in place is refused with the same words, and changes nothing.
+    m_messages.clear();
+    olvy::setSaveFaultsForTests({.temporary = ENOSPC});
+    g_bModified = 1;
+    m_frame->OnFileSave();
+    olvy::setSaveFaultsForTests({});
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].endsWith(told)) << m_messages[0].toStdString();
+    // Put back as told (its contents copied over the file), the file opens as it was, without a
+    // word, and the copy is gone.
+    {
+        QFile back(path("k.dat"));
+        ASSERT_TRUE(back.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(back.write(readFile(copy)), old.size());
+    }
     m_messages.clear();
     m_frame->OnFileOpen();
     EXPECT_EQ(m_messages, QStringList{});
     EXPECT_EQ(g_strFileName, path("k.dat"));
+    EXPECT_FALSE(QFileInfo::exists(copy));
 }
 
 // A repeater configuration cut short, or in a form the repeater's files do not have, is not

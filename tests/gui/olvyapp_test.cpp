@@ -1243,15 +1243,20 @@ TEST_F(OlvyApp, ALastFileASaveCutShortInPlaceNamesItsCopyAtStart)
         // A folder that takes no new file, and a write that fails after its first 4 KiB.
         olvy::setSaveFaultsForTests({.temporary = ENOSPC, .writeLimit = 4096, .writeError = EIO});
         const auto restore = qScopeGuard([] { olvy::setSaveFaultsForTests({}); });
-        ASSERT_FALSE(olvy::writeFileAtomically(path("k.dat"), QByteArray(bytes).replace(0, 1, "\xFF")));
+        // Torn: neither what it held nor what the save was to write.
+        QByteArray other = bytes;
+        other[0] = char(~other[0]);
+        other[other.size() - 1] = char(~other[other.size() - 1]);
+        ASSERT_FALSE(olvy::writeFileAtomically(path("k.dat"), other));
     }
-    const QString copy = olvy::inPlaceCopyOf(path("k.dat"));
-    ASSERT_FALSE(copy.isEmpty());
+    const olvy::CutShortCopy kept = olvy::cutShortCopyOf(path("k.dat"));
+    ASSERT_FALSE(kept.isNull());
     writeFile(QStringLiteral("system.ini"),
               kPortableIniNoFile + "[file]\nfile_path=" + path("k.dat").toUtf8() + "\n");
     ASSERT_TRUE(m_app.InitInstance(m_dir.path()));
-    const QString told = theUf.LoadLangString(CMachineData::kKeptCopyText).arg(path("k.dat"), copy);
-    ASSERT_FALSE(told.isEmpty());
+    const QString told =
+        CMachineData::CutShortCopyMessage(kept, [](int number) { return theUf.LoadLangString(number); });
+    ASSERT_TRUE(told.contains(kept.copy));
     EXPECT_TRUE(m_messages.join(u'|').contains(told)) << m_messages.join(u'|').toStdString();
 }
 

@@ -17,6 +17,7 @@
 
 #include <QFileInfo>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <sys/stat.h>
 
@@ -149,8 +150,13 @@ TEST_F(Writers, EveryWriterSaysWhyItFailedAndWhatBecameOfTheOldFile)
                 // copy is removed for the next writer, as the user would once done with it.
                 const QString copy = olvy::inPlaceCopyOf(target);
                 ASSERT_FALSE(copy.isEmpty());
-                EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(kTextSaveFailedCopyKept)
-                                                      .arg(target, QLatin1String(c.reason), copy)});
+                EXPECT_EQ(m_messages,
+                          QStringList{
+                              theUf.LoadLangString(kTextSaveFailedCopyKept)
+                                  .arg(target, QLatin1String(c.reason), copy,
+                                       QStringLiteral("no new file can be made in %1: %2")
+                                           .arg(QFileInfo(target).absolutePath(),
+                                                QString::fromLocal8Bit(std::strerror(c.faults.temporary))))});
                 QFile kept(copy);
                 ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
                 EXPECT_EQ(kept.readAll(), before);

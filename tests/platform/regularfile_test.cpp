@@ -1,9 +1,15 @@
 #include "platform/regularfile.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using platform::FileRead;
 
@@ -55,4 +61,62 @@ TEST(RegularFile, ReadsPastASizeOfZero)
     ASSERT_EQ(platform::readRegularFile(QStringLiteral("/proc/self/status"), 1 << 20, &read), FileRead::Ok);
     EXPECT_TRUE(read.contains("\nUmask:")) << read.constData();
     EXPECT_TRUE(read.endsWith('\n'));
+}
+
+// The readers' lock: a reader waits for a save's exclusive hold (from another open of the file,
+// in this process too) and reads what it leaves, readers share theirs, a save's hold waits for
+// readers, and a hold kept past the wait is refused as busy.
+TEST(RegularFile, ReadersWaitForASavesHoldAndShareTheirOwn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("f"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    }
+    const QByteArray name = QFile::encodeName(path);
+    const auto openFd = [&](int flags) { return ::open(name.constData(), flags | O_CLOEXEC); };
+
+    // A save's hold: other holds are refused, a reader waits for it and reads what it leaves.
+    int saver = openFd(O_RDWR);
+    ASSERT_TRUE(platform::lockWholeFile(saver, true, 0));
+    const int other = openFd(O_RDWR);
+    EXPECT_FALSE(platform::lockWholeFile(other, false, 0));
+    EXPECT_FALSE(platform::lockWholeFile(other, true, 0));
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_FALSE(platform::lockWholeFile(other, false, 100));
+    EXPECT_GE(waited.elapsed(), 100);
+    std::atomic<bool> done{false};
+    QByteArray read;
+    FileRead result = FileRead::Failed;
+    std::thread reader([&] {
+        result = platform::readRegularFile(path, 1024, &read);
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(done) << "the reader did not wait for the save's hold";
+    ASSERT_EQ(::pwrite(saver, "new", 3, 0), 3);
+    ::close(saver);
+    reader.join();
+    EXPECT_EQ(result, FileRead::Ok);
+    EXPECT_EQ(read, "new");
+
+    // Readers share: a reader's hold lets another read at once, and keeps a save's hold out.
+    const int firstReader = openFd(O_RDONLY);
+    ASSERT_TRUE(platform::lockWholeFile(firstReader, false, 0));
+    waited.restart();
+    EXPECT_EQ(platform::readRegularFile(path, 1024, &read), FileRead::Ok);
+    EXPECT_LT(waited.elapsed(), platform::kFileLockWaitMs);
+    EXPECT_FALSE(platform::lockWholeFile(other, true, 0));
+    ::close(firstReader);
+    EXPECT_TRUE(platform::lockWholeFile(other, true, 0));
+
+    // Held past the wait: busy.
+    waited.restart();
+    EXPECT_EQ(platform::readRegularFile(path, 1024, &read), FileRead::Busy);
+    EXPECT_GE(waited.elapsed(), platform::kFileLockWaitMs);
+    ::close(other);
 }

@@ -1,6 +1,7 @@
 #include "core/app/savemessage.h"
 
 #include "core/app/ufapp.h"
+#include "core/model/machinedata.h"
 
 #include <QFile>
 #include <cerrno>
@@ -16,9 +17,15 @@ constexpr int kTextPrintoutFailedKept = 96080;
 QString SaveFailureMessage(const QString& path, const olvy::SaveError& error, int keptText,
                            const std::function<QString(int number)>& texts)
 {
-    if (error.damaged && !error.copy.isEmpty())
-        return (texts ? texts(kTextSaveFailedCopyKept) : theUf.LoadLangString(kTextSaveFailedCopyKept))
-            .arg(path, error.reason, error.copy);
+    const auto text = [&texts](int number) { return texts ? texts(number) : theUf.LoadLangString(number); };
+    if (!error.kept.isNull())
+        return text(kTextSaveRefusedForCopy).arg(path) + QStringLiteral("\n\n") +
+               CMachineData::CutShortCopyMessage(error.kept, text);
+    if (error.damaged && !error.copy.isEmpty()) {
+        const QString said =
+            text(kTextSaveFailedCopyKept).arg(path, error.reason, error.copy, error.inPlaceWhy);
+        return error.copyUnseen ? said + QLatin1Char(' ') + text(kTextCopyUnseen) : said;
+    }
     int number = error.damaged ? kTextSaveFailedDamaged : keptText;
     // A failed save leaves what was there, so nothing there now means there was nothing before.
     struct stat info {};
@@ -29,5 +36,7 @@ QString SaveFailureMessage(const QString& path, const olvy::SaveError& error, in
         else if (keptText == kTextPrintoutFailedKept)
             number = kTextPrintoutFailedNothingWritten;
     }
-    return (texts ? texts(number) : theUf.LoadLangString(number)).arg(path, error.reason);
+    if (number == kTextSaveFailedDamaged)
+        return text(number).arg(path, error.reason, error.inPlaceWhy);
+    return text(number).arg(path, error.reason);
 }

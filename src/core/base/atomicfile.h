@@ -10,13 +10,19 @@
 // file system without a free inode), an existing regular file is written in place instead, and
 // that is logged. Only once room for the whole new contents is reserved: a disk without it refuses
 // the save with the old file as it was. Before the first byte is written over, the old contents
-// are kept as a copy of this save's own making (inPlaceCopyName) beside the file, or in the
-// user's own folder for them where the file's folder takes no new file, flushed to disk; it goes
-// once the new contents are. A save cut short (a kill, a crash, a power loss) leaves the copy,
-// which inPlaceCopyOf finds for the next open; one that fails after writing began says where the
-// copy is. Where no copy can be made (a full disk, an unreadable file), the save is refused and the
-// old file stays. While it writes in place a save holds the file's lock exclusively, which readers
-// of the file wait for (platform/regularfile.h): none reads it half written.
+// are kept as a copy beside the file (".NAME.copy"), or in the user's own folder for them where
+// the file's folder takes no new file (named from the file's whole path), with a record of what
+// the save replaces and what it is about to write (size and SHA-256 of each, who and when). Both
+// are written under temporary names, flushed, and only then named, the record first: no unfinished
+// copy is ever found. The copy goes once the new contents are on disk. Whoever reads the file
+// judges a copy left there by what the file holds, under the reader's lock (a running save is
+// waited for): the file holds what the save replaced or what it was to write, or it was replaced
+// by a whole file since, and the copy is stale, removed by whoever may; else that save was cut
+// short, and the copy is what the file held (cutShortCopyOf). A save through a new file retires
+// the copies of the file it replaces. Where no copy can be made (a full disk, an unreadable
+// file), the save is refused and the old file stays. While it writes in place a save holds the
+// file's lock exclusively, which readers of the file wait for (platform/regularfile.h): none reads
+// it half written.
 // A read-only file (no write permission bit, or none for this user) is refused, for root too:
 // replacing it would override the protection its owner gave it. So is a file with other names
 // (hard links): a new file would take this name from them, and writing it in place would not be
@@ -26,6 +32,7 @@
 // written in place as above, which keeps them.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <climits>
@@ -33,11 +40,24 @@
 
 namespace olvy {
 
+// A copy of a file's old contents that a save writing it in place left, and that the file's
+// contents show to be needed: that save was cut short while it wrote the file over.
+struct CutShortCopy {
+    QString file;   // the file the save wrote
+    QString copy;   // where what it held before is kept
+    QString user;   // who made it: a user name, or the number the system has no name for
+    QDateTime made; // when (UTC)
+    bool isNull() const { return copy.isEmpty(); }
+};
+
 // Why a save failed, and what became of the file that was there.
 struct SaveError {
-    QString reason;       // in the system's words: "No space left on device", "not a regular file"
-    bool damaged = false; // it was being written over in place: what it held before may be lost
-    QString copy;         // where what it held before is kept, when damaged
+    QString reason;          // in the system's words: "No space left on device", "not a regular file"
+    bool damaged = false;    // it was being written over in place: what it held before may be lost
+    QString copy;            // where what it held before is kept, when damaged
+    QString inPlaceWhy;      // why it was written in place rather than replaced, when it was
+    bool copyUnseen = false; // the copy is in the saver's own folder: the file's other users cannot be told
+    CutShortCopy kept;       // refused: a save of it cut short left this copy, which must not be lost
     // The reason, with a word when the old file may be damaged: for a log or a tool's output.
     QString text() const;
 };
@@ -59,13 +79,22 @@ QString saveTarget(const QString& path);
 // crosses it with EFBIG ("File too large"), which the writer reports, instead of ending the process.
 void ignoreFileSizeLimitSignal();
 
-// The name of the copy a save writing the file of fileName in place keeps of its old contents:
-// ".NAME.copy-DEVICE-INODE" (hex; NAME cut to fit), bound to that file and no other.
-QString inPlaceCopyName(const QString& fileName, quint64 device, quint64 inode, long nameMax = NAME_MAX);
+// The name of the copy kept beside the file of fileName while a save writes it in place:
+// ".NAME.copy", NAME cut and marked with a digest of the whole name where that would not fit the
+// folder together with its record (inPlaceRecordName).
+QString inPlaceCopyName(const QString& fileName, long nameMax = NAME_MAX);
+// The name of that copy in userCopyFolder(), of the file at absolutePath: a digest of the whole
+// path, then the file's name as far as it fits.
+QString userCopyName(const QString& absolutePath, long nameMax = NAME_MAX);
+// The name of the record kept with a copy of copyName.
+QString inPlaceRecordName(const QString& copyName);
 // The folder for those copies where the file's own folder takes no new file: the user's own.
 QString userCopyFolder();
-// The copy of path's old contents that a save cut short while writing it in place left, beside it
-// or in userCopyFolder(); empty when there is none.
+// The copy a save cut short while it wrote path in place left, judged after taking the reader's
+// lock on path; null when there is none. Stale copies met on the way are removed where this user
+// may, and said to no one.
+CutShortCopy cutShortCopyOf(const QString& path);
+// Its copy's path alone.
 QString inPlaceCopyOf(const QString& path);
 
 // The prefix of the temporary files of a target's name in a folder whose names hold at most
@@ -106,6 +135,12 @@ struct SaveFaults {
     // Runs after each 4 KiB written in place (the count so far), once the copy is kept.
     std::function<void(qint64 written)> writingInPlace;
     QStringList refusedAttributes; // extended attributes a new file cannot be given (EPERM)
+    // Runs at each step of keeping the copy before writing in place: after its first 64 KiB is
+    // written under its temporary name (CopyWriting), once it is named (CopyKept), and once the
+    // last new byte is written, before the file is cut to length and flushed (Written).
+    enum class Step { CopyWriting, CopyKept, Written };
+    std::function<void(Step)> inPlaceStep;
+    int userCopyFolder = 0; // making a copy in the user's folder fails so
 };
 void setSaveFaultsForTests(const SaveFaults& faults);
 

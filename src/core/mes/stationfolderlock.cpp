@@ -337,6 +337,12 @@ CounterOutcome StationFolderLock::CheckCounter()
     const CounterOutcome held = checkHold();
     if (!held)
         return held;
+    // A counter a save cut short while writing it over may be torn: no ID is given from it.
+    if (const olvy::CutShortCopy kept = olvy::cutShortCopyOf(m_counterFile); !kept.isNull()) {
+        CounterOutcome out{Fault::CopyKept, kept.copy};
+        out.kept = kept;
+        return out;
+    }
     const RadioIdCounter counter = Counter();
     if (counter.state == RadioIdCounter::State::NoId)
         return {Fault::NoId, counter.text};
@@ -360,6 +366,12 @@ CounterOutcome StationFolderLock::StoreRadioId(uint32_t id, const RadioIdCounter
     const CounterOutcome held = checkHold();
     if (!held)
         return held;
+    // A counter a save cut short while writing it over may be torn: no ID is given from it.
+    if (const olvy::CutShortCopy kept = olvy::cutShortCopyOf(m_counterFile); !kept.isNull()) {
+        CounterOutcome out{Fault::CopyKept, kept.copy};
+        out.kept = kept;
+        return out;
+    }
     // A counter that is no ID says nothing of the IDs given: it is not written over.
     const RadioIdCounter counter = Counter();
     if (counter.state == RadioIdCounter::State::NoId)

@@ -9,6 +9,8 @@
 // locks it alike): the users of a team that share a counter each hold it in turn, whoever made the
 // lock file, which the hold never writes. Who holds it is what the system's lock table says.
 
+#include "core/base/atomicfile.h"
+
 #include <QString>
 #include <cstdint>
 #include <mutex>
@@ -31,13 +33,15 @@ struct RadioIdCounter {
 
 // Why no radio ID can be stored: the counter is not held, it holds no radio ID (reason: its text),
 // its file cannot be written (reason: the system's words), the hold's lock file was removed or
-// replaced, the counter's file was moved or removed, or the counter no longer holds what this
-// station read (reason: what it holds now).
+// replaced, the counter's file was moved or removed, the counter no longer holds what this
+// station read (reason: what it holds now), or a save of its file was cut short while it wrote it
+// over (kept: the copy of what it held before), so what it holds may be torn.
 struct CounterOutcome {
-    enum class Fault { None, NotHeld, NoId, NotWritable, HoldLost, CounterMoved, CounterChanged };
+    enum class Fault { None, NotHeld, NoId, NotWritable, HoldLost, CounterMoved, CounterChanged, CopyKept };
     Fault fault = Fault::None;
     QString reason;
     RadioIdCounter counter; // a store's success: what the counter holds now
+    olvy::CutShortCopy kept;
     explicit operator bool() const { return fault == Fault::None; }
 };
 

@@ -377,19 +377,25 @@ QString CMachineData::LoadFailureMessage(const std::function<QString(int)>& text
                                                           : QStringList{m_failure.node} + m_failure.values);
 }
 
+QString CMachineData::CutShortCopyMessage(const olvy::CutShortCopy& kept,
+                                          const std::function<QString(int)>& text)
+{
+    const QString words = text ? text(kKeptCopyText) : QString();
+    const QStringList args{kept.file, kept.copy, kept.user,
+                           kept.made.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))};
+    return words.isEmpty() ? QStringLiteral("A save of %1 by %3 at %4 was cut short while it was written "
+                                            "over: what the file held before that save is kept in %2.")
+                                 .arg(args[0], args[1], args[2], args[3])
+                           : olvy::withArgs(words, args);
+}
+
 QString CMachineData::KeptCopyMessage(const QString& dataFile, const std::function<QString(int)>& text)
 {
     QStringList said;
-    const QString words = text ? text(kKeptCopyText) : QString();
     for (const QString& file : {dataFile, JsonPathBeside(dataFile)}) {
-        const QString copy = olvy::inPlaceCopyOf(file);
-        if (copy.isEmpty())
-            continue;
-        said << (words.isEmpty()
-                     ? QStringLiteral("A save of %1 was cut short while it was written over: what "
-                                      "it held before is kept in %2.")
-                           .arg(file, copy)
-                     : olvy::withArgs(words, {file, copy}));
+        const olvy::CutShortCopy kept = olvy::cutShortCopyOf(file);
+        if (!kept.isNull())
+            said << CutShortCopyMessage(kept, text);
     }
     return said.join(QStringLiteral("\n\n"));
 }

@@ -227,12 +227,16 @@ public:
     static constexpr int kTooManyRecordsText = 96124; // more than %2
     static constexpr int kJsonBesideText = 96120;     // %1 the document, %2 why
     static constexpr int kJsonDefaultsText = 96465;   // %1 the document, %2 the keys
-    static constexpr int kKeptCopyText = 4641;        // %1 the file, %2 where its copy is
+    // %1 the file, %2 where its copy is, %3 who made it, %4 when
+    static constexpr int kKeptCopyText = 4641;
     static constexpr int kBeingSavedText = 4642;
     // What a user opening dataFile is told of the copies a save cut short while writing it (or the
     // document beside it) in place left of what it held, in the words of text (English without
     // them); empty when there are none.
     static QString KeptCopyMessage(const QString& dataFile, const std::function<QString(int)>& text);
+    // The words for one such copy.
+    static QString CutShortCopyMessage(const olvy::CutShortCopy& kept,
+                                       const std::function<QString(int)>& text);
 
     // The model state the image's defaults or load set; its sections read it.
     const ModelState& Model() const { return m_model; }

@@ -87,6 +87,10 @@ QString counterFailure(const CounterOutcome& outcome, uint32_t id, const QString
         return LangText(MesSystemDlg::kTextHoldLost).arg(outcome.reason);
     if (outcome.fault == Fault::CounterMoved)
         return LangText(MesSystemDlg::kTextCounterMoved).arg(outcome.reason);
+    if (outcome.fault == Fault::CopyKept)
+        return LangText(MesSystemDlg::kTextCounterCopyKept)
+            .arg(QString::number(id), file, outcome.kept.copy, outcome.kept.user,
+                 outcome.kept.made.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
     if (outcome.fault == Fault::CounterChanged)
         return LangText(MesSystemDlg::kTextCounterChanged).arg(file, outcome.reason, QString::number(id));
     return LangText(MesSystemDlg::kTextIdNotStored).arg(QString::number(id), file, outcome.reason);

@@ -83,6 +83,7 @@ public:
     static constexpr int kTextMoveRetryLost = 96142;
     static constexpr int kTextMoveDiscardLost = 96340;
     static constexpr int kTextIdNotStored = 96300;     // %1 the ID, %2 the counter's file, %3 why
+    static constexpr int kTextCounterCopyKept = 96304; // %3 the copy, %4 who made it, %5 when
     static constexpr int kTextCounterNoId = 96301;     // %1 the counter's file, %2 what it holds
     static constexpr int kTextCounterShared = 96302;   // %1 the process, %2 the counter's file
     static constexpr int kTextCounterHardLink = 96303; // %1 the counter's file

@@ -466,11 +466,14 @@ TEST_F(Config, WritingInPlaceStartsOnlyWithRoomAndSaysWhenTheOldFileMayBeDamaged
         if (c.damaged) {
             EXPECT_EQ(readFile(error.copy), old);
             EXPECT_EQ(olvy::inPlaceCopyOf(path), error.copy);
-            left.prepend(QFileInfo(error.copy).fileName());
+            left = QStringList{QFileInfo(error.copy).fileName(),
+                               olvy::inPlaceRecordName(QFileInfo(error.copy).fileName()), "radio.dat"};
         }
         EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), left);
-        if (c.damaged)
+        if (c.damaged) {
             QFile::remove(error.copy);
+            QFile::remove(olvy::inPlaceRecordName(error.copy));
+        }
     }
 
     // The same for real: a folder that takes no new file, and a file size limit below the new

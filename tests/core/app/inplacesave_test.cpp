@@ -1,8 +1,10 @@
+#include "core/app/savemessage.h"
 #include "core/base/atomicfile.h"
 #include "core/model/datafilecheck.h"
 #include "core/model/machinedata.h"
 #include "platform/regularfile.h"
 #include "testfiles.h"
+#include "testpaths.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -30,6 +32,17 @@ constexpr uid_t kUserB = 4202;
 constexpr gid_t kTeam = 4200;
 // As long as a child's part may take on 2 busy cores.
 constexpr int kChildMs = 30000;
+
+// A text as the shipped English file has it.
+QString englishText(int number)
+{
+    QFile table(TestResDir() + QStringLiteral("/texts.tsv"));
+    if (table.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : table.readAll().split('\n'))
+            if (line.startsWith(QByteArray(QByteArray::number(number) + '\t')))
+                return QString::fromUtf8(line.split('\t').value(1));
+    return QString();
+}
 
 QByteArray filled(char c, int size)
 {
@@ -95,11 +108,20 @@ protected:
         StartDirTest::TearDown();
     }
     QString path(const char* name) const { return m_dir.filePath(QLatin1String(name)); }
-    QString copyName(const QString& file) const
+    static QString copyName(const QString& file)
     {
-        const struct stat info = statOf(file);
         return QFileInfo(file).absolutePath() + QLatin1Char('/') +
-               olvy::inPlaceCopyName(QFileInfo(file).fileName(), info.st_dev, info.st_ino);
+               olvy::inPlaceCopyName(QFileInfo(file).fileName());
+    }
+    static QString userCopy(const QString& file)
+    {
+        return olvy::userCopyFolder() + QLatin1Char('/') +
+               olvy::userCopyName(QFileInfo(file).absoluteFilePath());
+    }
+    // The names in folder, hidden ones too.
+    static QStringList entries(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
     }
 
     QByteArray m_state;
@@ -143,16 +165,39 @@ TEST_F(InPlaceSaves, ASaveCutShortInATeamFolderLeavesWhatTheFileHeldInACopyTheNe
     EXPECT_EQ(kept.st_gid, kTeam);
     EXPECT_EQ(kept.st_mode & 07777, 0660u);
     EXPECT_EQ(kept.st_mtim.tv_sec, before.st_mtim.tv_sec);
-    EXPECT_TRUE(CMachineData::KeptCopyMessage(file, nullptr).contains(copy));
-    // A, whose file it is, can put the copy back.
-    EXPECT_EQ(
-        inChild(kUserA,
-                [&] { return ::rename(QFile::encodeName(copy).constData(), name.constData()) == 0 ? 0 : 1; }),
-        0);
+    const QString said = CMachineData::KeptCopyMessage(file, nullptr);
+    EXPECT_TRUE(said.contains(copy) && said.contains(QStringLiteral("by 4202"))) << said.toStdString();
+    // A, whose file it is, puts it back as told (cp), in a sticky folder where A cannot remove B's
+    // copy; then saves it whole, often under the cut file's inode number: the copy is stale all
+    // along, said to no one, and holds up no save. Whoever may, removes it.
+    ASSERT_EQ(::chmod(QFile::encodeName(team).constData(), 03775), 0);
+    const auto opensSilently = [&] { return CMachineData::KeptCopyMessage(file, nullptr).isEmpty() ? 0 : 1; };
+    EXPECT_EQ(inChild(kUserA,
+                      [&] {
+                          QFile back(file);
+                          return back.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                                         back.write(readFile(copy)) == old.size()
+                                     ? opensSilently()
+                                     : 2;
+                      }),
+              0);
     EXPECT_EQ(readFile(file), old);
-    EXPECT_TRUE(olvy::inPlaceCopyOf(file).isEmpty());
+    for (int save = 0; save < 4; ++save)
+        EXPECT_EQ(inChild(kUserA,
+                          [&] {
+                              return olvy::writeFileAtomically(file, filled(char('a' + save), 20000))
+                                         ? opensSilently()
+                                         : 2;
+                          }),
+                  0)
+            << save;
+    EXPECT_TRUE(QFileInfo::exists(copy)) << "A may not remove B's copy in a sticky folder";
+    EXPECT_EQ(inChild(kUserB, [&] { return opensSilently() == 0 && !QFileInfo::exists(copy) ? 0 : 1; }), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(team).constData(), 02775), 0);
+    writeFile(file, old);
 
-    // A copy left by another save cut short keeps the file from being written over in place.
+    // A file under the copy's name that no save made is left alone, and the copy goes elsewhere:
+    // here nowhere (B has no folder of its own that it may write), so the file is not written.
     ASSERT_EQ(::chown(name.constData(), kUserA, kTeam), 0);
     writeFile(copyName(file), "kept before");
     const int refused = inChild(kUserB, [&] {
@@ -169,7 +214,7 @@ TEST_F(InPlaceSaves, ASaveCutShortInATeamFolderLeavesWhatTheFileHeldInACopyTheNe
     EXPECT_EQ(inChild(kUserB, [&] { return olvy::writeFileAtomically(file, fresh) ? 0 : 1; }), 0);
     EXPECT_EQ(readFile(file), fresh);
     EXPECT_EQ(statOf(file).st_uid, kUserA);
-    EXPECT_EQ(QDir(team).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"k.dat"});
+    EXPECT_EQ(entries(team), QStringList{"k.dat"});
 }
 
 // Where no copy can be made the file is not written over in place: a full disk, a name for the
@@ -189,10 +234,14 @@ TEST_F(InPlaceSaves, NoCopyNoWritingInPlaceAndAFolderWithoutRoomKeepsItInTheUser
         const char* reason;
     } cases[] = {
         {"a full disk",
-         {.temporary = ENOSPC, .copy = ENOSPC},
+         {.temporary = ENOSPC, .copy = ENOSPC, .userCopyFolder = ENOSPC},
          false,
-         "no copy of what it holds can be kept before it is written in place (No space left on device)"},
-        {"a link put under the copy's name", {.temporary = ENOSPC}, true, "a copy of what it held before"},
+         "no copy of what it holds can be kept before it is written in place (beside it: No space left "
+         "on device; in "},
+        {"a link put under the copy's name",
+         {.temporary = ENOSPC, .userCopyFolder = EACCES},
+         true,
+         "no copy of what it holds can be kept before it is written in place (beside it: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -203,6 +252,10 @@ TEST_F(InPlaceSaves, NoCopyNoWritingInPlaceAndAFolderWithoutRoomKeepsItInTheUser
         EXPECT_FALSE(olvy::writeFileAtomically(file, fresh, &error));
         olvy::setSaveFaultsForTests({});
         EXPECT_TRUE(error.reason.startsWith(QLatin1String(c.reason))) << error.reason.toStdString();
+        // The reason of each place, the user's own folder's too.
+        EXPECT_TRUE(error.reason.contains(QStringLiteral("olvy/copies: ") +
+                                          QString::fromLocal8Bit(std::strerror(c.faults.userCopyFolder))))
+            << error.reason.toStdString();
         EXPECT_FALSE(error.damaged);
         EXPECT_EQ(readFile(file), old);
         EXPECT_EQ(readFile(victim), "not the program's");
@@ -214,7 +267,7 @@ TEST_F(InPlaceSaves, NoCopyNoWritingInPlaceAndAFolderWithoutRoomKeepsItInTheUser
 
     const QString copyFolder = olvy::userCopyFolder();
     EXPECT_EQ(copyFolder, path("state") + QStringLiteral("/olvy/copies"));
-    ASSERT_TRUE(QDir().mkpath(copyFolder));
+    ASSERT_TRUE(QDir().mkpath(path("state")));
     ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0555), 0);
     const auto writable = qScopeGuard([&] { ::chmod(QFile::encodeName(m_dir.path()).constData(), 0755); });
     olvy::SaveError error;
@@ -229,18 +282,31 @@ TEST_F(InPlaceSaves, NoCopyNoWritingInPlaceAndAFolderWithoutRoomKeepsItInTheUser
     EXPECT_TRUE(savedWhole);
     EXPECT_FALSE(savedHalf);
     EXPECT_TRUE(error.damaged);
-    const QString copy = copyFolder + QLatin1Char('/') + QFileInfo(copyName(file)).fileName();
+    const QString copy = userCopy(file);
     EXPECT_EQ(error.copy, copy);
+    EXPECT_TRUE(error.copyUnseen);
+    EXPECT_EQ(error.inPlaceWhy,
+              QStringLiteral("no new file can be made in %1: Permission denied").arg(m_dir.path()));
     EXPECT_TRUE(error.text().contains(copy)) << error.text().toStdString();
     EXPECT_EQ(olvy::inPlaceCopyOf(file), copy);
     EXPECT_EQ(readFile(copy), fresh);
-    EXPECT_EQ(QDir(copyFolder).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QFileInfo(copy).fileName()});
+    EXPECT_EQ(entries(copyFolder),
+              (QStringList{QFileInfo(copy).fileName(), QFileInfo(copy).fileName() + ".record"}));
+    // The user's folder for copies is the user's alone, as is what the program made of its parents.
+    for (const QString& folder : {copyFolder, QString(path("state") + QStringLiteral("/olvy"))})
+        EXPECT_EQ(statOf(folder).st_mode & 07777, 0700u) << folder.toStdString();
+    // The user is told why the file was written in place, and that no one else will hear of the copy.
+    const QString said = SaveFailureMessage(file, error, kTextSaveFailedKept, englishText);
+    EXPECT_TRUE(said.contains(error.inPlaceWhy) && said.contains(copy) &&
+                said.contains(QStringLiteral("other users will not be told")))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("No new file could be made"))) << said.toStdString();
 }
 
 // The program's loads of a file wait for its save writing the file in place (slowed to 4 KiB every
-// 10 ms, as a network share writes) and read it whole, never half old, half new; a save that
-// holds the file longer than a load waits is named, and the file read once it is done.
+// 10 ms, as a network share writes) and read it whole, never half old, half new, and the open
+// says nothing of the copy that save keeps; a save that holds the file longer than a load waits is
+// named, and the file read once it is done.
 TEST_F(InPlaceSaves, ALoadWaitsForASaveWritingTheFileInPlaceAndNamesOneThatTakesTooLong)
 {
     const QString file = path("radio.dat");
@@ -269,6 +335,9 @@ TEST_F(InPlaceSaves, ALoadWaitsForASaveWritingTheFileInPlaceAndNamesOneThatTakes
             });
         });
         ASSERT_TRUE(awaitByte(started[0]));
+        // A save that runs is no save cut short: the look for its copy waits for it too.
+        if (!hangs)
+            EXPECT_TRUE(CMachineData::KeptCopyMessage(file, nullptr).isEmpty());
         QByteArray read;
         const platform::FileRead result = platform::readRegularFile(file, 1 << 20, &read);
         if (hangs) {
@@ -354,5 +423,245 @@ TEST_F(InPlaceSaves, ASaveKeepsTheFilesAccessListAndExtendedAttributes)
         EXPECT_EQ(statOf(file).st_mode & 07777, 0660u);
         EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"radio.dat"});
         QFile::remove(file);
+    }
+}
+
+// A save writing the file in place is killed at each step. The file is judged by what it holds:
+// where it holds what it held or what the save was to write, the copy (whole or not) is no copy
+// of a save cut short and nothing is said; where it holds neither, the open and the next save in
+// place name the copy, whose it is and how to put it back, and once it is put back as told
+// (its contents copied over the file) the copy goes and saves go on.
+TEST_F(InPlaceSaves, ACutAtEachStepIsToldOnlyWhereTheFileHoldsNeitherContents)
+{
+    using Step = olvy::SaveFaults::Step;
+    const QString file = path("k.dat");
+    // Longer than one block of the copy; the new contents shorter, so the old tail outlives the last byte.
+    const QByteArray old = filled('o', 100000), fresh = filled('n', 70000);
+    const struct {
+        const char* what;
+        std::optional<Step> step; // none: after the first 4 KiB in place
+        QByteArray left;
+    } cases[] = {
+        {"while the copy is written", Step::CopyWriting, old},
+        {"after the copy is named", Step::CopyKept, old},
+        {"mid-file", std::nullopt, fresh.left(4096) + old.mid(4096)},
+        {"after the last byte", Step::Written, fresh + old.mid(fresh.size())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(file, old);
+        const int killed = inChild(0, [&] {
+            olvy::SaveFaults faults{.temporary = ENOSPC};
+            if (c.step)
+                faults.inPlaceStep = [&](Step step) {
+                    if (step == *c.step)
+                        ::raise(SIGKILL);
+                };
+            else
+                faults.writingInPlace = [](qint64) { ::raise(SIGKILL); };
+            olvy::setSaveFaultsForTests(faults);
+            return olvy::writeFileAtomically(file, fresh) ? 0 : 1;
+        });
+        ASSERT_TRUE(WIFSIGNALED(killed) && WTERMSIG(killed) == SIGKILL) << killed;
+        ASSERT_TRUE(readFile(file) == c.left);
+        const bool torn = c.left != old;
+        const olvy::CutShortCopy kept = olvy::cutShortCopyOf(file);
+        EXPECT_EQ(kept.isNull(), !torn);
+        EXPECT_EQ(CMachineData::KeptCopyMessage(file, nullptr).isEmpty(), !torn);
+        if (torn) {
+            EXPECT_EQ(kept.copy, copyName(file));
+            EXPECT_TRUE(readFile(kept.copy) == old);
+            EXPECT_EQ(kept.user, QStringLiteral("root"));
+            EXPECT_LE(kept.made.secsTo(QDateTime::currentDateTimeUtc()), 60);
+            const QString opened = CMachineData::KeptCopyMessage(file, englishText);
+            EXPECT_TRUE(opened.contains(QStringLiteral("cp \"%1\" \"%2\"").arg(kept.copy, file)) &&
+                        opened.contains(QStringLiteral(" by root at ")))
+                << opened.toStdString();
+            olvy::setSaveFaultsForTests({.temporary = ENOSPC});
+            olvy::SaveError refused;
+            EXPECT_FALSE(olvy::writeFileAtomically(file, fresh, &refused));
+            EXPECT_FALSE(refused.damaged);
+            EXPECT_EQ(refused.kept.copy, kept.copy);
+            const QString said = SaveFailureMessage(file, refused, kTextSaveFailedKept, englishText);
+            EXPECT_TRUE(said.endsWith(opened)) << said.toStdString();
+            EXPECT_FALSE(said.contains(QStringLiteral("Permission denied")));
+            EXPECT_TRUE(readFile(file) == c.left);
+            QFile back(file);
+            ASSERT_TRUE(back.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(back.write(readFile(kept.copy)), old.size());
+            back.close();
+        }
+        olvy::setSaveFaultsForTests({.temporary = ENOSPC});
+        olvy::SaveError error;
+        EXPECT_TRUE(olvy::writeFileAtomically(file, fresh, &error)) << error.text().toStdString();
+        olvy::setSaveFaultsForTests({});
+        EXPECT_TRUE(readFile(file) == fresh);
+        EXPECT_EQ(entries(m_dir.path()), QStringList{"k.dat"});
+    }
+}
+
+// A file that another took the place of since a save cut short (a whole save of a tool that does
+// not know the copy, often under the torn file's inode number): the copy is stale, said to no
+// one, and a save in place removes it and goes on. The program's own whole save retires it.
+TEST_F(InPlaceSaves, ACopyOfAFileReplacedSinceIsStale)
+{
+    const QString file = path("k.dat");
+    const QString other = path("other");
+    const QByteArray old = filled('o', 20000), fresh = filled('n', 20000);
+    for (const bool byTheProgram : {false, true}) {
+        SCOPED_TRACE(byTheProgram ? "replaced by the program's save" : "replaced by a rename");
+        writeFile(file, old);
+        const int killed = inChild(0, [&] {
+            olvy::setSaveFaultsForTests(
+                {.temporary = ENOSPC, .writingInPlace = [](qint64) { ::raise(SIGKILL); }});
+            return olvy::writeFileAtomically(file, fresh) ? 0 : 1;
+        });
+        ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
+        ASSERT_FALSE(olvy::cutShortCopyOf(file).isNull());
+        const QByteArray replacement = filled('r', 20000);
+        if (byTheProgram) {
+            ASSERT_TRUE(olvy::writeFileAtomically(file, replacement));
+            EXPECT_EQ(entries(m_dir.path()), QStringList{"k.dat"});
+        } else {
+            struct statx birth {};
+            if (::statx(AT_FDCWD, QFile::encodeName(file).constData(), 0, STATX_BTIME, &birth) != 0 ||
+                !(birth.stx_mask & STATX_BTIME))
+                continue; // a file system that keeps no birth time: the program's save retires it
+            // A stand-in for a tool's save: a new file renamed over the torn one.
+            ::usleep(20000);
+            writeFile(other, replacement);
+            ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()), 0);
+            EXPECT_TRUE(olvy::cutShortCopyOf(file).isNull());
+            EXPECT_TRUE(CMachineData::KeptCopyMessage(file, nullptr).isEmpty());
+        }
+        olvy::setSaveFaultsForTests({.temporary = ENOSPC});
+        EXPECT_TRUE(olvy::writeFileAtomically(file, fresh));
+        olvy::setSaveFaultsForTests({});
+        EXPECT_EQ(entries(m_dir.path()), QStringList{"k.dat"});
+    }
+}
+
+// Two files of one name in two folders that take no new file: their copies go to the user's own
+// folder, named from each file's whole path, and neither's open names the other's. The longest
+// names keep their copies apart too, within the longest name a folder takes.
+TEST_F(InPlaceSaves, TwoFoldersOneNameKeepTheirCopiesApart)
+{
+    const QString first = path("a/k.dat"), second = path("b/k.dat");
+    const QByteArray old = filled('o', 20000), fresh = filled('n', 20000);
+    for (const QString& file : {first, second}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+        writeFile(file, old);
+        ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), 0555), 0);
+    }
+    const int killed = inChild(0, [&] {
+        WithoutFileCapabilities asUser;
+        olvy::setSaveFaultsForTests({.writingInPlace = [](qint64) { ::raise(SIGKILL); }});
+        return olvy::writeFileAtomically(first, fresh) ? 0 : 1;
+    });
+    ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
+    EXPECT_EQ(olvy::cutShortCopyOf(first).copy, userCopy(first));
+    EXPECT_TRUE(olvy::cutShortCopyOf(second).isNull());
+    EXPECT_NE(userCopy(first), userCopy(second));
+    olvy::SaveError refused;
+    {
+        WithoutFileCapabilities asUser;
+        EXPECT_TRUE(olvy::writeFileAtomically(second, fresh));
+        // The next save of the first says where its copy is, not why its own folder took none.
+        EXPECT_FALSE(olvy::writeFileAtomically(first, fresh, &refused));
+    }
+    EXPECT_EQ(refused.kept.copy, userCopy(first));
+    EXPECT_TRUE(refused.reason.contains(userCopy(first))) << refused.reason.toStdString();
+    EXPECT_FALSE(olvy::cutShortCopyOf(first).isNull());
+
+    const QString longName = QString(250, QLatin1Char('x'));
+    const QString chinese = QString(84, QChar(0x4E2D)); // 252 bytes in UTF-8
+    for (const QString& name : {longName, chinese}) {
+        const QString a = name.left(name.size() - 1) + QLatin1Char('a');
+        const QString b = name.left(name.size() - 1) + QLatin1Char('b');
+        EXPECT_NE(olvy::inPlaceCopyName(a), olvy::inPlaceCopyName(b));
+        EXPECT_NE(olvy::userCopyName(QStringLiteral("/t/") + a),
+                  olvy::userCopyName(QStringLiteral("/t/") + b));
+        for (const QString& copy : {olvy::inPlaceCopyName(a), olvy::userCopyName(QStringLiteral("/t/") + a)})
+            EXPECT_LE(QFile::encodeName(olvy::inPlaceRecordName(copy)).size(), NAME_MAX)
+                << copy.toStdString();
+    }
+}
+
+namespace {
+
+struct AclEntry {
+    uint16_t tag, perm;
+    uint32_t id;
+};
+
+// An access list as the system keeps it; entries in the system's order (by tag, then id).
+QByteArray aclOf(std::initializer_list<AclEntry> entries)
+{
+    QByteArray value(4, '\0');
+    const uint32_t version = 2;
+    std::memcpy(value.data(), &version, 4);
+    for (const AclEntry& entry : entries)
+        value.append(reinterpret_cast<const char*>(&entry), sizeof entry);
+    return value;
+}
+
+constexpr uint32_t kNoId = uint32_t(-1);
+constexpr uid_t kUserC = 4203;
+constexpr gid_t kOtherGroup = 4300;
+
+} // namespace
+
+// A copy gives no one more than the file gave: it takes the file's group and access list, the
+// entry that keeps a user out among them; where it cannot take the file's group, only its maker
+// may read it.
+TEST_F(InPlaceSaves, TheCopyGivesNoOneMoreThanTheFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as several users takes root";
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    const QString team = path("team");
+    ASSERT_TRUE(QDir().mkdir(team));
+    ASSERT_EQ(::chown(QFile::encodeName(team).constData(), 0, kTeam), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(team).constData(), 02777), 0);
+    const QString file = team + QStringLiteral("/k.dat");
+    const QByteArray name = QFile::encodeName(file);
+    const QByteArray old = filled('o', 20000), fresh = filled('n', 20000);
+    const struct {
+        const char* what;
+        gid_t group;
+        QByteArray acl;
+        mode_t copyMode;
+        bool copyKeepsAcl;
+    } cases[] = {
+        {"C kept out by an entry of its own", kTeam,
+         aclOf({{0x01, 6, kNoId}, {0x02, 0, kUserC}, {0x04, 6, kNoId}, {0x10, 6, kNoId}, {0x20, 4, kNoId}}),
+         0664, true},
+        {"a group the saver is not in", kOtherGroup,
+         aclOf({{0x01, 6, kNoId}, {0x02, 6, kUserB}, {0x04, 6, kNoId}, {0x10, 6, kNoId}, {0x20, 4, kNoId}}),
+         0600, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(file, old);
+        ASSERT_EQ(::chown(name.constData(), kUserA, c.group), 0);
+        ASSERT_EQ(::chmod(name.constData(), 0664), 0);
+        if (::setxattr(name.constData(), "system.posix_acl_access", c.acl.constData(), size_t(c.acl.size()),
+                       0) != 0)
+            GTEST_SKIP() << "the file system keeps no access lists: " << std::strerror(errno);
+        const int killed = inChild(kUserB, [&] {
+            olvy::setSaveFaultsForTests({.writingInPlace = [](qint64) { ::raise(SIGKILL); }});
+            return olvy::writeFileAtomically(file, fresh) ? 0 : 1;
+        });
+        ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
+        const QString copy = copyName(file);
+        ASSERT_TRUE(readFile(copy) == old);
+        EXPECT_EQ(statOf(copy).st_mode & 07777, c.copyMode);
+        EXPECT_EQ(attribute(copy, "system.posix_acl_access"), c.copyKeepsAcl ? c.acl : QByteArray());
+        const QString record = olvy::inPlaceRecordName(copy);
+        EXPECT_EQ(statOf(record).st_mode & 07777, c.copyMode);
+        // C, whom the file's list keeps out or who is no member of its group, reads neither.
+        EXPECT_EQ(inChild(kUserC, [&] { return QFile(copy).open(QIODevice::ReadOnly) ? 1 : 0; }), 0);
+        QFile::remove(copy);
+        QFile::remove(record);
     }
 }

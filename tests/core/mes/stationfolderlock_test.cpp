@@ -836,3 +836,81 @@ TEST(StationFolderLock, TeamMembersHoldASharedCounterInTurn)
     }
     EXPECT_TRUE(QFileInfo::exists(lockFile));
 }
+
+// A store that fails midway while it writes the counter over in place (a file of another member
+// of the team) leaves it torn: no station gives an ID from it, each says where the copy of what it
+// held is, until it is put back; then stations go on from it, no ID twice. A copy left by a store
+// that wrote all it was to write is stale: no station is held up, and it goes.
+TEST(StationFolderLock, AStoreCutShortGivesNoIdUntilTheCounterIsPutBack)
+{
+    using Fault = CounterOutcome::Fault;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    store(dir.path(), QStringLiteral("99"));
+    const QString ini = olvy::systemIniPath(dir.path());
+    const QString copy = dir.filePath(olvy::inPlaceCopyName(QFileInfo(ini).fileName()));
+    const auto bytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes(ini);
+    // Cut after the new ID's first digit (the file is UTF-16).
+    const QString key = QStringLiteral("radio_id=9");
+    const qsizetype at =
+        before.indexOf(QByteArray(reinterpret_cast<const char*>(key.utf16()), key.size() * 2));
+    ASSERT_GE(at, 0);
+    const qsizetype cut = at + key.size() * 2;
+    {
+        StationFolderLock station;
+        ASSERT_TRUE(station.Take(dir.path()));
+        olvy::setSaveFaultsForTests({.temporary = ENOSPC, .writeLimit = cut, .writeError = EIO});
+        const CounterOutcome torn = station.StoreRadioId(100, station.Counter());
+        olvy::setSaveFaultsForTests({});
+        ASSERT_EQ(int(torn.fault), int(Fault::NotWritable)) << torn.reason.toStdString();
+    }
+    ASSERT_EQ(stored(dir.path()), "19") << "torn between the old ID and the new one";
+    ASSERT_EQ(bytes(copy), before);
+    StationFolderLock other;
+    ASSERT_TRUE(other.Take(dir.path()));
+    for (const CounterOutcome& refused : {other.CheckCounter(), other.StoreRadioId(20, other.Counter())}) {
+        EXPECT_EQ(int(refused.fault), int(Fault::CopyKept));
+        EXPECT_EQ(refused.kept.copy, copy);
+        EXPECT_FALSE(refused.kept.user.isEmpty());
+    }
+    EXPECT_EQ(stored(dir.path()), "19");
+    // Put back as told: the station goes on from what it held.
+    {
+        QFile back(ini);
+        ASSERT_TRUE(back.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(back.write(bytes(copy)), before.size());
+    }
+    EXPECT_TRUE(other.CheckCounter());
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_EQ(int(other.StoreRadioId(100, other.Counter()).fault), int(Fault::None));
+    EXPECT_EQ(stored(dir.path()), "100");
+
+    // A copy and record as a store killed after its last byte leaves them.
+    QByteArray keptCopy, keptRecord;
+    olvy::setSaveFaultsForTests({.temporary = ENOSPC, .inPlaceStep = [&](olvy::SaveFaults::Step step) {
+                                     if (step == olvy::SaveFaults::Step::Written) {
+                                         keptCopy = bytes(copy);
+                                         keptRecord = bytes(olvy::inPlaceRecordName(copy));
+                                     }
+                                 }});
+    EXPECT_TRUE(other.StoreRadioId(101, other.Counter()));
+    olvy::setSaveFaultsForTests({});
+    ASSERT_FALSE(keptRecord.isEmpty());
+    for (const auto& [path, held] :
+         {std::pair{copy, keptCopy}, std::pair{olvy::inPlaceRecordName(copy), keptRecord}}) {
+        QFile left(path);
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+        left.write(held);
+    }
+    other.Release();
+    StationFolderLock next;
+    ASSERT_TRUE(next.Take(dir.path()));
+    EXPECT_TRUE(next.CheckCounter());
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_EQ(int(next.StoreRadioId(102, next.Counter()).fault), int(Fault::None));
+    EXPECT_EQ(stored(dir.path()), "102");
+}
