@@ -3,7 +3,7 @@
 // times, eight network settings and the main fields of every channel. UTF-16LE with a byte-order
 // mark, CR LF line ends, every value followed by a comma, no quoting.
 
-#include "core/exchange/csvtable.h"
+#include "core/base/tabletext.h"
 
 #include <QByteArray>
 #include <QString>

@@ -11,7 +11,7 @@
 #include "gui/controls/controlid.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subedit.h"
-#include "gui/exchange/eightbittiequestion.h"
+#include "gui/app/eightbittiequestion.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -23,7 +23,7 @@
 #include "gui/app/termination.h"
 #include "gui/app/ufui.h"
 #include "gui/app/waitcursor.h"
-#include "gui/exchange/eightbittiequestion.h"
+#include "gui/app/eightbittiequestion.h"
 #include "gui/frame/modeldlg.h"
 #include "gui/link/saveassistdlg.h"
 #include "gui/pages/pageview.h"

@@ -10,7 +10,7 @@
 #include "gui/app/langtext.h"
 #include "gui/app/termination.h"
 #include "gui/app/ufui.h"
-#include "gui/exchange/eightbittiequestion.h"
+#include "gui/app/eightbittiequestion.h"
 #include "gui/link/downloadlink.h"
 
 #include <QCloseEvent>

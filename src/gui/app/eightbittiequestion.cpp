@@ -1,4 +1,4 @@
-#include "gui/exchange/eightbittiequestion.h"
+#include "gui/app/eightbittiequestion.h"
 
 #include "core/base/log.h"
 #include "gui/app/langtext.h"

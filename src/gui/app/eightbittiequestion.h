@@ -2,7 +2,7 @@
 // The question a table reader asks where a user opened a file whose 8-bit text reads both as GBK
 // and as UTF-8, each plausibly.
 
-#include "core/exchange/csvtable.h"
+#include "core/base/tabletext.h"
 
 #include <QString>
 #include <functional>
