@@ -1,7 +1,7 @@
 #include "core/app/testfiles.h"
 #include "core/app/ufapp.h"
-#include "core/base/codepage.h"
 #include "core/base/atomicfile.h"
+#include "core/base/codepage.h"
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
 #include "core/link/fakesysfs.h"
@@ -932,29 +932,36 @@ TEST_F(FileCommands, ChoosingTheLanguageInUseDoesNothing)
     g_nLangBase = langBase;
 }
 
-// A repeater file in GBK whose bytes are also UTF-8 opens as GBK, saying so with the first line
-// both ways; where both readings are plausible the user is asked, opened or as a template, and No
-// changes nothing.
+// A repeater file in GBK whose bytes are also UTF-8 opens as GBK without a word, its UTF-8 reading
+// being no text a user typed; where both readings are plausible the user is asked, with the first
+// line that reads otherwise both ways, opened or as a template, and No changes nothing.
 TEST_F(FileCommands, ARepeaterFileInGbkThatAlsoReadsAsUtf8OpensAsGbk)
 {
     const QString model = QStringLiteral("[SECTION_MODEL]\r\ntype=2\r\nsubtype=1\r\nmodel=TOVELA_REPEATER\r\n"
                                          "freqno=1\r\nfreqmin=400000000\r\nfreqmax=470000000\r\n");
     const QString taiZhan = QStringLiteral("\u53f0\u7ad9");
-    writeFile("gbk.ini", olvy::unicodeToGbk(QString(model + "[SECTION_COMMON]\r\nalias=" + taiZhan + "\r\n")));
-    m_pick = path("gbk.ini");
-    m_asked.clear();
-    m_frame->OnFileOpen();
-    EXPECT_TRUE(m_asked.isEmpty());
-    ASSERT_FALSE(m_messages.isEmpty());
-    EXPECT_TRUE(m_messages[0].startsWith(m_pick + " was read as GBK text") &&
-                m_messages[0].contains(QString("line 9 reads \"alias=" + taiZhan +
-                                               "\" as GBK and \"alias=\u0328\u057e\" as UTF-8")))
-        << m_messages[0].toStdString();
-    EXPECT_EQ(g_strFileName, m_pick);
-    EXPECT_EQ(g_RepeaterData.Text(u"SECTION_COMMON", u"alias"), taiZhan);
+    for (const QString& alias : {taiZhan, QStringLiteral("颍川"), QStringLiteral("昊玥")}) {
+        SCOPED_TRACE(alias.toStdString());
+        writeFile("gbk.ini",
+                  olvy::unicodeToGbk(QString(model + "[SECTION_COMMON]\r\nalias=" + alias + "\r\n")));
+        m_pick = path("gbk.ini");
+        m_asked.clear();
+        m_messages.clear();
+        g_bModified = 0;
+        m_frame->OnFileOpen();
+        EXPECT_TRUE(m_asked.isEmpty());
+        EXPECT_TRUE(m_messages.filter(QStringLiteral("GBK")).isEmpty())
+            << m_messages.join(u'|').toStdString();
+        EXPECT_EQ(g_strFileName, m_pick);
+        EXPECT_EQ(g_RepeaterData.Text(u"SECTION_COMMON", u"alias"), alias);
+    }
 
-    writeFile("cafe.ini", (model + "[SECTION_COMMON]\r\nalias=Caf\u00e9\r\n").toUtf8());
-    writeFile("cafe.tat", (model + "[SECTION_COMMON]\r\nalias=Caf\u00e9\r\n").toUtf8());
+    // Том in UTF-8 reads as three common hanzi in GBK; the note names its first such line.
+    const QString tom = QStringLiteral("\u0422\u043e\u043c");
+    const QString tie =
+        model + "[SECTION_COMMON]\r\nalias=" + tom + "\r\n[SECTION_CHN0]\r\nchn_name=" + tom + "2\r\n";
+    writeFile("cafe.ini", tie.toUtf8());
+    writeFile("cafe.tat", tie.toUtf8());
     for (const bool asTemplate : {false, true}) {
         for (const bool yes : {false, true}) {
             SCOPED_TRACE(std::string(asTemplate ? "template" : "open") +
@@ -966,21 +973,21 @@ TEST_F(FileCommands, ARepeaterFileInGbkThatAlsoReadsAsUtf8OpensAsGbk)
             g_bModified = 0;
             asTemplate ? m_frame->OnLoadTemplate() : m_frame->OnFileOpen();
             ASSERT_EQ(m_asked.size(), 1);
-            EXPECT_TRUE(m_asked[0].contains(
-                            "line 9 reads \"alias=Caf\u8305\" as GBK and \"alias=Caf\u00e9\" as UTF-8") &&
+            EXPECT_TRUE(m_asked[0].contains("line 9 reads \"alias=孝芯屑\" as GBK and \"alias=" + tom +
+                                            "\" as UTF-8") &&
                         m_asked[0].contains("Read it as GBK?"))
                 << m_asked[0].toStdString();
             if (!yes) {
                 EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
                 EXPECT_EQ(g_strFileName, path("gbk.ini"));
-                EXPECT_EQ(g_RepeaterData.Text(u"SECTION_COMMON", u"alias"), taiZhan);
+                EXPECT_EQ(g_RepeaterData.Text(u"SECTION_COMMON", u"alias"), QStringLiteral("昊玥"));
                 continue;
             }
-            EXPECT_EQ(g_RepeaterData.Text(u"SECTION_COMMON", u"alias"), QStringLiteral("Caf\u8305"));
+            // Chosen: nothing more to say.
+            EXPECT_EQ(g_RepeaterData.Text(u"SECTION_COMMON", u"alias"), QStringLiteral("孝芯屑"));
             EXPECT_EQ(g_strFileName, path(asTemplate ? "gbk.ini" : "cafe.ini"));
-            ASSERT_FALSE(m_messages.isEmpty());
-            EXPECT_TRUE(m_messages[0].startsWith(m_pick + " was read as GBK text"))
-                << m_messages[0].toStdString();
+            EXPECT_TRUE(m_messages.filter(QStringLiteral("GBK")).isEmpty())
+                << m_messages.join(u'|').toStdString();
             g_bModified = 0;
             m_pick = path("gbk.ini");
             m_frame->OnFileOpen();

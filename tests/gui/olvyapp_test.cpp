@@ -2,8 +2,8 @@
 #include "core/app/modelrules.h"
 #include "core/app/testfiles.h"
 #include "core/app/ufapp.h"
-#include "core/base/codepage.h"
 #include "core/base/atomicfile.h"
+#include "core/base/codepage.h"
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
 #include "core/config/langfile.h"
@@ -1017,8 +1017,9 @@ TEST_F(OlvyApp, ALastFileOpenedWithDefaultsSaysSoAtStart)
                   .toStdString());
 }
 
-// A last repeater file in GBK whose bytes are also UTF-8 opens at start as GBK, and so does one
-// whose readings are both plausible, nobody being asked: each says what was taken, both ways.
+// A last repeater file in GBK whose bytes are also UTF-8 opens at start as GBK without a word; one
+// whose readings are both plausible opens as GBK too, nobody being asked, and says so with the
+// first line that reads otherwise, both ways.
 TEST_F(OlvyApp, ALastRepeaterFileInGbkThatAlsoReadsAsUtf8OpensAsGbk)
 {
     const QByteArray model = "[SECTION_MODEL]\ntype=2\nsubtype=0\nfreqno=0\nfreqmin=136000000\n"
@@ -1027,10 +1028,13 @@ TEST_F(OlvyApp, ALastRepeaterFileInGbkThatAlsoReadsAsUtf8OpensAsGbk)
         const char* what;
         QByteArray alias;
         QString read;
+        bool told;
     } cases[] = {
         {"GBK 石狮台站", olvy::unicodeToGbk(u"\u77f3\u72ee\u53f0\u7ad9"),
-         QStringLiteral("\u77f3\u72ee\u53f0\u7ad9")},
-        {"Café in UTF-8, Caf茅 in GBK", QStringLiteral("Caf\u00e9").toUtf8(), QStringLiteral("Caf\u8305")},
+         QStringLiteral("\u77f3\u72ee\u53f0\u7ad9"), false},
+        {"GBK 颍川", olvy::unicodeToGbk(u"颍川"), QStringLiteral("颍川"), false},
+        {"Том in UTF-8, 孝芯屑 in GBK", QStringLiteral("\u0422\u043e\u043c").toUtf8(),
+         QStringLiteral("孝芯屑"), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1046,11 +1050,18 @@ TEST_F(OlvyApp, ALastRepeaterFileInGbkThatAlsoReadsAsUtf8OpensAsGbk)
         EXPECT_EQ(g_strModelName, "RQT6210");
         EXPECT_EQ(g_strFileName, path("site.ini"));
         EXPECT_EQ(g_RepeaterData.Text(u"SECTION_COMMON", u"alias"), c.read);
-        ASSERT_EQ(m_messages.size(), 1);
-        EXPECT_TRUE(m_messages[0].startsWith(path("site.ini") + " was read as GBK text") &&
-                    m_messages[0].contains(QString("line 9 reads \"alias=" + c.read + "\" as GBK and \"alias=" +
-                                                   QString::fromUtf8(c.alias) + "\" as UTF-8")))
-            << m_messages[0].toStdString();
+        const QStringList told = m_messages.filter(QStringLiteral("GBK"));
+        ASSERT_EQ(told.size(), c.told ? 1 : 0) << m_messages.join(u'|').toStdString();
+        if (!c.told) {
+            app.ExitInstance();
+            QDir::setCurrent(m_savedCwd);
+            resetProgramState();
+            continue;
+        }
+        EXPECT_TRUE(told[0].startsWith(path("site.ini") + " was read as GBK text") &&
+                    told[0].contains(QString("line 9 reads \"alias=" + c.read + "\" as GBK and \"alias=" +
+                                             QString::fromUtf8(c.alias) + "\" as UTF-8")))
+            << told[0].toStdString();
         app.ExitInstance();
         QDir::setCurrent(m_savedCwd);
         resetProgramState();
@@ -1089,7 +1100,8 @@ TEST_F(OlvyApp, ALastFileASaveCutShortInPlaceNamesItsCopyAtStart)
     }
     const QString copy = olvy::inPlaceCopyOf(path("k.dat"));
     ASSERT_FALSE(copy.isEmpty());
-    writeFile(QStringLiteral("system.ini"), kPortableIniNoFile + "[file]\nfile_path=" + path("k.dat").toUtf8() + "\n");
+    writeFile(QStringLiteral("system.ini"),
+              kPortableIniNoFile + "[file]\nfile_path=" + path("k.dat").toUtf8() + "\n");
     ASSERT_TRUE(m_app.InitInstance(m_dir.path()));
     const QString told = theUf.LoadLangString(CMachineData::kKeptCopyText).arg(path("k.dat"), copy);
     ASSERT_FALSE(told.isEmpty());

@@ -752,10 +752,10 @@ QString JsonReadingNote(const QString& path)
     if (platform::readRegularFile(path, JSON_DATA_FILE_LIMIT, &bytes) != platform::FileRead::Ok)
         return QString();
     const olvy::EightBitReading reading = olvy::weighEightBit(bytes.constData(), bytes.size());
-    if (reading.verdict == olvy::EightBitVerdict::One)
+    // Where only one reading is plausible it is the one taken, and nothing needs saying.
+    if (reading.verdict != olvy::EightBitVerdict::Either)
         return QString();
-    const int text = reading.verdict == olvy::EightBitVerdict::Utf8 ? 96811 : 96810;
-    return olvy::withArgs(olvy::langString(text),
+    return olvy::withArgs(olvy::langString(96810),
                           {path, QString::number(reading.line), reading.gbkLine, reading.utf8Line});
 }
 

@@ -306,8 +306,10 @@ void CMainFrame::OnFileOpen()
         // Text that reads both as GBK and as UTF-8, both plausible: GBK, the repeater's, is
         // taken once the user says so.
         if (load.fault == RepeaterFileFault::Utf8OrGbk &&
-            AskYesNo(RepeaterLoadText(load, path), theUf.LoadLangString(90006)))
+            AskYesNo(RepeaterLoadText(load, path), theUf.LoadLangString(90006))) {
             load = g_RepeaterData.ReloadDocument(g_strFileName, true);
+            load.reading = {}; // chosen knowing both readings: nothing more to tell of them
+        }
         const QString said =
             load.fault == RepeaterFileFault::Utf8OrGbk ? QString() : RepeaterLoadText(load, path);
         if (load.fault != RepeaterFileFault::None) {
@@ -505,8 +507,10 @@ void CMainFrame::OnLoadTemplate()
         }
         RepeaterFileLoad load = g_RepeaterData.LoadConfigFile(path);
         if (load.fault == RepeaterFileFault::Utf8OrGbk &&
-            AskYesNo(RepeaterLoadText(load, path), theUf.LoadLangString(90006)))
+            AskYesNo(RepeaterLoadText(load, path), theUf.LoadLangString(90006))) {
             load = g_RepeaterData.LoadConfigFile(path, true);
+            load.reading = {}; // chosen knowing both readings: nothing more to tell of them
+        }
         const QString said =
             load.fault == RepeaterFileFault::Utf8OrGbk ? QString() : RepeaterLoadText(load, path);
         if (load.fault == RepeaterFileFault::None) {

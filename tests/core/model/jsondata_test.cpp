@@ -716,11 +716,19 @@ TEST(JsonDataFile, RawTextsThatReadBothWaysAreReadThePlausibleWay)
     } cases[] = {
         {"GBK 台站", olvy::unicodeToGbk(u"\u53f0\u7ad9"), QStringLiteral("\u53f0\u7ad9"), V::Gbk},
         {"GBK 卢", olvy::unicodeToGbk(u"\u5362"), QStringLiteral("\u5362"), V::Gbk},
-        {"GBK 谢谢", olvy::unicodeToGbk(u"\u8c22\u8c22"), QStringLiteral("\u8c22\u8c22"), V::Gbk},
+        {"GBK 谢谢, a tie (лл)", olvy::unicodeToGbk(u"\u8c22\u8c22"), QStringLiteral("\u8c22\u8c22"),
+         V::Either},
         {"GBK 石狮", olvy::unicodeToGbk(u"\u77f3\u72ee"), QStringLiteral("\u77f3\u72ee"), V::Gbk},
-        {"GBK 张站, no UTF-8", olvy::unicodeToGbk(u"\u5f20\u7ad9"), QStringLiteral("\u5f20\u7ad9"), V::One},
+        {"GBK 张站, no UTF-8", olvy::unicodeToGbk(u"\u5f20\u7ad9"), QStringLiteral("\u5f20\u7ad9"), V::Gbk},
+        {"GBK 颍川", olvy::unicodeToGbk(u"颍川"), QStringLiteral("颍川"), V::Gbk},
+        {"GBK 甬江", olvy::unicodeToGbk(u"甬江"), QStringLiteral("甬江"), V::Gbk},
+        {"GBK 翊华", olvy::unicodeToGbk(u"翊华"), QStringLiteral("翊华"), V::Gbk},
+        {"GBK 昊玥", olvy::unicodeToGbk(u"昊玥"), QStringLiteral("昊玥"), V::Gbk},
         {"UTF-8 台站", QStringLiteral("\u53f0\u7ad9").toUtf8(), QStringLiteral("\u53f0\u7ad9"), V::Utf8},
-        {"UTF-8 Café, a tie", QStringLiteral("Caf\u00e9").toUtf8(), QStringLiteral("Caf\u8305"), V::Either},
+        {"UTF-8 Café", QStringLiteral("Caf\u00e9").toUtf8(), QStringLiteral("Caf\u00e9"), V::Utf8},
+        {"UTF-8 Müller", QStringLiteral("M\u00fcller").toUtf8(), QStringLiteral("M\u00fcller"), V::Utf8},
+        {"UTF-8 Анна", QStringLiteral("Анна").toUtf8(), QStringLiteral("Анна"), V::Utf8},
+        {"UTF-8 Том, a tie", QStringLiteral("Том").toUtf8(), QStringLiteral("孝芯屑"), V::Either},
         {"escapes", QByteArrayLiteral("\\u53f0\\u7ad9"), QStringLiteral("\u53f0\u7ad9"), V::One},
     };
     QTemporaryDir dir;
@@ -745,8 +753,8 @@ TEST(JsonDataFile, RawTextsThatReadBothWaysAreReadThePlausibleWay)
         EXPECT_EQ(read->m_pocDevice.Account, c.read);
         // What was taken is told, with the line both ways.
         const QString note = noteOn(handheld);
-        EXPECT_EQ(note.isEmpty(), c.verdict == V::One);
-        if (c.verdict != V::One) {
+        EXPECT_EQ(note.isEmpty(), c.verdict != V::Either);
+        if (c.verdict == V::Either) {
             const QString gbk = olvy::gbkToUnicode(c.account), utf8 = QString::fromUtf8(c.account);
             EXPECT_TRUE(note.startsWith(handheld + QStringLiteral(": its texts were read as ") +
                                         (c.verdict == V::Utf8 ? "UTF-8" : "GBK")))

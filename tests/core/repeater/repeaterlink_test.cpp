@@ -864,10 +864,11 @@ TEST_F(RepeaterLinkTest, EightBitTextIsReadByTheFilesRule)
     }
 }
 
-// GBK text from the repeater whose bytes are also well-formed UTF-8 is read as GBK and told with
-// the first line both ways, and a write sends it back as it came, also to a repeater that keeps
-// its document as 8-bit text and serves it so to the next read. Where both readings are plausible
-// the user is asked: GBK on Yes, nothing read on No.
+// GBK text from the repeater whose bytes are also well-formed UTF-8 is read as GBK without a word,
+// and a write sends it back as it came, also to a repeater that keeps its document as 8-bit text
+// and serves it so to the next read. Where both readings are plausible the user is asked, with the
+// first line both ways: GBK on Yes, nothing read on No; a write, which keeps nothing it reads,
+// asks nothing.
 TEST_F(RepeaterLinkTest, GbkThatAlsoReadsAsUtf8IsReadAsGbk)
 {
     const QString full = FullDocument();
@@ -892,7 +893,8 @@ TEST_F(RepeaterLinkTest, GbkThatAlsoReadsAsUtf8IsReadAsGbk)
                                   qsizetype(body.size() - 2) / 2);
     };
     for (const QString& alias : {QStringLiteral("\u53f0\u7ad9"), QStringLiteral("\u5362"),
-                                 QStringLiteral("\u77f3\u72ee\u53f0\u7ad9")}) {
+                                 QStringLiteral("\u77f3\u72ee\u53f0\u7ad9"), QStringLiteral("颍川"),
+                                 QStringLiteral("甬江"), QStringLiteral("翊华"), QStringLiteral("昊玥")}) {
         SCOPED_TRACE(alias.toStdString());
         sim.setUtf16(true);
         const QByteArray gbk = olvy::unicodeToGbk(aliased(alias));
@@ -905,9 +907,7 @@ TEST_F(RepeaterLinkTest, GbkThatAlsoReadsAsUtf8IsReadAsGbk)
             const RepeaterResult result = link.ReadChecked(false, &read);
             ASSERT_TRUE(result.ok) << result.message << " " << result.detail;
             EXPECT_TRUE(read.contains("\nalias=" + alias + u'\n'));
-            EXPECT_TRUE(result.note.contains("\"alias=" + alias + u'"')) << result.note.toStdString();
-            EXPECT_TRUE(
-                result.note.contains("\"alias=" + QString::fromUtf8(olvy::unicodeToGbk(alias)) + u'"'));
+            EXPECT_EQ(result.note, QString());
             ASSERT_EQ(RepeaterLink::ReplaceDocument(read).fault, RepeaterFileFault::None);
             EXPECT_EQ(Value("SECTION_COMMON", "alias"), alias);
             const int writes = sim.writes();
@@ -921,8 +921,8 @@ TEST_F(RepeaterLinkTest, GbkThatAlsoReadsAsUtf8IsReadAsGbk)
     }
     EXPECT_TRUE(asked.isEmpty());
 
-    // Café in UTF-8 is Caf茅 in GBK: either may be meant.
-    sim.setDocumentBytes(aliased(QStringLiteral("Caf\u00e9")).toUtf8().toStdString());
+    // Том in UTF-8 is 孝芯屑 in GBK: either may be meant.
+    sim.setDocumentBytes(aliased(QStringLiteral("\u0422\u043e\u043c")).toUtf8().toStdString());
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "GBK chosen" : "not chosen");
         answer = yes;
@@ -930,16 +930,22 @@ TEST_F(RepeaterLinkTest, GbkThatAlsoReadsAsUtf8IsReadAsGbk)
         QString read;
         const RepeaterResult result = link.ReadChecked(false, &read);
         ASSERT_EQ(asked.size(), 1);
-        EXPECT_TRUE(asked[0].contains(QStringLiteral("\"alias=Caf\u8305\"")) &&
-                    asked[0].contains(QStringLiteral("\"alias=Caf\u00e9\"")))
+        EXPECT_TRUE(asked[0].contains(QStringLiteral("\"alias=孝芯屑\"")) &&
+                    asked[0].contains(QStringLiteral("\"alias=\u0422\u043e\u043c\"")))
             << asked[0].toStdString();
         EXPECT_EQ(result.ok, yes);
         EXPECT_EQ(result.cancelled, !yes);
         EXPECT_EQ(result.message, 0);
         if (yes) {
-            EXPECT_TRUE(read.contains(QStringLiteral("\nalias=Caf\u8305\n")));
+            EXPECT_TRUE(read.contains(QStringLiteral("\nalias=孝芯屑\n")));
         }
     }
+    answer = false;
+    asked.clear();
+    NewDocument();
+    const RepeaterResult written = link.Write(QDateTime::currentDateTime(), QStringLiteral("V"), false, false);
+    EXPECT_TRUE(written.ok) << written.message << " " << written.detail << " " << written.code;
+    EXPECT_TRUE(asked.isEmpty());
 }
 
 TEST_F(RepeaterLinkTest, TheSnmpBlockCarriesAFortyDigitFingerprint)
