@@ -1017,6 +1017,58 @@ TEST_F(OlvyApp, ALastFileOpenedWithDefaultsSaysSoAtStart)
                   .toStdString());
 }
 
+// The document beside a last handheld data file whose texts read alike plausibly as GBK and as
+// UTF-8 is read at start as GBK, nobody being asked, and the start says so with the first line both
+// ways; GBK names open without a word.
+TEST_F(OlvyApp, ALastHandheldFileWhoseTextsReadBothWaysSaysSoAtStart)
+{
+    resetProgramState();
+    g_strStartDir = m_dir.path();
+    g_nLangBase = 200000;
+    ModelState::Chosen(QStringLiteral("QM48"), 4, 1, 400, 470).Restore();
+    QByteArray bytes;
+    std::string json;
+    {
+        auto image = std::make_unique<CMachineData>();
+        image->InitAllDefaults();
+        ASSERT_TRUE(image->SaveDataBytes(bytes));
+        json = image->JsonDataText();
+    }
+    const std::string admin = "\"Account\" : \"Admin\"";
+    ASSERT_NE(json.find(admin), std::string::npos);
+    for (const QByteArray& raw : {olvy::unicodeToGbk(u"颍川"), QStringLiteral("Том").toUtf8()}) {
+        const bool tie = raw == QStringLiteral("Том").toUtf8();
+        SCOPED_TRACE(tie ? "a tie" : "GBK");
+        resetProgramState();
+        m_messages.clear();
+        std::string text = json;
+        text.replace(text.find(admin), admin.size(), "\"Account\" : \"" + raw.toStdString() + '"');
+        writeFile(QStringLiteral("x.dat"), bytes);
+        writeFile(QStringLiteral("x.dat.json"), QByteArray::fromStdString(text));
+        writeFile(QStringLiteral("system.ini"),
+                  "[default]\nradio_kind=0\nradio_model=VR615\nradio_SubType=4\n"
+                  "radio_FreqNo=1\n[language]\nlanguage=english\n[file]\nfile_path=" +
+                      path("x.dat").toUtf8() + "\n");
+        COlvyApp app;
+        app.SetRestarter([](const QString&, const QString&) { return true; });
+        ASSERT_TRUE(app.InitInstance(m_dir.path()));
+        EXPECT_EQ(g_strFileName, path("x.dat"));
+        ASSERT_TRUE(g_pMachineData);
+        EXPECT_EQ(g_pMachineData->m_pocDevice.Account,
+                  tie ? QStringLiteral("孝芯屑") : QStringLiteral("颍川"));
+        const QStringList told = m_messages.filter(QStringLiteral("GBK"));
+        ASSERT_EQ(told.size(), tie ? 1 : 0) << m_messages.join(u'|').toStdString();
+        if (tie) {
+            EXPECT_TRUE(told[0].startsWith(path("x.dat.json") + ": its texts were read as GBK") &&
+                        told[0].contains("as GBK and \"\"Account\" : \"Том\",\" as UTF-8"))
+                << told[0].toStdString();
+        }
+        app.ExitInstance();
+        QDir::setCurrent(m_savedCwd);
+    }
+    resetProgramState();
+}
+
 // A last repeater file in GBK whose bytes are also UTF-8 opens at start as GBK without a word; one
 // whose readings are both plausible opens as GBK too, nobody being asked, and says so with the
 // first line that reads otherwise, both ways.

@@ -789,7 +789,8 @@ TEST_F(RepeaterLinkTest, WhatAReadCannotHoldIsDroppedButNeverReplacedByDefaults)
 }
 
 // 8-bit text from the repeater is read by the rule a file's is: GBK is taken and goes back as it
-// came; text that is no GBK is refused naming its first such line, UTF-8 naming its form, the UTF-8
+// came; text that is no GBK is refused naming its first such line, text that neither GBK nor
+// UTF-8 reads as typed text naming its first line both ways, UTF-8 naming its form, the UTF-8
 // mark as a mark, so that nothing turned into '?' is ever shown or sent. Before a write, what is
 // read is neither kept nor sent: its model is read past a mark, so the document goes out.
 TEST_F(RepeaterLinkTest, EightBitTextIsReadByTheFilesRule)
@@ -816,11 +817,14 @@ TEST_F(RepeaterLinkTest, EightBitTextIsReadByTheFilesRule)
     } cases[] = {
         {"GBK", olvy::unicodeToGbk(with(chinese, QStringLiteral("Corvidan"))), 0, {}},
         {"Latin-1 on two lines", latin1.toLatin1(), 96800, {QString::number(aliasLine)}},
+        // GBK throughout, each accented letter and the letter after it a hanzi GBK added.
+        {"Latin-1 that is GBK throughout",
+         with(QStringLiteral("Z\u00fcrich"), QStringLiteral("M\u00fcller")).toLatin1(),
+         96831,
+         {QString::number(aliasLine), olvy::gbkToUnicode(QByteArrayLiteral("alias=Z\xfcrich")),
+          QStringLiteral("alias=Z\u00fcrich")}},
         {"UTF-8", with(chinese, QStringLiteral("Corvidan")).toUtf8(), 96801, {withoutMark}},
-        {"UTF-8 with its mark",
-         mark + with(cafe, QStringLiteral("Corvidan")).toUtf8(),
-         96801,
-         {withMark}},
+        {"UTF-8 with its mark", mark + with(cafe, QStringLiteral("Corvidan")).toUtf8(), 96801, {withMark}},
         {"the mark before ASCII text", mark + full.toLatin1(), 96801, {withMark}},
     };
     RepeaterSim sim({});
@@ -938,12 +942,14 @@ TEST_F(RepeaterLinkTest, GbkThatAlsoReadsAsUtf8IsReadAsGbk)
         EXPECT_EQ(result.message, 0);
         if (yes) {
             EXPECT_TRUE(read.contains(QStringLiteral("\nalias=孝芯屑\n")));
+            EXPECT_EQ(result.note, QString()); // chosen knowing both readings
         }
     }
     answer = false;
     asked.clear();
     NewDocument();
-    const RepeaterResult written = link.Write(QDateTime::currentDateTime(), QStringLiteral("V"), false, false);
+    const RepeaterResult written =
+        link.Write(QDateTime::currentDateTime(), QStringLiteral("V"), false, false);
     EXPECT_TRUE(written.ok) << written.message << " " << written.detail << " " << written.code;
     EXPECT_TRUE(asked.isEmpty());
 }
