@@ -925,6 +925,29 @@ TEST_F(RepeaterLinkTest, GbkThatAlsoReadsAsUtf8IsReadAsGbk)
     }
     EXPECT_TRUE(asked.isEmpty());
 
+    // Channel names too: read, written back to a repeater that keeps 8-bit text, and read again
+    // as they came.
+    QString named = aliased(QStringLiteral("颍川"));
+    ASSERT_TRUE(named.contains(QStringLiteral("chn_name=Channel 1\n")) &&
+                named.contains(QStringLiteral("chn_name=Channel 2\n")));
+    named.replace(QStringLiteral("chn_name=Channel 1\n"), QStringLiteral("chn_name=颍东\n"))
+        .replace(QStringLiteral("chn_name=Channel 2\n"), QStringLiteral("chn_name=甬江1\n"));
+    sim.setUtf16(false);
+    sim.setDocumentBytes(olvy::unicodeToGbk(named).toStdString());
+    for (const char* round : {"as the repeater held it", "as the write left it"}) {
+        SCOPED_TRACE(round);
+        NewDocument();
+        QString read;
+        const RepeaterResult result = link.ReadChecked(false, &read);
+        ASSERT_TRUE(result.ok) << result.message << " " << result.detail;
+        ASSERT_EQ(RepeaterLink::ReplaceDocument(read).fault, RepeaterFileFault::None);
+        EXPECT_EQ(Value("SECTION_COMMON", "alias"), QStringLiteral("颍川"));
+        EXPECT_EQ(g_RepeaterChannels[0].Name(), QStringLiteral("颍东"));
+        EXPECT_EQ(g_RepeaterChannels[1].Name(), QStringLiteral("甬江1"));
+        ASSERT_TRUE(link.Write(QDateTime::currentDateTime(), QStringLiteral("V"), false, false).ok);
+    }
+    EXPECT_TRUE(asked.isEmpty());
+
     // Том in UTF-8 is 孝芯屑 in GBK: either may be meant.
     sim.setDocumentBytes(aliased(QStringLiteral("\u0422\u043e\u043c")).toUtf8().toStdString());
     for (const bool yes : {false, true}) {
