@@ -10,12 +10,13 @@ namespace olvy {
 // Which reading of 8-bit text that is GBK throughout (with more than ASCII) is the plausible one:
 // text a user could have typed. GBK Chinese read as GBK gives hanzi, read as UTF-8 (where its
 // bytes are UTF-8 at all) symbols, unassigned code points or Hangul beside Latin letters; UTF-8
-// read as UTF-8 gives letters or ideographs, read as GBK seldom typed hanzi, or hanzi inside Latin
-// words. Where both readings are plausible, the one of more commonly typed characters wins.
+// read as UTF-8 gives letters or ideographs, read as GBK seldom typed hanzi, or hanzi beside Latin
+// letters. Where both readings are plausible, the one of more commonly typed characters is taken;
+// where they are alike, it is a tie.
 enum class EightBitVerdict {
     One,     // ASCII only, or not GBK throughout: the reader's own rule
-    Gbk,     // only the GBK reading is plausible, whether or not the bytes are also UTF-8
-    Utf8,    // only the UTF-8 reading is
+    Gbk,     // the GBK reading is the plausible one, whether or not the bytes are also UTF-8
+    Utf8,    // the UTF-8 reading is
     Either,  // both are, alike: a true tie
     Neither, // GBK throughout, but neither reading is text a user could have typed (Latin-1)
 };
