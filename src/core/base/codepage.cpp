@@ -337,13 +337,13 @@ int utf8Cost(const QString& text, bool* ideographs)
         characters[i - 1].grade = worse(characters[i - 1].grade, mixed);
         characters[i].grade = worse(characters[i].grade, mixed);
     }
-    // A letter past ASCII standing alone is a poor reading of a common hanzi (谢 reads as л).
+    // A letter past ASCII standing alone is a poor reading of a hanzi (谢 reads as л, 螢 as Ξ).
     for (qsizetype i = 0; i < characters.size(); ++i) {
         const bool alone = characters[i].code >= 0x80 && scriptOf(characters[i].code) != Script::None &&
                            (i == 0 || scriptOf(characters[i - 1].code) == Script::None) &&
                            (i + 1 == characters.size() || scriptOf(characters[i + 1].code) == Script::None);
         if (alone)
-            characters[i].grade = worse(characters[i].grade, Grade::Uncommon);
+            characters[i].grade = worse(characters[i].grade, Grade::Rare);
     }
     return costOfReading(characters);
 }

@@ -101,6 +101,7 @@ TEST(EightBitText, NamesAreReadAsTheyWereTyped)
         {"UTF-8 Том", QStringLiteral("Том").toUtf8(), V::Either},
         {"UTF-8 Яна", QStringLiteral("Яна").toUtf8(), V::Either},
         {"GBK 谢谢, лл", Gbk(u"谢谢"), V::Either},
+        {"GBK 螢, a lone Ξ", Gbk(u"螢"), V::Either},
         // Latin-1: GBK throughout, but hanzi GBK added standing in Latin words: refused.
         {"Latin-1 Zürich", latin1Zurich, V::Neither},
         {"Latin-1 Müller", QByteArrayLiteral("M\xfcller"), V::Neither},
