@@ -23,6 +23,8 @@ PACKAGES=(
   libtelnet-dev # telnet sessions: the repeater's reboot fallback, the program loader
   libcrypto++-dev  # RIPEMD digests of the production station
   python3-openpyxl python3-xlsxwriter python3-xlwt xlsx2csv poppler-utils
+  # Real Chinese names (its dictionary) that the 8-bit text rule is measured on.
+  python3-jieba
   # Standard TFTP clients the loader's TFTP server is tested against; the static busybox also
   # has the telnet server the telnet client is tried against.
   busybox-static tftp-hpa atftp

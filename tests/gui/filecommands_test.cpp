@@ -4,6 +4,7 @@
 #include "core/base/codepage.h"
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
+#include "core/config/langfile.h"
 #include "core/link/fakesysfs.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelstate.h"
@@ -993,30 +994,116 @@ TEST_F(FileCommands, ChoosingTheLanguageInUseDoesNothing)
     g_nLangBase = langBase;
 }
 
-// A repeater file in GBK whose bytes are also UTF-8 opens as GBK, saying so with the first line
-// both ways; where both readings are plausible the user is asked, opened or as a template, and No
-// changes nothing.
+// The texts of the document beside a handheld's data file are read the way a user typed them:
+// GBK names without a word, a tie as the user says (both readings shown), and text that neither
+// reading fits is refused naming its line.
+TEST_F(FileCommands, AHandheldsTextsAreReadAsTypedOrAsked)
+{
+    CMachineData handheld;
+    handheld.SetMirrorsProgramState(false);
+    handheld.InitAllDefaults(ModelState::Chosen(QStringLiteral("QM48"), 0x12, 1, 400.0, 470.0));
+    ASSERT_TRUE(handheld.SaveDataFileWithJson(path("x.dat")).saved);
+    QFile saved(path("x.dat.json"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray json = saved.readAll();
+    const QByteArray admin = "\"Account\" : \"Admin\"";
+    ASSERT_TRUE(json.contains(admin));
+    const auto account = [&](const QByteArray& raw) {
+        writeFile("x.dat.json", QByteArray(json).replace(admin, QByteArray("\"Account\" : \"" + raw + "\"")));
+        m_pick = path("x.dat");
+        m_messages.clear();
+        m_asked.clear();
+        m_frame->OnFileOpen();
+        return g_pMachineData ? g_pMachineData->m_pocDevice.Account : QString();
+    };
+    EXPECT_EQ(account(olvy::unicodeToGbk(u"颍川")), QStringLiteral("颍川"));
+    EXPECT_EQ(account(QStringLiteral("Müller").toUtf8()), QStringLiteral("Müller"));
+    EXPECT_TRUE(m_asked.isEmpty()) << m_asked.join(u'|').toStdString();
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
+    for (const bool gbk : {true, false}) {
+        SCOPED_TRACE(gbk ? "GBK chosen" : "UTF-8 chosen");
+        m_answer = gbk;
+        EXPECT_EQ(account(QStringLiteral("Том").toUtf8()),
+                  gbk ? QStringLiteral("孝芯屑") : QStringLiteral("Том"));
+        ASSERT_EQ(m_asked.size(), 1);
+        EXPECT_TRUE(m_asked[0].startsWith(path("x.dat.json") +
+                                          " holds texts whose bytes read both as GBK and as UTF-8") &&
+                    m_asked[0].contains(
+                        "reads \"\"Account\" : \"孝芯屑\",\" as GBK and \"\"Account\" : \"Том\",\" as UTF-8"))
+            << m_asked[0].toStdString();
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
+        EXPECT_EQ(g_strFileName, path("x.dat"));
+    }
+    g_strFileName.clear();
+    EXPECT_EQ(account("Z\xfcrich"), QStringLiteral("Том")); // the image open before stays
+    EXPECT_TRUE(m_asked.isEmpty());
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].contains("reads as text nobody would have typed") &&
+                m_messages[0].contains("Zürich"))
+        << m_messages[0].toStdString();
+    EXPECT_TRUE(g_strFileName.isEmpty());
+}
+
+// A repeater file in GBK whose bytes are also UTF-8 opens as GBK without a word, its UTF-8 reading
+// being no text a user typed; where both readings are plausible the user is asked, with the first
+// line that reads otherwise both ways, opened or as a template, and No changes nothing.
 TEST_F(FileCommands, ARepeaterFileInGbkThatAlsoReadsAsUtf8OpensAsGbk)
 {
     const QString model = QStringLiteral("[SECTION_MODEL]\r\ntype=2\r\nsubtype=1\r\nmodel=TOVELA_REPEATER\r\n"
                                          "freqno=1\r\nfreqmin=400000000\r\nfreqmax=470000000\r\n");
     const QString taiZhan = QStringLiteral("\u53f0\u7ad9");
-    writeFile("gbk.ini",
-              olvy::unicodeToGbk(QString(model + "[SECTION_COMMON]\r\nalias=" + taiZhan + "\r\n")));
-    m_pick = path("gbk.ini");
-    m_asked.clear();
-    m_frame->OnFileOpen();
-    EXPECT_TRUE(m_asked.isEmpty());
-    ASSERT_FALSE(m_messages.isEmpty());
-    EXPECT_TRUE(m_messages[0].startsWith(m_pick + " was read as GBK text") &&
-                m_messages[0].contains(QString("line 9 reads \"alias=" + taiZhan +
-                                               "\" as GBK and \"alias=\u0328\u057e\" as UTF-8")))
-        << m_messages[0].toStdString();
-    EXPECT_EQ(g_strFileName, m_pick);
-    EXPECT_EQ(g_RepeaterData.Text(u"SECTION_COMMON", u"alias"), taiZhan);
+    for (const QString& alias : {taiZhan, QStringLiteral("颍川"), QStringLiteral("昊玥")}) {
+        SCOPED_TRACE(alias.toStdString());
+        writeFile("gbk.ini",
+                  olvy::unicodeToGbk(QString(model + "[SECTION_COMMON]\r\nalias=" + alias + "\r\n")));
+        m_pick = path("gbk.ini");
+        m_asked.clear();
+        m_messages.clear();
+        g_bModified = 0;
+        m_frame->OnFileOpen();
+        EXPECT_TRUE(m_asked.isEmpty());
+        EXPECT_TRUE(m_messages.filter(QStringLiteral("GBK")).isEmpty())
+            << m_messages.join(u'|').toStdString();
+        EXPECT_EQ(g_strFileName, m_pick);
+        EXPECT_EQ(g_RepeaterData.Text(u"SECTION_COMMON", u"alias"), alias);
+    }
 
-    writeFile("cafe.ini", (model + "[SECTION_COMMON]\r\nalias=Caf\u00e9\r\n").toUtf8());
-    writeFile("cafe.tat", (model + "[SECTION_COMMON]\r\nalias=Caf\u00e9\r\n").toUtf8());
+    // UTF-8 without a mark is refused, saying how GBK would read it; in Chinese the two sentences
+    // join without a space.
+    writeFile("utf8.ini", (model + "[SECTION_COMMON]\r\nalias=Caf\u00e9\r\n").toUtf8());
+    m_pick = path("utf8.ini");
+    const int langBase = g_nLangBase;
+    for (const int base : {200000, 100000}) {
+        g_nLangBase = base;
+        m_messages.clear();
+        m_frame->OnFileOpen();
+        ASSERT_EQ(m_messages.size(), 1);
+        const QString why =
+            olvy::withArgs(theUf.LoadLangString(96504), {m_pick, theUf.LoadLangString(96513)});
+        EXPECT_TRUE(m_messages[0].startsWith(
+            why + (base == 100000 ? "" : " ") +
+            olvy::withArgs(theUf.LoadLangString(96808), {"9", "alias=Caf\u8305", "alias=Caf\u00e9"})))
+            << m_messages[0].toStdString();
+    }
+    g_nLangBase = langBase;
+
+    // Latin-1, GBK throughout: refused naming its line, as GBK and as Latin-1.
+    writeFile("latin1.ini", (model + "[SECTION_COMMON]\r\nalias=Z\u00fcrich\r\n").toLatin1());
+    m_pick = path("latin1.ini");
+    m_messages.clear();
+    m_frame->OnFileOpen();
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].startsWith("Line 9 of " + m_pick + " reads as text nobody would have typed") &&
+                m_messages[0].contains("\"alias=Z\u00fcrich\""))
+        << m_messages[0].toStdString();
+    EXPECT_EQ(g_strFileName, path("gbk.ini"));
+
+    // Том in UTF-8 reads as three common hanzi in GBK; the question names its first such line.
+    const QString tom = QStringLiteral("\u0422\u043e\u043c");
+    const QString tie =
+        model + "[SECTION_COMMON]\r\nalias=" + tom + "\r\n[SECTION_CHN0]\r\nchn_name=" + tom + "2\r\n";
+    writeFile("cafe.ini", tie.toUtf8());
+    writeFile("cafe.tat", tie.toUtf8());
     for (const bool asTemplate : {false, true}) {
         for (const bool yes : {false, true}) {
             SCOPED_TRACE(std::string(asTemplate ? "template" : "open") +
@@ -1028,21 +1115,21 @@ TEST_F(FileCommands, ARepeaterFileInGbkThatAlsoReadsAsUtf8OpensAsGbk)
             g_bModified = 0;
             asTemplate ? m_frame->OnLoadTemplate() : m_frame->OnFileOpen();
             ASSERT_EQ(m_asked.size(), 1);
-            EXPECT_TRUE(m_asked[0].contains(
-                            "line 9 reads \"alias=Caf\u8305\" as GBK and \"alias=Caf\u00e9\" as UTF-8") &&
+            EXPECT_TRUE(m_asked[0].contains("line 9 reads \"alias=孝芯屑\" as GBK and \"alias=" + tom +
+                                            "\" as UTF-8") &&
                         m_asked[0].contains("Read it as GBK?"))
                 << m_asked[0].toStdString();
             if (!yes) {
                 EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
                 EXPECT_EQ(g_strFileName, path("gbk.ini"));
-                EXPECT_EQ(g_RepeaterData.Text(u"SECTION_COMMON", u"alias"), taiZhan);
+                EXPECT_EQ(g_RepeaterData.Text(u"SECTION_COMMON", u"alias"), QStringLiteral("昊玥"));
                 continue;
             }
-            EXPECT_EQ(g_RepeaterData.Text(u"SECTION_COMMON", u"alias"), QStringLiteral("Caf\u8305"));
+            // Chosen: nothing more to say.
+            EXPECT_EQ(g_RepeaterData.Text(u"SECTION_COMMON", u"alias"), QStringLiteral("孝芯屑"));
             EXPECT_EQ(g_strFileName, path(asTemplate ? "gbk.ini" : "cafe.ini"));
-            ASSERT_FALSE(m_messages.isEmpty());
-            EXPECT_TRUE(m_messages[0].startsWith(m_pick + " was read as GBK text"))
-                << m_messages[0].toStdString();
+            EXPECT_TRUE(m_messages.filter(QStringLiteral("GBK")).isEmpty())
+                << m_messages.join(u'|').toStdString();
             g_bModified = 0;
             m_pick = path("gbk.ini");
             m_frame->OnFileOpen();

@@ -4,7 +4,7 @@
 #include "core/config/globals.h"
 #include "core/exchange/exchangetestutil.h"
 #include "downloadfixture.h"
-#include "gui/exchange/eightbittiequestion.h"
+#include "gui/app/eightbittiequestion.h"
 #include "gui/link/fileloaddlg.h"
 
 #include <QAbstractFileIconProvider>

@@ -1174,8 +1174,61 @@ TEST_F(OlvyApp, ALastFileOpenedWithDefaultsSaysSoAtStart)
                   .toStdString());
 }
 
-// A last repeater file in GBK whose bytes are also UTF-8 opens at start as GBK, and so does one
-// whose readings are both plausible, nobody being asked: each says what was taken, both ways.
+// The document beside a last handheld data file whose texts read alike plausibly as GBK and as
+// UTF-8 is read at start as GBK, nobody being asked, and the start says so with the first line both
+// ways; GBK names open without a word.
+TEST_F(OlvyApp, ALastHandheldFileWhoseTextsReadBothWaysSaysSoAtStart)
+{
+    resetProgramState();
+    g_strStartDir = m_dir.path();
+    g_nLangBase = 200000;
+    ModelState::Chosen(QStringLiteral("QM48"), 4, 1, 400, 470).Restore();
+    QByteArray bytes;
+    std::string json;
+    {
+        auto image = std::make_unique<CMachineData>();
+        image->InitAllDefaults();
+        ASSERT_TRUE(image->SaveDataBytes(bytes));
+        json = image->JsonDataText();
+    }
+    const std::string admin = "\"Account\" : \"Admin\"";
+    ASSERT_NE(json.find(admin), std::string::npos);
+    for (const QByteArray& raw : {olvy::unicodeToGbk(u"颍川"), QStringLiteral("Том").toUtf8()}) {
+        const bool tie = raw == QStringLiteral("Том").toUtf8();
+        SCOPED_TRACE(tie ? "a tie" : "GBK");
+        resetProgramState();
+        m_messages.clear();
+        std::string text = json;
+        text.replace(text.find(admin), admin.size(), "\"Account\" : \"" + raw.toStdString() + '"');
+        writeFile(QStringLiteral("x.dat"), bytes);
+        writeFile(QStringLiteral("x.dat.json"), QByteArray::fromStdString(text));
+        writeFile(QStringLiteral("system.ini"),
+                  "[default]\nradio_kind=0\nradio_model=VR615\nradio_SubType=4\n"
+                  "radio_FreqNo=1\n[language]\nlanguage=english\n[file]\nfile_path=" +
+                      path("x.dat").toUtf8() + "\n");
+        COlvyApp app;
+        app.SetRestarter([](const QString&, const QString&) { return true; });
+        ASSERT_TRUE(app.InitInstance(m_dir.path()));
+        EXPECT_EQ(g_strFileName, path("x.dat"));
+        ASSERT_TRUE(g_pMachineData);
+        EXPECT_EQ(g_pMachineData->m_pocDevice.Account,
+                  tie ? QStringLiteral("孝芯屑") : QStringLiteral("颍川"));
+        const QStringList told = m_messages.filter(QStringLiteral("GBK"));
+        ASSERT_EQ(told.size(), tie ? 1 : 0) << m_messages.join(u'|').toStdString();
+        if (tie) {
+            EXPECT_TRUE(told[0].startsWith(path("x.dat.json") + ": its texts were read as GBK") &&
+                        told[0].contains("as GBK and \"\"Account\" : \"Том\",\" as UTF-8"))
+                << told[0].toStdString();
+        }
+        app.ExitInstance();
+        QDir::setCurrent(m_savedCwd);
+    }
+    resetProgramState();
+}
+
+// A last repeater file in GBK whose bytes are also UTF-8 opens at start as GBK without a word; one
+// whose readings are both plausible opens as GBK too, nobody being asked, and says so with the
+// first line that reads otherwise, both ways.
 TEST_F(OlvyApp, ALastRepeaterFileInGbkThatAlsoReadsAsUtf8OpensAsGbk)
 {
     const QByteArray model = "[SECTION_MODEL]\ntype=2\nsubtype=0\nfreqno=0\nfreqmin=136000000\n"
@@ -1184,10 +1237,13 @@ TEST_F(OlvyApp, ALastRepeaterFileInGbkThatAlsoReadsAsUtf8OpensAsGbk)
         const char* what;
         QByteArray alias;
         QString read;
+        bool told;
     } cases[] = {
         {"GBK 石狮台站", olvy::unicodeToGbk(u"\u77f3\u72ee\u53f0\u7ad9"),
-         QStringLiteral("\u77f3\u72ee\u53f0\u7ad9")},
-        {"Café in UTF-8, Caf茅 in GBK", QStringLiteral("Caf\u00e9").toUtf8(), QStringLiteral("Caf\u8305")},
+         QStringLiteral("\u77f3\u72ee\u53f0\u7ad9"), false},
+        {"GBK 颍川", olvy::unicodeToGbk(u"颍川"), QStringLiteral("颍川"), false},
+        {"Том in UTF-8, 孝芯屑 in GBK", QStringLiteral("\u0422\u043e\u043c").toUtf8(),
+         QStringLiteral("孝芯屑"), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1203,12 +1259,18 @@ TEST_F(OlvyApp, ALastRepeaterFileInGbkThatAlsoReadsAsUtf8OpensAsGbk)
         EXPECT_EQ(g_strModelName, "RQT6210");
         EXPECT_EQ(g_strFileName, path("site.ini"));
         EXPECT_EQ(g_RepeaterData.Text(u"SECTION_COMMON", u"alias"), c.read);
-        ASSERT_EQ(m_messages.size(), 1);
-        EXPECT_TRUE(m_messages[0].startsWith(path("site.ini") + " was read as GBK text") &&
-                    m_messages[0].contains(QString("line 9 reads \"alias=" + c.read +
-                                                   "\" as GBK and \"alias=" + QString::fromUtf8(c.alias) +
-                                                   "\" as UTF-8")))
-            << m_messages[0].toStdString();
+        const QStringList told = m_messages.filter(QStringLiteral("GBK"));
+        ASSERT_EQ(told.size(), c.told ? 1 : 0) << m_messages.join(u'|').toStdString();
+        if (!c.told) {
+            app.ExitInstance();
+            QDir::setCurrent(m_savedCwd);
+            resetProgramState();
+            continue;
+        }
+        EXPECT_TRUE(told[0].startsWith(path("site.ini") + " was read as GBK text") &&
+                    told[0].contains(QString("line 9 reads \"alias=" + c.read + "\" as GBK and \"alias=" +
+                                             QString::fromUtf8(c.alias) + "\" as UTF-8")))
+            << told[0].toStdString();
         app.ExitInstance();
         QDir::setCurrent(m_savedCwd);
         resetProgramState();

@@ -1,5 +1,6 @@
 // The read/write dialog's network transfer against the simulated handheld on 127.0.0.1.
 #include "core/app/ufapp.h"
+#include "core/base/codepage.h"
 #include "core/config/globals.h"
 #include "core/link/basesock.h"
 #include "core/model/machinedata.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -125,6 +127,65 @@ TEST_F(RwDlgNetTest, WriteThenReadBackThroughTheHandheld)
     QByteArray expectedBytes;
     ASSERT_TRUE(expected->SaveDataBytes(expectedBytes));
     EXPECT_EQ(readBack, expectedBytes);
+}
+
+// The handheld's texts are read the way a user typed them: GBK names without a word, a tie as the
+// user says, with the first line both ways (Yes GBK, No UTF-8), and text that neither reading fits
+// is refused naming its line, the open data kept.
+TEST_F(RwDlgNetTest, TheHandheldsTextsAreReadAsTypedOrAsked)
+{
+    startSim();
+    QByteArray stored;
+    ASSERT_TRUE(m_image->SaveDataBytes(stored));
+    const std::string json = m_image->JsonDataText();
+    const std::string admin = "\"Account\" : \"Admin\"";
+    ASSERT_NE(json.find(admin), std::string::npos);
+    QStringList asked;
+    bool answer = false;
+    CRWDlg::SetQuestionForTests([&](const QString& question) {
+        asked << question;
+        return answer;
+    });
+    const auto cleanup = qScopeGuard([] { CRWDlg::SetQuestionForTests(nullptr); });
+    const auto read = [&](const QByteArray& raw) {
+        std::string text = json;
+        text.replace(text.find(admin), admin.size(), "\"Account\" : \"" + raw.toStdString() + '"');
+        sim->SetStoredFiles(stored.toStdString(), text);
+        asked.clear();
+        m_messages.clear();
+        CRWDlg dlg(false);
+        dlg.SetNetSock(&sock);
+        EXPECT_TRUE(run(dlg));
+        return m_image->m_pocDevice.Account;
+    };
+    for (const QString& name :
+         {QStringLiteral("颍川"), QStringLiteral("甬江"), QStringLiteral("翊华"), QStringLiteral("昊玥")}) {
+        EXPECT_EQ(read(olvy::unicodeToGbk(name)), name);
+        EXPECT_TRUE(asked.isEmpty());
+        EXPECT_EQ(m_messages, QStringList{text(235)});
+    }
+    EXPECT_EQ(read(QStringLiteral("Café").toUtf8()), QStringLiteral("Café"));
+    EXPECT_TRUE(asked.isEmpty());
+    for (const bool gbk : {true, false}) {
+        SCOPED_TRACE(gbk ? "GBK chosen" : "UTF-8 chosen");
+        answer = gbk;
+        EXPECT_EQ(read(QStringLiteral("Том").toUtf8()),
+                  gbk ? QStringLiteral("孝芯屑") : QStringLiteral("Том"));
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(
+            asked[0].contains(
+                "reads \"\"Account\" : \"孝芯屑\",\" as GBK and \"\"Account\" : \"Том\",\" as UTF-8") &&
+            asked[0].contains("Read them as GBK?"))
+            << asked[0].toStdString();
+        EXPECT_EQ(m_messages, QStringList{text(235)});
+    }
+    EXPECT_EQ(read("Z\xfcrich"), QStringLiteral("Том"));
+    EXPECT_TRUE(asked.isEmpty());
+    ASSERT_EQ(m_messages.size(), 2);
+    EXPECT_TRUE(m_messages[0].contains("reads as text nobody would have typed") &&
+                m_messages[0].contains("\"\"Account\" : \"Z\u00fcrich\",\""))
+        << m_messages[0].toStdString();
+    EXPECT_EQ(m_messages[1], text(NetworkTransfer::kTextJsonRefused));
 }
 
 TEST_F(RwDlgNetTest, EndsWithAClearMessage)

@@ -1,5 +1,6 @@
 // The read/write dialog's repeater button against the simulated repeater on 127.0.0.1.
 #include "core/app/ufapp.h"
+#include "core/base/codepage.h"
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
 #include "core/config/langfile.h"
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -97,6 +99,74 @@ TEST_F(RwDlgRepeaterTest, ReadReplacesTheDocumentAndWriteSendsItBack)
         EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(233)});
     }
     EXPECT_TRUE(QString::fromStdU16String(sim.document()).contains(QStringLiteral("chn_name=Renamed")));
+}
+
+// A read whose text reads alike plausibly as GBK and as UTF-8 asks, showing the first line both
+// ways: Yes reads it as GBK, No reads nothing; a write, which keeps nothing it reads, asks nothing.
+// GBK names are read without a word, and text that neither reading fits is refused naming its line.
+TEST_F(RwDlgRepeaterTest, ATieIsAskedByARead)
+{
+    RepeaterSim sim({});
+    const QString onRepeater = Text();
+    ASSERT_TRUE(onRepeater.contains(QStringLiteral("alias=Repeater\n")));
+    const auto aliased = [&](const QString& alias) {
+        return QString(onRepeater).replace(QStringLiteral("alias=Repeater\n"), "alias=" + alias + u'\n');
+    };
+    ASSERT_TRUE(sock.Create(false));
+    ASSERT_TRUE(sock.Connect(QStringLiteral("127.0.0.1"), sim.port(), 2000));
+    QStringList asked;
+    bool answer = false;
+    CRWDlg::SetQuestionForTests([&](const QString& question) {
+        asked << question;
+        return answer;
+    });
+    const auto cleanup = qScopeGuard([] { CRWDlg::SetQuestionForTests(nullptr); });
+    const auto read = [&](const QByteArray& bytes) {
+        sim.setDocumentBytes(bytes.toStdString());
+        asked.clear();
+        m_messages.clear();
+        CRWDlg dlg(false);
+        dlg.SetNetSock(&sock);
+        EXPECT_TRUE(run(dlg));
+        return g_RepeaterData.Text(u"SECTION_COMMON", u"alias");
+    };
+
+    EXPECT_EQ(read(olvy::unicodeToGbk(aliased(QStringLiteral("颍川")))), QStringLiteral("颍川"));
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(235)});
+
+    const QByteArray tie = aliased(QStringLiteral("Том")).toUtf8();
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "GBK chosen" : "not chosen");
+        answer = yes;
+        EXPECT_EQ(read(tie), yes ? QStringLiteral("孝芯屑") : QStringLiteral("颍川"));
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].contains("reads \"alias=孝芯屑\" as GBK and \"alias=Том\" as UTF-8") &&
+                    asked[0].contains("Read it as GBK?"))
+            << asked[0].toStdString();
+        EXPECT_EQ(m_messages, yes ? QStringList{theUf.LoadLangString(235)} : QStringList{})
+            << m_messages.join(u'|').toStdString();
+    }
+
+    EXPECT_EQ(read(aliased(QStringLiteral("Z\u00fcrich")).toLatin1()), QStringLiteral("孝芯屑"));
+    EXPECT_TRUE(asked.isEmpty());
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(
+        m_messages[0].contains("of the repeater's configuration reads as text nobody would have typed") &&
+        m_messages[0].contains("\"alias=Z\u00fcrich\""))
+        << m_messages[0].toStdString();
+
+    sim.setDocumentBytes(tie.toStdString());
+    asked.clear();
+    m_messages.clear();
+    {
+        CRWDlg dlg(true);
+        dlg.SetNetSock(&sock);
+        ASSERT_TRUE(run(dlg));
+    }
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u'|').toStdString();
+    EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(233)});
+    EXPECT_TRUE(QString::fromStdU16String(sim.document()).contains(QStringLiteral("alias=孝芯屑")));
 }
 
 // A repeater whose configuration gives a key twice, and a section whose name the program cannot

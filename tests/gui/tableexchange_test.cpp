@@ -11,7 +11,7 @@
 #include "framefixture.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/exchange/characterstringdlg.h"
-#include "gui/exchange/eightbittiequestion.h"
+#include "gui/app/eightbittiequestion.h"
 #include "gui/pages/channels/analogchaninfofrm.h"
 #include "utf16text.h"
 

@@ -597,7 +597,8 @@ QString IniDecode8Bit(QByteArrayView bytes, IniFileForm* form)
         if (bad >= 0)
             form->notGbkLine = int(bytes.first(bad).count('\n')) + 1;
         // Bytes that read both ways are weighed: an accented Latin letter in UTF-8 is two bytes
-        // that GBK takes for one other character, and many common hanzi in GBK are UTF-8 too.
+        // that GBK takes for one other character, many hanzi in GBK are UTF-8 too, and Latin-1
+        // is GBK of hanzi inside Latin words.
         form->utf8 = olvy::isUtf8Text(bytes.data(), size);
         form->reading = olvy::weighEightBit(bytes.data(), size);
     }

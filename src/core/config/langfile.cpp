@@ -118,4 +118,17 @@ QString withArgs(const QString& text, const QStringList& args)
     return out;
 }
 
+QString joinSentences(const QStringList& sentences)
+{
+    QString out;
+    for (const QString& sentence : sentences) {
+        if (sentence.isEmpty())
+            continue;
+        if (!out.isEmpty() && out.back().unicode() < 0x3000)
+            out += u' ';
+        out += sentence;
+    }
+    return out;
+}
+
 } // namespace olvy

@@ -19,5 +19,8 @@ void setLangNumberObserver(std::function<void(int number)> observer);
 // %1 .. %9 of a text by the arguments, in one pass: an argument (a name a user gave) may hold a
 // % sign of its own, which a later argument must not take.
 QString withArgs(const QString& text, const QStringList& args);
+// Sentences of a message one after another, the empty ones left out: a space after a sentence
+// ends in a Latin stop, none after a full-width one, as Chinese is written.
+QString joinSentences(const QStringList& sentences);
 
 } // namespace olvy

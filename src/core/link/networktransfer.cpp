@@ -208,7 +208,7 @@ int NetworkTransfer::PrepareFiles(CMachineData& image, const QString& folder, QS
     return image.WriteJsonDataFile(folder) ? 0 : 413;
 }
 
-int NetworkTransfer::TakeFiles(CMachineData& image, const QString& folder)
+int NetworkTransfer::TakeFiles(CMachineData& image, const QString& folder, olvy::EightBitReading* stop)
 {
     const QString path = folder + QLatin1Char('/') + QLatin1String(kDataFileName);
     // The folder was cleared before the radio was asked: an empty or missing file is one the
@@ -223,8 +223,11 @@ int NetworkTransfer::TakeFiles(CMachineData& image, const QString& folder)
     *work = image;
     const bool mirrors = image.MirrorsProgramState();
     work->SetMirrorsProgramState(false);
-    if (!work->ReadJsonDataFile(folder))
+    if (!work->ReadJsonDataFile(folder)) {
+        if (stop)
+            *stop = work->JsonReadingStop();
         return kTextJsonRefused;
+    }
     if (!work->LoadDataFile(path, true))
         return 211;
     work->SetMirrorsProgramState(mirrors);

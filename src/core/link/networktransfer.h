@@ -4,6 +4,7 @@
 // the dialogue announces them and waits for the radio. The caller supplies the prompts and the file
 // work; the result is the text number to show (0 for none).
 
+#include "core/base/eightbittext.h"
 #include "core/link/androidlink.h"
 
 #include <QString>
@@ -71,10 +72,11 @@ public:
     // removed) or 207 (saved but not readable). TakeFiles reads the JSON file, then loads the data
     // file as one read from a radio, and changes the image only when both were taken: 235,
     // kTextNoDataFile when the radio left none, 211 when the data file was not taken,
-    // kTextJsonRefused when the JSON file was not.
+    // kTextJsonRefused when the JSON file was not (stop then tells where its texts stopped it, as
+    // CMachineData::JsonReadingStop).
     // ClearFiles removes both files before the radio leaves its own: false when one stays.
     static int PrepareFiles(CMachineData& image, const QString& folder, QString* why = nullptr);
-    static int TakeFiles(CMachineData& image, const QString& folder);
+    static int TakeFiles(CMachineData& image, const QString& folder, olvy::EightBitReading* stop = nullptr);
     static bool ClearFiles(const QString& folder);
 
     // Parsed answer to a begin request.

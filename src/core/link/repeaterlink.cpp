@@ -547,11 +547,14 @@ RepeaterResult RepeaterLink::ReadChecked(bool superMode, QString* text, bool bef
         result.detail = fault == RepeaterFileFault::NotGbk ? 96800 : 96801;
         result.detailArgs = {fault == RepeaterFileFault::NotGbk ? QString::number(form.notGbkLine)
                                                                 : formName};
+        if (fault == RepeaterFileFault::NeitherReading) {
+            result.detail = 96831;
+            result.detailArgs = {QString::number(form.reading.line), form.reading.gbkLine,
+                                 form.reading.latin1Line};
+        }
         result.note = RepeaterUtf8ReadingText(form.reading);
         return result;
     }
-    if (!beforeWrite)
-        result.note = RepeaterReadingNote(form.reading, what);
     // Before a write only the model is looked at: in UTF-8 behind its mark it is the ASCII it is
     // in GBK, so it is read past the mark, which GBK would take with the section's first bracket.
     const QString modelText = fault == RepeaterFileFault::Utf8WithMark

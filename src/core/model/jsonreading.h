@@ -2,8 +2,15 @@
 // What a user is told of the handheld's JSON document whose raw texts read both as GBK and as
 // UTF-8, by the rule its reader takes them by.
 
+#include "core/base/eightbittext.h"
+
 #include <QString>
 
-// Which reading the document at path was taken in and its first line that reads otherwise, both
-// ways; empty when its texts read one way only, or it cannot be read.
+// Where both readings of the document at path are plausible and it was read as GBK, nobody being
+// asked: that it was, with its first line both ways; empty otherwise, or when it cannot be read.
 QString JsonReadingNote(const QString& path);
+// The question whether to read the document at path as GBK (No: as UTF-8), with its first line
+// both ways, when a read stopped at both readings being plausible.
+QString JsonReadingQuestion(const olvy::EightBitReading& reading, const QString& path);
+// Why the document at path was not read when a read stopped at text neither reading fits.
+QString JsonNeitherReadingText(const olvy::EightBitReading& reading, const QString& path);

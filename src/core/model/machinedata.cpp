@@ -323,7 +323,8 @@ bool CMachineData::LoadDataFileWithJson(const QString& path, bool fromRadio, QSt
     Json::Value beside;
     if (ModelTraitsOf(model).networkLink) {
         QString reason;
-        if (!ReadJsonBeside(path, beside, &reason)) {
+        m_jsonStop = {};
+        if (!ReadJsonBeside(path, beside, &reason, m_jsonTie, &m_jsonStop)) {
             // The reason names the document first, then why it was refused.
             const QString json = JsonPathBeside(path);
             NoteLoadFailure(QString(), reason, kJsonBesideText, {json, reason.mid(json.size() + 2)});

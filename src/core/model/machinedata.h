@@ -13,6 +13,7 @@
 
 #include "core/base/asidefile.h"
 #include "core/base/atomicfile.h"
+#include "core/base/eightbittext.h"
 #include "core/model/imageenv.h"
 #include "core/model/machinetables.h"
 #include "core/model/modelstate.h"
@@ -663,6 +664,14 @@ public:
     // setting in it is not of its kind. Groups and keys that are missing, and other settings of
     // another type than their field takes, leave their settings as they are.
     bool ReadJsonDataText(const std::string& text, QString* reason = nullptr);
+    // How raw texts whose GBK and UTF-8 readings are alike plausible are read: as GBK, the
+    // handheld's own form (where nobody can be asked: JsonReadingNote says so), as UTF-8, or not
+    // at all, the read failing so that its caller asks and reads again.
+    enum class JsonTie { Gbk, Utf8, Ask };
+    void SetJsonTie(JsonTie tie) { m_jsonTie = tie; }
+    // Where the last read of a document stopped at its texts: both readings plausible with Ask
+    // (Either), or neither (Neither), with the line; verdict One when it did not.
+    const olvy::EightBitReading& JsonReadingStop() const { return m_jsonStop; }
     // JSON_DATA_FILE_NAME in folder (the program passes its current directory), through a
     // temporary file.
     bool WriteJsonDataFile(const QString& folder);
@@ -672,8 +681,10 @@ public:
     bool WriteJsonBeside(const QString& dataFile, olvy::SaveError* error = nullptr);
     // Parses the document beside dataFile into root (left null when there is none); false, with
     // the file and the reason, when it cannot be read, is no JSON object, or a network setting in
-    // it is not of its kind (a port outside 0 to 65535, a text that is none).
-    static bool ReadJsonBeside(const QString& dataFile, Json::Value& root, QString* reason);
+    // it is not of its kind (a port outside 0 to 65535, a text that is none); tie and stop as for
+    // SetJsonTie and JsonReadingStop.
+    static bool ReadJsonBeside(const QString& dataFile, Json::Value& root, QString* reason,
+                               JsonTie tie = JsonTie::Gbk, olvy::EightBitReading* stop = nullptr);
     // The network settings from root, the defaults where it carries none; the keys a document
     // lacks (none when there is no document).
     QStringList StoreJsonBeside(const Json::Value& root);
@@ -709,6 +720,8 @@ private:
     mutable bool m_envSet = false;
     bool m_fromRadio = false; // the load in progress takes an image read from a radio
     bool m_mirrorsProgramState = true;
+    JsonTie m_jsonTie = JsonTie::Gbk;
+    olvy::EightBitReading m_jsonStop;
     // Why the last load failed: the reason (in English), the node to blame (empty when none), and
     // the text that tells a user with its values.
     struct LoadFailureNote {

@@ -537,7 +537,8 @@ QString oneLine(const std::string& errors)
     return out.join(QStringLiteral("; "));
 }
 
-bool parseDocument(const std::string& text, Json::Value& root, QString* reason)
+bool parseDocument(const std::string& text, Json::Value& root, QString* reason, CMachineData::JsonTie tie,
+                   olvy::EightBitReading* stop)
 {
     const auto refuse = [reason](const QString& why) {
         if (reason)
@@ -547,20 +548,43 @@ bool parseDocument(const std::string& text, Json::Value& root, QString* reason)
     if (qint64(text.size()) > JSON_DATA_FILE_LIMIT)
         return refuse(QStringLiteral("larger than %1 bytes").arg(JSON_DATA_FILE_LIMIT));
     // The program writes its texts as \u escapes; a radio's side may write them raw, in the
-    // program's 8-bit code page or in UTF-8. Bytes that read both ways are read the plausible
-    // way, GBK where both readings are plausible or neither is, and the caller tells which. Text
-    // that is neither is refused rather than read with replacement characters.
+    // program's 8-bit code page or in UTF-8, read by the one rule for 8-bit text. Text that is
+    // neither is refused rather than read with replacement characters or as other characters.
     std::string converted;
     const std::string* source = &text;
     {
         const QByteArray bytes = QByteArray::fromRawData(text.data(), qsizetype(text.size()));
         const olvy::EightBitReading reading = olvy::weighEightBit(bytes.constData(), bytes.size());
-        bool gbk =
-            reading.verdict == olvy::EightBitVerdict::Gbk || reading.verdict == olvy::EightBitVerdict::Either;
-        if (reading.verdict == olvy::EightBitVerdict::One) {
+        bool gbk = false;
+        switch (reading.verdict) {
+        case olvy::EightBitVerdict::One: {
             QStringDecoder utf8(QStringDecoder::Utf8);
             const QString wide = utf8.decode(bytes);
             gbk = utf8.hasError();
+            break;
+        }
+        case olvy::EightBitVerdict::Gbk:
+            gbk = true;
+            break;
+        case olvy::EightBitVerdict::Utf8:
+            break;
+        case olvy::EightBitVerdict::Either:
+            if (tie == CMachineData::JsonTie::Ask) {
+                if (stop)
+                    *stop = reading;
+                return refuse(QStringLiteral("its texts read both as GBK and as UTF-8, either may be "
+                                             "meant (line %1)")
+                                  .arg(reading.line));
+            }
+            gbk = tie == CMachineData::JsonTie::Gbk;
+            break;
+        case olvy::EightBitVerdict::Neither:
+            if (stop)
+                *stop = reading;
+            return refuse(QStringLiteral("line %1 reads as text nobody would have typed, both as GBK "
+                                         "(\"%2\") and as UTF-8; it may be Latin-1 (\"%3\")")
+                              .arg(reading.line)
+                              .arg(reading.gbkLine, reading.latin1Line));
         }
         if (gbk) {
             const QString wide = olvy::gbkToUnicode(bytes);
@@ -640,7 +664,8 @@ void storeGroups(CMachineData& m, const Json::Value& root, std::span<const JsonG
 bool CMachineData::ReadJsonDataText(const std::string& text, QString* reason)
 {
     Json::Value root;
-    if (!parseDocument(text, root, reason))
+    m_jsonStop = {};
+    if (!parseDocument(text, root, reason, m_jsonTie, &m_jsonStop))
         return false;
     if (const QString fault = deviceGroupsFault(root); !fault.isEmpty()) {
         if (reason)
@@ -758,11 +783,23 @@ QString JsonReadingNote(const QString& path)
     if (platform::readRegularFile(path, JSON_DATA_FILE_LIMIT, &bytes) != platform::FileRead::Ok)
         return QString();
     const olvy::EightBitReading reading = olvy::weighEightBit(bytes.constData(), bytes.size());
-    if (reading.verdict == olvy::EightBitVerdict::One)
+    // Where only one reading is plausible it is the one taken, and nothing needs saying.
+    if (reading.verdict != olvy::EightBitVerdict::Either)
         return QString();
-    const int text = reading.verdict == olvy::EightBitVerdict::Utf8 ? 96811 : 96810;
-    return olvy::withArgs(olvy::langString(text),
+    return olvy::withArgs(olvy::langString(96810),
                           {path, QString::number(reading.line), reading.gbkLine, reading.utf8Line});
+}
+
+QString JsonReadingQuestion(const olvy::EightBitReading& reading, const QString& path)
+{
+    return olvy::withArgs(olvy::langString(96833),
+                          {path, QString::number(reading.line), reading.gbkLine, reading.utf8Line});
+}
+
+QString JsonNeitherReadingText(const olvy::EightBitReading& reading, const QString& path)
+{
+    return olvy::withArgs(olvy::langString(96832),
+                          {path, QString::number(reading.line), reading.gbkLine, reading.latin1Line});
 }
 
 QString CMachineData::JsonPathBeside(const QString& dataFile)
@@ -775,7 +812,8 @@ bool CMachineData::WriteJsonBeside(const QString& dataFile, olvy::SaveError* err
     return writeDocument(JsonPathBeside(dataFile), JsonDataText(), error);
 }
 
-bool CMachineData::ReadJsonBeside(const QString& dataFile, Json::Value& root, QString* reason)
+bool CMachineData::ReadJsonBeside(const QString& dataFile, Json::Value& root, QString* reason, JsonTie tie,
+                                  olvy::EightBitReading* stop)
 {
     const QString path = JsonPathBeside(dataFile);
     // Mostly absent: one plain stat; what it cannot reach counts as absent.
@@ -787,7 +825,7 @@ bool CMachineData::ReadJsonBeside(const QString& dataFile, Json::Value& root, QS
     QString why;
     if (read != platform::FileRead::Ok)
         why = platform::fileReadText(read);
-    else if (parseDocument(bytes.toStdString(), root, &why))
+    else if (parseDocument(bytes.toStdString(), root, &why, tie, stop))
         why = deviceGroupsFault(root);
     if (why.isEmpty())
         return true;

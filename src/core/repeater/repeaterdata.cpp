@@ -236,7 +236,7 @@ QString RepeaterDroppedText(const QList<IniRepeat>& dropped, int repeatsText, in
     if (!unnamed.isEmpty())
         texts << olvy::withArgs(olvy::langString(unnamedText),
                                 args + QStringList{RepeaterRepeatsText(unnamed)});
-    return texts.join(u' ');
+    return olvy::joinSentences(texts);
 }
 
 QString RepeaterRepeatsText(const QList<IniRepeat>& repeats)
@@ -270,8 +270,9 @@ RepeaterFileFault RepeaterTextFault(const IniFileForm& form, bool gbkChosen)
         return gbkChosen ? RepeaterFileFault::None : RepeaterFileFault::Utf8OrGbk;
     case olvy::EightBitVerdict::Utf8:
         return RepeaterFileFault::Utf8WithoutMark;
-    case olvy::EightBitVerdict::One:
     case olvy::EightBitVerdict::Neither:
+        return RepeaterFileFault::NeitherReading;
+    case olvy::EightBitVerdict::One:
         break;
     }
     return form.utf8         ? RepeaterFileFault::Utf8WithoutMark
@@ -290,7 +291,7 @@ QStringList ReadingArgs(const olvy::EightBitReading& reading)
 
 QString RepeaterReadingNote(const olvy::EightBitReading& reading, const QString& what)
 {
-    if (reading.verdict != olvy::EightBitVerdict::Gbk && reading.verdict != olvy::EightBitVerdict::Either)
+    if (reading.verdict != olvy::EightBitVerdict::Either)
         return {};
     return olvy::withArgs(olvy::langString(96806), QStringList{what} + ReadingArgs(reading));
 }

@@ -113,6 +113,8 @@ enum class RepeaterFileFault {
     Utf8WithMark,       // 8-bit text that begins with the UTF-8 byte-order mark
     Utf8OrGbk,          // 8-bit text that reads both as GBK and as UTF-8, both plausible
                         // (reading): taken as GBK only once the user chose so
+    NeitherReading,     // 8-bit GBK text that neither GBK nor UTF-8 reads as text a user typed,
+                        // such as Latin-1 (reading names its line)
     LineNotHeld,        // lines the document cannot hold as they stand: lineFaults
     DroppedForDefaults, // a read from the repeater: sections dropped for their names or lines
                         // (dropped, lineFaults) while sections it lacks (filled) would take their
@@ -145,13 +147,15 @@ QString RepeaterDroppedText(const QList<IniRepeat>& dropped, int repeatsText, in
 // what was dropped for it; cut after the first few.
 QString RepeaterLineFaultsText(const QList<IniLineFault>& faults, bool dropped = false);
 // What 8-bit text read as a configuration holds that is no GBK text, by one rule for a file and a
-// read from the repeater: None, NotGbk, Utf8WithoutMark, Utf8WithMark, or Utf8OrGbk unless the
-// user chose GBK. Text that reads both ways is GBK where that reading is the plausible one.
+// read from the repeater: None, NotGbk, Utf8WithoutMark, Utf8WithMark, NeitherReading, or
+// Utf8OrGbk unless the user chose GBK. Text that reads both ways is GBK where that reading is the
+// plausible one.
 RepeaterFileFault RepeaterTextFault(const IniFileForm& form, bool gbkChosen = false);
 // What the user is told of 8-bit text that reads both ways, what names it (a path, or the
-// repeater's configuration): that GBK was taken (when it was), the question whether to take it
-// (Utf8OrGbk), or why UTF-8 is refused (Utf8WithoutMark); each shows the first line that reads
-// differently, both ways. Empty when the bytes read one way only.
+// repeater's configuration): that GBK was taken where both readings are plausible and nobody
+// could be asked, the question whether to take it (Utf8OrGbk), or why UTF-8 is refused
+// (Utf8WithoutMark); each shows the first line that reads differently, both ways. Empty
+// otherwise.
 QString RepeaterReadingNote(const olvy::EightBitReading& reading, const QString& what);
 QString RepeaterReadingQuestion(const olvy::EightBitReading& reading, const QString& what);
 QString RepeaterUtf8ReadingText(const olvy::EightBitReading& reading);

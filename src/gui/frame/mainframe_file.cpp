@@ -60,10 +60,13 @@ QString RepeaterLoadText(const RepeaterFileLoad& load, const QString& path)
     case RepeaterFileFault::Utf8WithoutMark: {
         const QString why = olvy::withArgs(theUf.LoadLangString(96504), {path, theUf.LoadLangString(96513)});
         const QString reading = RepeaterUtf8ReadingText(load.reading);
-        return reading.isEmpty() ? why : why + u' ' + reading;
+        return olvy::joinSentences({why, reading});
     }
     case RepeaterFileFault::Utf8OrGbk:
         return RepeaterReadingQuestion(load.reading, path);
+    case RepeaterFileFault::NeitherReading:
+        return olvy::withArgs(theUf.LoadLangString(96830), {path, QString::number(load.reading.line),
+                                                            load.reading.gbkLine, load.reading.latin1Line});
     case RepeaterFileFault::Utf8WithMark:
         return olvy::withArgs(theUf.LoadLangString(96504), {path, theUf.LoadLangString(96507)});
     case RepeaterFileFault::LineNotHeld:
@@ -315,8 +318,10 @@ void CMainFrame::OnFileOpen()
         // Text that reads both as GBK and as UTF-8, both plausible: GBK, the repeater's, is
         // taken once the user says so.
         if (load.fault == RepeaterFileFault::Utf8OrGbk &&
-            AskYesNo(RepeaterLoadText(load, path), theUf.LoadLangString(90006)))
+            AskYesNo(RepeaterLoadText(load, path), theUf.LoadLangString(90006))) {
             load = g_RepeaterData.ReloadDocument(g_strFileName, true);
+            load.reading = {}; // chosen knowing both readings: nothing more to tell of them
+        }
         const QString said =
             load.fault == RepeaterFileFault::Utf8OrGbk ? QString() : RepeaterLoadText(load, path);
         if (load.fault != RepeaterFileFault::None) {
@@ -359,7 +364,22 @@ void CMainFrame::OnFileOpen()
         return;
     }
     QStringList defaulted;
-    if (!g_pMachineData || !g_pMachineData->LoadDataFileWithJson(path, g_bLoadingFromRadio, &defaulted)) {
+    // Texts of the document beside it whose GBK and UTF-8 readings are alike plausible are read as
+    // the user says.
+    bool loaded = false;
+    if (g_pMachineData) {
+        g_pMachineData->SetJsonTie(CMachineData::JsonTie::Ask);
+        loaded = g_pMachineData->LoadDataFileWithJson(path, g_bLoadingFromRadio, &defaulted);
+        const olvy::EightBitReading& stop = g_pMachineData->JsonReadingStop();
+        if (!loaded && stop.verdict == olvy::EightBitVerdict::Either) {
+            const bool gbk = AskYesNo(JsonReadingQuestion(stop, CMachineData::JsonPathBeside(path)),
+                                      theUf.LoadLangString(90006));
+            g_pMachineData->SetJsonTie(gbk ? CMachineData::JsonTie::Gbk : CMachineData::JsonTie::Utf8);
+            loaded = g_pMachineData->LoadDataFileWithJson(path, g_bLoadingFromRadio, &defaulted);
+        }
+        g_pMachineData->SetJsonTie(CMachineData::JsonTie::Gbk);
+    }
+    if (!loaded) {
         // A file refused for a rule of its own names the node that breaks it, and the rule.
         refuse(g_pMachineData ? g_pMachineData->LoadFailureMessage(
                                     [](int number) { return theUf.LoadLangString(number); })
@@ -373,12 +393,6 @@ void CMainFrame::OnFileOpen()
     // Network settings the document beside the file lacks are the defaults now: a save writes them.
     const QString lacking = CMachineData::JsonDefaultsMessage(
         path, defaulted, [](int number) { return theUf.LoadLangString(number); });
-    // How texts that read both as GBK and as UTF-8 were read.
-    const QString reading = g_pMachineData->Model().Traits().networkLink
-                                ? JsonReadingNote(CMachineData::JsonPathBeside(path))
-                                : QString();
-    if (!reading.isEmpty())
-        theUi.ShowMessage(reading);
     if (!lacking.isEmpty() || !keptCopy.isEmpty())
         theUi.ShowMessage(lacking.isEmpty() ? keptCopy : withKeptCopy(lacking));
 }
@@ -514,8 +528,10 @@ void CMainFrame::OnLoadTemplate()
         }
         RepeaterFileLoad load = g_RepeaterData.LoadConfigFile(path);
         if (load.fault == RepeaterFileFault::Utf8OrGbk &&
-            AskYesNo(RepeaterLoadText(load, path), theUf.LoadLangString(90006)))
+            AskYesNo(RepeaterLoadText(load, path), theUf.LoadLangString(90006))) {
             load = g_RepeaterData.LoadConfigFile(path, true);
+            load.reading = {}; // chosen knowing both readings: nothing more to tell of them
+        }
         const QString said =
             load.fault == RepeaterFileFault::Utf8OrGbk ? QString() : RepeaterLoadText(load, path);
         if (load.fault == RepeaterFileFault::None) {

@@ -41,13 +41,22 @@ void CRWDlg::OnNetworkTransfer()
     hooks.takeRead = [this, image] {
         return OnUiThread(
             [&] {
-                const int taken = NetworkTransfer::TakeFiles(*image, g_strStartDir);
-                // How texts that read both as GBK and as UTF-8 were read.
-                if (taken != 235)
-                    return taken;
+                // Texts whose GBK and UTF-8 readings are alike plausible are read as the user
+                // says; text that neither fits is refused naming its line.
                 const QString json = g_strStartDir + u'/' + QLatin1String(JSON_DATA_FILE_NAME);
-                if (const QString reading = JsonReadingNote(json); !reading.isEmpty())
-                    theUi.ShowMessage(reading);
+                olvy::EightBitReading stop;
+                image->SetJsonTie(CMachineData::JsonTie::Ask);
+                int taken = NetworkTransfer::TakeFiles(*image, g_strStartDir, &stop);
+                if (taken == NetworkTransfer::kTextJsonRefused &&
+                    stop.verdict == olvy::EightBitVerdict::Either) {
+                    image->SetJsonTie(AskText(JsonReadingQuestion(stop, json)) ? CMachineData::JsonTie::Gbk
+                                                                               : CMachineData::JsonTie::Utf8);
+                    taken = NetworkTransfer::TakeFiles(*image, g_strStartDir, &stop);
+                }
+                image->SetJsonTie(CMachineData::JsonTie::Gbk);
+                if (taken == NetworkTransfer::kTextJsonRefused &&
+                    stop.verdict == olvy::EightBitVerdict::Neither)
+                    theUi.ShowMessage(JsonNeitherReadingText(stop, json));
                 return taken;
             },
             211);

@@ -52,14 +52,9 @@ QString ResultText(const RepeaterResult& r)
 {
     if (r.message == 0)
         return {};
-    QString text = theUf.LoadLangString(r.message);
-    if (r.code >= 0)
-        text += u' ' + CodeMeaning(r.code);
-    if (r.detail != 0)
-        text += u' ' + olvy::withArgs(theUf.LoadLangString(r.detail), r.detailArgs);
-    if (!r.note.isEmpty())
-        text += u' ' + r.note;
-    return text;
+    return olvy::joinSentences(
+        {theUf.LoadLangString(r.message), r.code >= 0 ? CodeMeaning(r.code) : QString(),
+         r.detail != 0 ? olvy::withArgs(theUf.LoadLangString(r.detail), r.detailArgs) : QString(), r.note});
 }
 
 } // namespace
@@ -143,7 +138,7 @@ void CRWDlg::OnRepeaterTransfer()
                     notes << olvy::withArgs(theUf.LoadLangString(96517),
                                             {RepeaterLineFaultsText(load.lineFaults, true)});
                 notes.removeAll(QString());
-                outcome->result.note = notes.join(u' ');
+                outcome->result.note = olvy::joinSentences(notes);
                 return;
             }
             outcome->result = link.Write(QDateTime::currentDateTime(), version, superMode, northAmerica);

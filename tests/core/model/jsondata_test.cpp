@@ -734,9 +734,10 @@ TEST(JsonDataFile, AModelWithoutNetworkSettingsIgnoresADocumentBesideItsFile)
         << log.Lines().join(u'\n').toStdString();
 }
 
-// Raw texts whose bytes read both as GBK and as UTF-8 are read the plausible way, GBK where both
-// are plausible, and which was taken is told; by the reader of the handheld's document and by the
-// one beside a data file, and a save writes the texts as they were read.
+// Raw texts are read the way a user typed them, by the reader of the handheld's document and by
+// the one beside a data file, and a save writes them as they were read. Where both readings are
+// plausible they are read as asked, GBK where nobody can be asked, which is told; text that neither
+// reading fits is refused naming its line.
 TEST(JsonDataFile, RawTextsThatReadBothWaysAreReadThePlausibleWay)
 {
     using V = olvy::EightBitVerdict;
@@ -759,11 +760,20 @@ TEST(JsonDataFile, RawTextsThatReadBothWaysAreReadThePlausibleWay)
     } cases[] = {
         {"GBK 台站", olvy::unicodeToGbk(u"\u53f0\u7ad9"), QStringLiteral("\u53f0\u7ad9"), V::Gbk},
         {"GBK 卢", olvy::unicodeToGbk(u"\u5362"), QStringLiteral("\u5362"), V::Gbk},
-        {"GBK 谢谢", olvy::unicodeToGbk(u"\u8c22\u8c22"), QStringLiteral("\u8c22\u8c22"), V::Gbk},
+        {"GBK 谢谢, a tie (лл)", olvy::unicodeToGbk(u"\u8c22\u8c22"), QStringLiteral("\u8c22\u8c22"),
+         V::Either},
         {"GBK 石狮", olvy::unicodeToGbk(u"\u77f3\u72ee"), QStringLiteral("\u77f3\u72ee"), V::Gbk},
-        {"GBK 张站, no UTF-8", olvy::unicodeToGbk(u"\u5f20\u7ad9"), QStringLiteral("\u5f20\u7ad9"), V::One},
+        {"GBK 张站, no UTF-8", olvy::unicodeToGbk(u"\u5f20\u7ad9"), QStringLiteral("\u5f20\u7ad9"), V::Gbk},
+        {"GBK 颍川", olvy::unicodeToGbk(u"颍川"), QStringLiteral("颍川"), V::Gbk},
+        {"GBK 甬江", olvy::unicodeToGbk(u"甬江"), QStringLiteral("甬江"), V::Gbk},
+        {"GBK 翊华", olvy::unicodeToGbk(u"翊华"), QStringLiteral("翊华"), V::Gbk},
+        {"GBK 昊玥", olvy::unicodeToGbk(u"昊玥"), QStringLiteral("昊玥"), V::Gbk},
         {"UTF-8 台站", QStringLiteral("\u53f0\u7ad9").toUtf8(), QStringLiteral("\u53f0\u7ad9"), V::Utf8},
-        {"UTF-8 Café, a tie", QStringLiteral("Caf\u00e9").toUtf8(), QStringLiteral("Caf\u8305"), V::Either},
+        {"UTF-8 Café", QStringLiteral("Caf\u00e9").toUtf8(), QStringLiteral("Caf\u00e9"), V::Utf8},
+        {"UTF-8 Müller", QStringLiteral("M\u00fcller").toUtf8(), QStringLiteral("M\u00fcller"), V::Utf8},
+        {"UTF-8 Анна", QStringLiteral("Анна").toUtf8(), QStringLiteral("Анна"), V::Utf8},
+        {"UTF-8 Том, a tie", QStringLiteral("Том").toUtf8(), QStringLiteral("孝芯屑"), V::Either},
+        {"Latin-1 Zürich", QByteArrayLiteral("Z\xfcrich"), QString(), V::Neither},
         {"escapes", QByteArrayLiteral("\\u53f0\\u7ad9"), QStringLiteral("\u53f0\u7ad9"), V::One},
     };
     QTemporaryDir dir;
@@ -773,6 +783,8 @@ TEST(JsonDataFile, RawTextsThatReadBothWaysAreReadThePlausibleWay)
     const std::string saved = ReadBytes(CMachineData::JsonPathBeside(path)).toStdString();
     const std::string admin = "\"Account\" : \"Admin\"";
     ASSERT_NE(saved.find(admin), std::string::npos);
+    const int accountLine =
+        int(std::count(saved.begin(), saved.begin() + qsizetype(saved.find(admin)), '\n')) + 1;
     const QString handheld = dir.filePath(QString::fromLatin1(JSON_DATA_FILE_NAME));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -784,15 +796,42 @@ TEST(JsonDataFile, RawTextsThatReadBothWaysAreReadThePlausibleWay)
         // The handheld's document in a folder, and the one beside a data file.
         ASSERT_TRUE(WriteBytes(handheld, bytes));
         auto read = FilledImage(0x04);
+        // Asked: a tie stops the read, naming its first line both ways.
+        read->SetJsonTie(CMachineData::JsonTie::Ask);
+        const bool stopped = c.verdict == V::Either || c.verdict == V::Neither;
+        EXPECT_EQ(read->ReadJsonDataFile(dir.path()), !stopped);
+        EXPECT_EQ(read->JsonReadingStop().verdict, stopped ? c.verdict : V::One);
+        if (stopped) {
+            EXPECT_EQ(read->m_pocDevice.Account, QStringLiteral("Admin"));
+            EXPECT_EQ(read->JsonReadingStop().line, accountLine);
+            EXPECT_TRUE(read->JsonReadingStop().gbkLine.contains(olvy::gbkToUnicode(c.account)));
+        }
+        if (c.verdict == V::Neither) {
+            EXPECT_TRUE(read->JsonReadingStop().latin1Line.contains(QString::fromLatin1(c.account)));
+            read->SetJsonTie(CMachineData::JsonTie::Gbk);
+            EXPECT_FALSE(read->ReadJsonDataFile(dir.path()));
+            ASSERT_TRUE(WriteBytes(CMachineData::JsonPathBeside(path), bytes));
+            auto opened = DefaultImage(QStringLiteral("QM48"), 0x04);
+            EXPECT_FALSE(opened->LoadDataFileWithJson(path, false));
+            EXPECT_TRUE(opened->LoadFailure().contains(QStringLiteral("Z\u00fcrich")))
+                << opened->LoadFailure().toStdString();
+            continue;
+        }
+        if (c.verdict == V::Either) {
+            read->SetJsonTie(CMachineData::JsonTie::Utf8);
+            ASSERT_TRUE(read->ReadJsonDataFile(dir.path()));
+            EXPECT_EQ(read->m_pocDevice.Account, QString::fromUtf8(c.account));
+        }
+        // Nobody asked: a tie is read as GBK.
+        read->SetJsonTie(CMachineData::JsonTie::Gbk);
         ASSERT_TRUE(read->ReadJsonDataFile(dir.path()));
         EXPECT_EQ(read->m_pocDevice.Account, c.read);
         // What was taken is told, with the line both ways.
         const QString note = noteOn(handheld);
-        EXPECT_EQ(note.isEmpty(), c.verdict == V::One);
-        if (c.verdict != V::One) {
+        EXPECT_EQ(note.isEmpty(), c.verdict != V::Either);
+        if (c.verdict == V::Either) {
             const QString gbk = olvy::gbkToUnicode(c.account), utf8 = QString::fromUtf8(c.account);
-            EXPECT_TRUE(note.startsWith(handheld + QStringLiteral(": its texts were read as ") +
-                                        (c.verdict == V::Utf8 ? "UTF-8" : "GBK")))
+            EXPECT_TRUE(note.startsWith(handheld + QStringLiteral(": its texts were read as GBK")))
                 << note.toStdString();
             EXPECT_TRUE(note.contains("reads \"\"Account\" : \"" + gbk + u'"') &&
                         note.contains("\"Account\" : \"" + utf8 + u'"'))

@@ -304,14 +304,26 @@ TEST_F(RepeaterCommon, WhatTheDocumentCannotHoldIsNamedAndNeverReplacedByDefault
          F::NotGbk,
          "",
          {}},
+        {"Latin-1 that is GBK throughout",
+         with("alias=Repeater", QStringLiteral("alias=Z\u00fcrich")).toLatin1(),
+         F::NeitherReading,
+         F::NeitherReading,
+         "",
+         {}},
         {"UTF-8",
          with("alias=Repeater", QStringLiteral("alias=\u4e2d\u6587")).toUtf8(),
          F::Utf8WithoutMark,
          F::Utf8WithoutMark,
          "",
          {}},
-        {"UTF-8 that GBK reads too, either plausible",
+        {"UTF-8 that GBK reads too, a hanzi in a Latin word",
          with("alias=Repeater", QStringLiteral("alias=caf\u00e9")).toUtf8(),
+         F::Utf8WithoutMark,
+         F::Utf8WithoutMark,
+         "",
+         {}},
+        {"UTF-8 that GBK reads too, either plausible",
+         with("alias=Repeater", QStringLiteral("alias=\u0422\u043e\u043c")).toUtf8(),
          F::Utf8OrGbk,
          F::Utf8OrGbk,
          "",
@@ -450,9 +462,10 @@ TEST_F(RepeaterCommon, ANewDocumentAtStartKeepsTheChosenBand)
     }
 }
 
-// GBK text whose bytes are also well-formed UTF-8 is taken as GBK, opened or as a template, and
-// what was taken is told with the first line that reads otherwise, both ways. Where both readings
-// are plausible GBK is taken only once the user chose it; UTF-8 Chinese stays refused.
+// GBK text whose bytes are also well-formed UTF-8 is taken as GBK, opened or as a template, without
+// a word: the UTF-8 reading is no text a user typed. Where both readings are plausible GBK is
+// taken only once the user chose it, and the question shows the first line that reads otherwise,
+// both ways; UTF-8 Chinese stays refused.
 TEST_F(RepeaterCommon, GbkThatAlsoReadsAsUtf8IsTakenAsGbk)
 {
     const QString taiZhan = QStringLiteral("\u53f0\u7ad9");
@@ -469,6 +482,13 @@ TEST_F(RepeaterCommon, GbkThatAlsoReadsAsUtf8IsTakenAsGbk)
         {"叶片", "SECTION_NETSET", "encrypt_key", QStringLiteral("\u53f6\u7247")},
         {"a channel 台站1", "SECTION_CHN0", "chn_name", taiZhan + '1'},
         {"a comment", "SECTION_COMMON", "", "; " + QStringLiteral("\u77f3\u72ee") + taiZhan},
+        // UTF-8 of unassigned planes, or Hangul beside a letter.
+        {"颍川", "SECTION_COMMON", "alias", QStringLiteral("颍川")},
+        {"甬江", "SECTION_COMMON", "alias", QStringLiteral("甬江")},
+        {"翊华", "SECTION_COMMON", "alias", QStringLiteral("翊华")},
+        {"昊玥", "SECTION_COMMON", "alias", QStringLiteral("昊玥")},
+        {"a channel 颍东", "SECTION_CHN0", "chn_name", QStringLiteral("颍东")},
+        {"a channel 甬江1", "SECTION_CHN0", "chn_name", QStringLiteral("甬江1")},
     };
     const QString path = m_dir.filePath(QStringLiteral("gbk.ini"));
     for (const auto& c : cases) {
@@ -495,10 +515,7 @@ TEST_F(RepeaterCommon, GbkThatAlsoReadsAsUtf8IsTakenAsGbk)
                 EXPECT_EQ(Value(c.section, c.key), c.value);
             }
             EXPECT_EQ(load.reading.verdict, olvy::EightBitVerdict::Gbk);
-            const QString note = RepeaterReadingNote(load.reading, path);
-            const QString line = c.key.isEmpty() ? c.value : c.key + u'=' + c.value;
-            EXPECT_TRUE(note.contains(u'"' + line + u'"')) << note.toStdString();
-            EXPECT_TRUE(note.contains(u'"' + QString::fromUtf8(olvy::unicodeToGbk(line)) + u'"'));
+            EXPECT_EQ(RepeaterReadingNote(load.reading, path), QString());
         }
     }
 
@@ -508,8 +525,8 @@ TEST_F(RepeaterCommon, GbkThatAlsoReadsAsUtf8IsTakenAsGbk)
     const auto aliased = [&](const QString& alias) {
         return QString(whole).replace(QStringLiteral("alias=Repeater\n"), "alias=" + alias + u'\n');
     };
-    // Café in UTF-8 is Caf茅 in GBK: asked.
-    WriteFile(path, aliased(QStringLiteral("Caf\u00e9")).toUtf8());
+    // Том in UTF-8 is 孝芯屑 in GBK, three common hanzi: asked.
+    WriteFile(path, aliased(QStringLiteral("\u0422\u043e\u043c")).toUtf8());
     for (const bool asTemplate : {false, true}) {
         SCOPED_TRACE(asTemplate ? "a tie, as a template" : "a tie, opened");
         NewDocument();
@@ -522,11 +539,11 @@ TEST_F(RepeaterCommon, GbkThatAlsoReadsAsUtf8IsTakenAsGbk)
         EXPECT_EQ(asked.fault, RepeaterFileFault::Utf8OrGbk);
         EXPECT_EQ(Value("SECTION_COMMON", "alias"), "Open before");
         const QString question = RepeaterReadingQuestion(asked.reading, path);
-        EXPECT_TRUE(question.contains(QStringLiteral("\"alias=Caf\u8305\"")) &&
-                    question.contains(QStringLiteral("\"alias=Caf\u00e9\"")))
+        EXPECT_TRUE(question.contains(QStringLiteral("\"alias=孝芯屑\"")) &&
+                    question.contains(QStringLiteral("\"alias=\u0422\u043e\u043c\"")))
             << question.toStdString();
         EXPECT_EQ(load(true).fault, RepeaterFileFault::None);
-        EXPECT_EQ(Value("SECTION_COMMON", "alias"), QStringLiteral("Caf\u8305"));
+        EXPECT_EQ(Value("SECTION_COMMON", "alias"), QStringLiteral("孝芯屑"));
     }
     // UTF-8 Chinese is refused, saying how GBK would read it.
     WriteFile(path, aliased(taiZhan).toUtf8());

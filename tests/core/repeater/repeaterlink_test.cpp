@@ -789,7 +789,8 @@ TEST_F(RepeaterLinkTest, WhatAReadCannotHoldIsDroppedButNeverReplacedByDefaults)
 }
 
 // 8-bit text from the repeater is read by the rule a file's is: GBK is taken and goes back as it
-// came; text that is no GBK is refused naming its first such line, UTF-8 naming its form, the UTF-8
+// came; text that is no GBK is refused naming its first such line, text that neither GBK nor
+// UTF-8 reads as typed text naming its first line both ways, UTF-8 naming its form, the UTF-8
 // mark as a mark, so that nothing turned into '?' is ever shown or sent. Before a write, what is
 // read is neither kept nor sent: its model is read past a mark, so the document goes out.
 TEST_F(RepeaterLinkTest, EightBitTextIsReadByTheFilesRule)
@@ -816,11 +817,14 @@ TEST_F(RepeaterLinkTest, EightBitTextIsReadByTheFilesRule)
     } cases[] = {
         {"GBK", olvy::unicodeToGbk(with(chinese, QStringLiteral("Corvidan"))), 0, {}},
         {"Latin-1 on two lines", latin1.toLatin1(), 96800, {QString::number(aliasLine)}},
+        // GBK throughout, each accented letter and the letter after it a hanzi GBK added.
+        {"Latin-1 that is GBK throughout",
+         with(QStringLiteral("Z\u00fcrich"), QStringLiteral("M\u00fcller")).toLatin1(),
+         96831,
+         {QString::number(aliasLine), olvy::gbkToUnicode(QByteArrayLiteral("alias=Z\xfcrich")),
+          QStringLiteral("alias=Z\u00fcrich")}},
         {"UTF-8", with(chinese, QStringLiteral("Corvidan")).toUtf8(), 96801, {withoutMark}},
-        {"UTF-8 with its mark",
-         mark + with(cafe, QStringLiteral("Corvidan")).toUtf8(),
-         96801,
-         {withMark}},
+        {"UTF-8 with its mark", mark + with(cafe, QStringLiteral("Corvidan")).toUtf8(), 96801, {withMark}},
         {"the mark before ASCII text", mark + full.toLatin1(), 96801, {withMark}},
     };
     RepeaterSim sim({});
@@ -864,10 +868,11 @@ TEST_F(RepeaterLinkTest, EightBitTextIsReadByTheFilesRule)
     }
 }
 
-// GBK text from the repeater whose bytes are also well-formed UTF-8 is read as GBK and told with
-// the first line both ways, and a write sends it back as it came, also to a repeater that keeps
-// its document as 8-bit text and serves it so to the next read. Where both readings are plausible
-// the user is asked: GBK on Yes, nothing read on No.
+// GBK text from the repeater whose bytes are also well-formed UTF-8 is read as GBK without a word,
+// and a write sends it back as it came, also to a repeater that keeps its document as 8-bit text
+// and serves it so to the next read. Where both readings are plausible the user is asked, with the
+// first line both ways: GBK on Yes, nothing read on No; a write, which keeps nothing it reads,
+// asks nothing.
 TEST_F(RepeaterLinkTest, GbkThatAlsoReadsAsUtf8IsReadAsGbk)
 {
     const QString full = FullDocument();
@@ -892,7 +897,8 @@ TEST_F(RepeaterLinkTest, GbkThatAlsoReadsAsUtf8IsReadAsGbk)
                                   qsizetype(body.size() - 2) / 2);
     };
     for (const QString& alias : {QStringLiteral("\u53f0\u7ad9"), QStringLiteral("\u5362"),
-                                 QStringLiteral("\u77f3\u72ee\u53f0\u7ad9")}) {
+                                 QStringLiteral("\u77f3\u72ee\u53f0\u7ad9"), QStringLiteral("颍川"),
+                                 QStringLiteral("甬江"), QStringLiteral("翊华"), QStringLiteral("昊玥")}) {
         SCOPED_TRACE(alias.toStdString());
         sim.setUtf16(true);
         const QByteArray gbk = olvy::unicodeToGbk(aliased(alias));
@@ -905,9 +911,7 @@ TEST_F(RepeaterLinkTest, GbkThatAlsoReadsAsUtf8IsReadAsGbk)
             const RepeaterResult result = link.ReadChecked(false, &read);
             ASSERT_TRUE(result.ok) << result.message << " " << result.detail;
             EXPECT_TRUE(read.contains("\nalias=" + alias + u'\n'));
-            EXPECT_TRUE(result.note.contains("\"alias=" + alias + u'"')) << result.note.toStdString();
-            EXPECT_TRUE(
-                result.note.contains("\"alias=" + QString::fromUtf8(olvy::unicodeToGbk(alias)) + u'"'));
+            EXPECT_EQ(result.note, QString());
             ASSERT_EQ(RepeaterLink::ReplaceDocument(read).fault, RepeaterFileFault::None);
             EXPECT_EQ(Value("SECTION_COMMON", "alias"), alias);
             const int writes = sim.writes();
@@ -921,8 +925,31 @@ TEST_F(RepeaterLinkTest, GbkThatAlsoReadsAsUtf8IsReadAsGbk)
     }
     EXPECT_TRUE(asked.isEmpty());
 
-    // Café in UTF-8 is Caf茅 in GBK: either may be meant.
-    sim.setDocumentBytes(aliased(QStringLiteral("Caf\u00e9")).toUtf8().toStdString());
+    // Channel names too: read, written back to a repeater that keeps 8-bit text, and read again
+    // as they came.
+    QString named = aliased(QStringLiteral("颍川"));
+    ASSERT_TRUE(named.contains(QStringLiteral("chn_name=Channel 1\n")) &&
+                named.contains(QStringLiteral("chn_name=Channel 2\n")));
+    named.replace(QStringLiteral("chn_name=Channel 1\n"), QStringLiteral("chn_name=颍东\n"))
+        .replace(QStringLiteral("chn_name=Channel 2\n"), QStringLiteral("chn_name=甬江1\n"));
+    sim.setUtf16(false);
+    sim.setDocumentBytes(olvy::unicodeToGbk(named).toStdString());
+    for (const char* round : {"as the repeater held it", "as the write left it"}) {
+        SCOPED_TRACE(round);
+        NewDocument();
+        QString read;
+        const RepeaterResult result = link.ReadChecked(false, &read);
+        ASSERT_TRUE(result.ok) << result.message << " " << result.detail;
+        ASSERT_EQ(RepeaterLink::ReplaceDocument(read).fault, RepeaterFileFault::None);
+        EXPECT_EQ(Value("SECTION_COMMON", "alias"), QStringLiteral("颍川"));
+        EXPECT_EQ(g_RepeaterChannels[0].Name(), QStringLiteral("颍东"));
+        EXPECT_EQ(g_RepeaterChannels[1].Name(), QStringLiteral("甬江1"));
+        ASSERT_TRUE(link.Write(QDateTime::currentDateTime(), QStringLiteral("V"), false, false).ok);
+    }
+    EXPECT_TRUE(asked.isEmpty());
+
+    // Том in UTF-8 is 孝芯屑 in GBK: either may be meant.
+    sim.setDocumentBytes(aliased(QStringLiteral("\u0422\u043e\u043c")).toUtf8().toStdString());
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "GBK chosen" : "not chosen");
         answer = yes;
@@ -930,16 +957,24 @@ TEST_F(RepeaterLinkTest, GbkThatAlsoReadsAsUtf8IsReadAsGbk)
         QString read;
         const RepeaterResult result = link.ReadChecked(false, &read);
         ASSERT_EQ(asked.size(), 1);
-        EXPECT_TRUE(asked[0].contains(QStringLiteral("\"alias=Caf\u8305\"")) &&
-                    asked[0].contains(QStringLiteral("\"alias=Caf\u00e9\"")))
+        EXPECT_TRUE(asked[0].contains(QStringLiteral("\"alias=孝芯屑\"")) &&
+                    asked[0].contains(QStringLiteral("\"alias=\u0422\u043e\u043c\"")))
             << asked[0].toStdString();
         EXPECT_EQ(result.ok, yes);
         EXPECT_EQ(result.cancelled, !yes);
         EXPECT_EQ(result.message, 0);
         if (yes) {
-            EXPECT_TRUE(read.contains(QStringLiteral("\nalias=Caf\u8305\n")));
+            EXPECT_TRUE(read.contains(QStringLiteral("\nalias=孝芯屑\n")));
+            EXPECT_EQ(result.note, QString()); // chosen knowing both readings
         }
     }
+    answer = false;
+    asked.clear();
+    NewDocument();
+    const RepeaterResult written =
+        link.Write(QDateTime::currentDateTime(), QStringLiteral("V"), false, false);
+    EXPECT_TRUE(written.ok) << written.message << " " << written.detail << " " << written.code;
+    EXPECT_TRUE(asked.isEmpty());
 }
 
 TEST_F(RepeaterLinkTest, TheSnmpBlockCarriesAFortyDigitFingerprint)
