@@ -558,11 +558,6 @@ QString FallbackModelOfKind(int kind)
     return kind == 1 ? QStringLiteral("VB520") : RepeaterModelName();
 }
 
-QString LastFileFallbackModel()
-{
-    return QStringLiteral("VR615");
-}
-
 const QStringList& KnownModels()
 {
     static const QStringList models = [] {

@@ -377,9 +377,6 @@ inline bool IsRepeaterVariant(int value)
 // The models start-up falls back to for each kind (2: the repeater) when the stored model does
 // not fit the stored kind.
 QString FallbackModelOfKind(int kind);
-// The model start-up falls back to when the last file is no data file of a known model, or one
-// its model cannot open; a simulated radio reports it unless told otherwise.
-QString LastFileFallbackModel();
 
 // The named groups.
 const QStringList& KnownModels();
