@@ -5,7 +5,11 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <cerrno>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace platform {
@@ -128,6 +132,35 @@ unsigned long long processStartTicks(pid_t pid)
                    parseStat(readProcFile(QByteArray::number(qint64(pid)).constData(), "stat"), &entry)
                ? entry.startTicks
                : 0;
+}
+
+bool numberTaken(pid_t pid)
+{
+    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+}
+
+ChildHandle::ChildHandle(pid_t child)
+    : m_child(child)
+    , m_fd(child > 0 ? int(::syscall(SYS_pidfd_open, child, 0)) : -1)
+{
+}
+
+ChildHandle::~ChildHandle()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool ChildHandle::holdsItsNumber() const
+{
+    if (m_fd >= 0)
+        return ::syscall(SYS_pidfd_send_signal, m_fd, 0, nullptr, 0) == 0;
+    // Without descriptors for processes (an old kernel, a filter on system calls): asked of this
+    // process's children, whose numbers it is the only one to free.
+    if (m_child <= 0)
+        return false;
+    siginfo_t info {};
+    return ::waitid(P_PID, id_t(m_child), &info, WEXITED | WNOHANG | WNOWAIT) == 0;
 }
 
 } // namespace platform

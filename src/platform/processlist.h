@@ -28,5 +28,24 @@ unsigned long long pidNamespace();
 std::vector<ProcessEntry> runningProcesses(const QByteArray& variable);
 // When the process started, in clock ticks after boot; 0 when it does not run.
 unsigned long long processStartTicks(pid_t pid);
+// Whether some process, running or ended but not yet reaped, has number pid.
+bool numberTaken(pid_t pid);
+
+// A child known by a descriptor of its own rather than by its number: once it is reaped the
+// system hands its number out again, at times within the clock tick its start time counts in.
+class ChildHandle {
+public:
+    // Taken while child is this process's child and not yet reaped.
+    explicit ChildHandle(pid_t child);
+    ~ChildHandle();
+    ChildHandle(const ChildHandle&) = delete;
+    ChildHandle& operator=(const ChildHandle&) = delete;
+    // Whether the child still has its number: running, or ended and not yet reaped.
+    bool holdsItsNumber() const;
+
+private:
+    pid_t m_child;
+    int m_fd = -1;
+};
 
 } // namespace platform

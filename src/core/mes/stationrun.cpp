@@ -817,19 +817,17 @@ TestProgramOutcome RunTestProgram(const QString& program, const QString& configI
     }
     outcome.started = true;
     const pid_t group = pid_t(process.processId());
-    // Read while the program is this thread's child, not yet reaped: its number is its own.
-    const unsigned long long programTicks = platform::processStartTicks(group);
+    // Taken while the program is this thread's child, not yet reaped: its number is its own.
+    const platform::ChildHandle started(group);
     // The run is over when the program ends or is stopped: everything it started ends with it,
-    // also what left its group. Once the program is reaped and its group empty, the group's number
-    // is free: a process that took it since leads a group of its own, which is not the run's.
+    // also what left its group. The group's number is the run's while the program has it, and while
+    // no process has it (no new process is given a number that still names a group); a process
+    // that took it since leads a group of its own, which is not the run's.
     const auto endTheRun = [&] {
         endProcesses("its test program run is over", [&](const platform::ProcessEntry& p) {
             if (p.mark == mark)
                 return true;
-            if (p.group != group)
-                return false;
-            const unsigned long long leader = platform::processStartTicks(group);
-            return leader == 0 || leader == programTicks;
+            return p.group == group && (started.holdsItsNumber() || !platform::numberTaken(group));
         });
         forget();
     };

@@ -642,7 +642,7 @@ bool gone(qint64 pid, int ms)
 }
 
 // The process id a script wrote into file, once it has (bounded).
-qint64 pidFrom(const QString& file, int ms = kChildStateMs)
+qint64 pidFrom(const QString& file, int ms = kChildStateMs, int pauseMs = 20)
 {
     QElapsedTimer timer;
     timer.start();
@@ -655,7 +655,7 @@ qint64 pidFrom(const QString& file, int ms = kChildStateMs)
         }
         if (timer.elapsed() > ms)
             return 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
     }
 }
 
@@ -1195,7 +1195,9 @@ TEST(StationChecks, AFilePutUnderTheRecordsNameWhileARunLastsIsLeft)
 }
 
 // A process that takes the number of a test program that ended as its own group, right after the
-// program was reaped, is no member of the program's group: it is left.
+// program was reaped, is no member of the program's group: it is left. Taken within the clock tick
+// the program started in, it has the program's start time too: several takings are tried, so that
+// such a one comes about.
 TEST(StationChecks, AProcessThatTakesTheEndedProgramsGroupNumberIsLeft)
 {
     const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
@@ -1203,13 +1205,16 @@ TEST(StationChecks, AProcessThatTakesTheEndedProgramsGroupNumberIsLeft)
     if (sh.isEmpty() || ::geteuid() != 0 || ::access(lastPid.constData(), W_OK) != 0 ||
         !platform::procShowsOwnNamespace())
         GTEST_SKIP() << "the next process number cannot be chosen here (needs root)";
-    for (int attempt = 0; attempt < 10; ++attempt) {
+    constexpr int kTakings = 8;
+    int takings = 0;
+    for (int attempt = 0; attempt < 40 && takings < kTakings; ++attempt) {
         QTemporaryDir dir;
         const QString programPid = dir.filePath(QStringLiteral("program.pid"));
         pid_t program = 0, taken = 0;
         std::thread thief([&] {
             const int fd = ::open(lastPid.constData(), O_WRONLY);
-            program = pid_t(pidFrom(programPid));
+            // Looked for without pause: the program's life is shorter than a tick.
+            program = pid_t(pidFrom(programPid, kChildStateMs, 0));
             if (program <= 0 || fd < 0) {
                 if (fd >= 0)
                     ::close(fd);
@@ -1245,10 +1250,11 @@ TEST(StationChecks, AProcessThatTakesTheEndedProgramsGroupNumberIsLeft)
         ::waitpid(taken, nullptr, 0);
         if (!same)
             continue; // another process took the number first
+        ++takings;
         EXPECT_TRUE(left) << "the process that took the ended program's number as its group was ended";
-        return;
     }
-    GTEST_SKIP() << "the program's number was never taken again in time";
+    if (takings == 0)
+        GTEST_SKIP() << "the program's number was never taken again in time";
 }
 
 // A station in another PID namespace on the same start folder keeps its record apart: the record
