@@ -155,8 +155,8 @@ bool ChildHandle::holdsItsNumber() const
 {
     if (m_fd >= 0)
         return ::syscall(SYS_pidfd_send_signal, m_fd, 0, nullptr, 0) == 0;
-    // Without descriptors for processes (an old kernel, a filter on system calls): asked of this
-    // process's children, whose numbers it is the only one to free.
+    // Without descriptors for processes (an old kernel, a filter on system calls): asked among this
+    // process's children, so that only a later child of its own given the number is taken for it.
     if (m_child <= 0)
         return false;
     siginfo_t info {};
