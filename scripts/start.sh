@@ -43,13 +43,18 @@ since=""
 # user IDs: a process between two users' IDs shows as root's in /proc).
 at=""
 start_of() {
-  local stat key real effective
+  local stat="" line="" real="" effective="" status=()
   at=""
   [[ "$1" =~ ^[1-9][0-9]*$ ]] || return 1
-  while read -r key real effective _; do
-    [ "$key" = Uid: ] && break
-  done 2>/dev/null <"/proc/$1/status" || return 1
-  [ "$real" = "$UID" ] && [ "$effective" = "$EUID" ] || return 1
+  # Read whole at once: a read a line at a time finds each line again at its place in the file as
+  # it is by then, and a process in its exec (its name changes) shifts the lines under it.
+  mapfile -t status 2>/dev/null <"/proc/$1/status" || return 1
+  for line in "${status[@]}"; do
+    [[ "$line" == Uid:* ]] || continue
+    read -r _ real effective _ <<<"$line"
+    break
+  done
+  [ -n "$real" ] && [ "$real" = "$UID" ] && [ "$effective" = "$EUID" ] || return 1
   read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
   # After the name in parentheses: the state, then the start time as the 20th field.
   set -f -- ${stat##*) }

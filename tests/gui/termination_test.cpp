@@ -53,12 +53,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -788,6 +791,7 @@ enum class DisplayEnd {
     RunCommandInterrupted,
     RunCommandHungUp,
     RunCommandTerminated,
+    RunCommandTerminatedWhileTheProgramIsRenamed,
     ProgramKilledWithoutASessionBus,
     DisplayGone,
     DisplayKilledWithAPageOpen,
@@ -894,6 +898,28 @@ pid_t RunProgramPid(const QString& start)
     return 0;
 }
 
+// In a program the run command started: waits, bounded, until the run command has looked at it
+// wanted times (each look ends in a pause it starts), and says how many it saw.
+int RunCommandLooks(int wanted)
+{
+    const QString runCommand = QString::number(::getppid());
+    QSet<QString> pauses;
+    QElapsedTimer timer;
+    timer.start();
+    while (pauses.size() < wanted && timer.elapsed() < kChildStateMs / 2) {
+        for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (pid.toInt() <= 0 || !stat.open(QIODevice::ReadOnly))
+                continue;
+            const QList<QByteArray> fields = stat.readAll().split(' ');
+            if (fields.size() > 3 && fields[1] == "(sleep)" && fields[3] == runCommand.toLatin1())
+                pauses.insert(pid);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return int(pauses.size());
+}
+
 class TerminationOnADisplay : public ::testing::TestWithParam<DisplayEnd> {};
 
 // The README's run command on a machine without a display, signalled as a terminal does (its whole
@@ -910,6 +936,24 @@ TEST_P(TerminationOnADisplay, KeepsTheWorkAndLeavesNothingRunning)
         // Ctrl+C reached too, would end this stand-in by its default action.
         for (int number : {SIGTERM, SIGINT, SIGHUP})
             std::signal(number, SIG_IGN);
+        if (GetParam() == DisplayEnd::RunCommandTerminatedWhileTheProgramIsRenamed) {
+            // The name /proc shows for the program changes all along, as in an exec: the run
+            // command that looks at the program reads each of its files whole. A look that read
+            // line by line would lose its place on a few looks in a hundred: the program is asked
+            // to close only after 40 looks.
+            char name[16] = {};
+            ::pthread_getname_np(::pthread_self(), name, sizeof name);
+            std::atomic<bool> renaming{true};
+            std::thread renamer([main = ::pthread_self(), &renaming] {
+                for (bool shortName = true; renaming; shortName = !shortName)
+                    ::pthread_setname_np(main, shortName ? "o" : "olvy-renamed-15");
+            });
+            const int looks = RunCommandLooks(40);
+            renaming = false;
+            renamer.join();
+            ::pthread_setname_np(::pthread_self(), name);
+            ASSERT_GE(looks, 40) << "the run command looked at the program only " << looks << " times";
+        }
         RunChild(work);
         return;
     }
@@ -957,7 +1001,8 @@ TEST_P(TerminationOnADisplay, KeepsTheWorkAndLeavesNothingRunning)
                      : GetParam() == DisplayEnd::RunCommandHungUp    ? SIGHUP
                                                                      : SIGTERM;
         // `kill` of the run command: the signal reaches it alone, and it passes it on.
-        how.launcherAlone = GetParam() == DisplayEnd::RunCommandTerminated;
+        how.launcherAlone = GetParam() == DisplayEnd::RunCommandTerminated ||
+                            GetParam() == DisplayEnd::RunCommandTerminatedWhileTheProgramIsRenamed;
     }
     const TerminationChildEnd end = RunTerminationChild(kChildStateMs, kChildStateMs, how);
     const std::string output = end.output.toStdString();
@@ -1002,6 +1047,7 @@ std::string displayEndName(const ::testing::TestParamInfo<DisplayEnd>& info)
     static const char* const names[] = {"RunCommandInterrupted",
                                         "RunCommandHungUp",
                                         "RunCommandTerminated",
+                                        "RunCommandTerminatedWhileTheProgramIsRenamed",
                                         "ProgramKilledWithoutASessionBus",
                                         "DisplayGone",
                                         "DisplayKilledWithAPageOpen",
@@ -1019,6 +1065,7 @@ std::string displayEndName(const ::testing::TestParamInfo<DisplayEnd>& info)
 INSTANTIATE_TEST_SUITE_P(RunCommandAndDisplay, TerminationOnADisplay,
                          ::testing::Values(DisplayEnd::RunCommandInterrupted, DisplayEnd::RunCommandHungUp,
                                            DisplayEnd::RunCommandTerminated,
+                                           DisplayEnd::RunCommandTerminatedWhileTheProgramIsRenamed,
                                            DisplayEnd::ProgramKilledWithoutASessionBus,
                                            DisplayEnd::DisplayGone, DisplayEnd::DisplayKilledWithAPageOpen,
                                            DisplayEnd::DisplayKilledWithAFormPageEdited,
