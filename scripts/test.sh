@@ -25,10 +25,10 @@ echo "== all tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 if ((built)); then
   source scripts/sanitizers.sh
   if ! ctest --test-dir build-asan -j "$JOBS" --output-on-failure; then
-    # The run command's tests start a virtual display and end it by signals; beside many others
-    # they still fail now and then on this machine, as they did before the latest changes. Where
-    # only they failed, they run once more, alone, and their result stands; any other failure
-    # stands at once.
+    # The run command's tests start a virtual display and end the program on it by signals; now
+    # and then, beside many others, the leak check reports memory inside Qt's D-Bus module as that
+    # program ends. Where only they failed, they run once more, alone, and their result stands;
+    # any other failure stands at once.
     failed=build-asan/Testing/Temporary/LastTestsFailed.log
     if [ -s "$failed" ] && ! grep -qvE '^[0-9]+:(RunCommand\.|RunCommandAndDisplay/)' "$failed"; then
       echo "== the run command's tests that failed, once more, one at a time"
