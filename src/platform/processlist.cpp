@@ -1,12 +1,12 @@
 #include "platform/processlist.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <cerrno>
-#include <csignal>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
