@@ -5,9 +5,11 @@
 #include "core/base/eightbittext.h"
 #include "core/base/tabletext.h"
 #include "core/config/globals.h"
+#include "core/config/inilib.h"
 #include "core/model/jsonreading.h"
 #include "core/model/machinedata.h"
 #include "core/model/modeltestutil.h"
+#include "core/repeater/repeaterdata.h"
 #include "testpaths.h"
 
 #include <QElapsedTimer>
@@ -90,9 +92,11 @@ struct Limit {
 constexpr int kShareFloor = 20;
 constexpr Limit kLimits[] = {
     // {lists, form, changed %, ties %, refused %, met}
-    // Nothing a user saves is refused.
-    {"", Form::Gbk, -1, -1, 0, true},
+    // Nothing a user saves is refused: every list in both forms ...
+    {"", Form::Gbk, -1, -1, 0, false},
     {"", Form::Utf8, -1, -1, 0, true},
+    // ... which holds today in GBK for these (the repeater refuses a hanzi beside a letter).
+    {"persons |jieba |places |vi |GB2312 hanzi alone", Form::Gbk, -1, -1, 0, true},
     // Nothing a user saves is changed without a word: every list in both forms.
     {"", Form::Gbk, 0, -1, -1, false},
     {"", Form::Utf8, 0, -1, -1, false},
@@ -124,8 +128,13 @@ constexpr Limit kLimits[] = {
 };
 
 enum class Outcome { Right, Asked, Said, Changed, Refused };
-enum class Reader { Table, Json, TableUnattended, JsonUnattended };
-constexpr Reader kReaders[] = {Reader::Table, Reader::Json, Reader::TableUnattended, Reader::JsonUnattended};
+// A text table (a CSV, Character Strings) and the handheld's JSON texts, in the program where a
+// tie is asked, and where nobody can be asked (datfile, the station) where it is taken and said;
+// the repeater's configuration as a Read takes it, in GBK only, its own form.
+enum class Reader { Table, Json, TableUnattended, JsonUnattended, Repeater };
+constexpr int kReaderCount = 5;
+constexpr const char* kReaderNames[kReaderCount] = {"table (asked)", "JSON (asked)", "table (nobody asked)",
+                                                    "JSON (nobody asked)", "repeater GBK (asked)"};
 
 struct FormInfo {
     Form form;
@@ -205,7 +214,7 @@ struct Shares {
 struct Measured {
     QString list;
     Form form;
-    Shares reader[4];
+    Shares reader[kReaderCount];
 };
 
 // Reads the bytes of one name as each kind of reader does: a text table (a CSV, Character
@@ -216,18 +225,22 @@ public:
     Readers() : m_image(DefaultImage(QStringLiteral("QM48"), 0x04)) {}
 
     // One name by every reader, into its shares.
-    void Read(const QByteArray& bytes, const QString& name, Shares (&shares)[4])
+    void Read(const QByteArray& bytes, const QString& name, Form form, Shares (&shares)[kReaderCount])
     {
         QString read;
-        shares[int(Reader::Table)].Add(table(bytes, name, EightBitTie::Ask, &read), name, read);
-        shares[int(Reader::TableUnattended)].Add(table(bytes, name, EightBitTie::Gbk, &read), name, read);
-        const Outcome asked = json(bytes, name, true, &read);
-        shares[int(Reader::Json)].Add(asked, name, read);
         // The way nobody asked differs only where a tie stopped the read.
+        Outcome asked = table(bytes, name, EightBitTie::Ask, &read);
+        shares[int(Reader::Table)].Add(asked, name, read);
         if (asked == Outcome::Asked)
-            shares[int(Reader::JsonUnattended)].Add(json(bytes, name, false, &read), name, read);
-        else
-            shares[int(Reader::JsonUnattended)].Add(asked, name, read);
+            asked = table(bytes, name, EightBitTie::Gbk, &read);
+        shares[int(Reader::TableUnattended)].Add(asked, name, read);
+        asked = json(bytes, name, true, &read);
+        shares[int(Reader::Json)].Add(asked, name, read);
+        if (asked == Outcome::Asked)
+            asked = json(bytes, name, false, &read);
+        shares[int(Reader::JsonUnattended)].Add(asked, name, read);
+        if (form == Form::Gbk)
+            shares[int(Reader::Repeater)].Add(repeater(bytes, name, &read), name, read);
     }
 
 private:
@@ -247,6 +260,23 @@ private:
         *read = text.section(u'\n', 1).section(u',', 1).trimmed();
         if (how.gbkTakenInTie)
             return Outcome::Said;
+        return *read == name ? Outcome::Right : Outcome::Changed;
+    }
+
+    // As a Read of the repeater's configuration judges the text; a tie is asked.
+    static Outcome repeater(const QByteArray& bytes, const QString& name, QString* read)
+    {
+        IniFileForm form;
+        const QString text = IniDecode8Bit(QByteArray("[SECTION_COMMON]\r\nalias=" + bytes + "\r\n"), &form);
+        switch (RepeaterTextFault(form)) {
+        case RepeaterFileFault::None:
+            break;
+        case RepeaterFileFault::Utf8OrGbk:
+            return Outcome::Asked;
+        default:
+            return Outcome::Refused;
+        }
+        *read = text.section(u'\n', 1, 1).mid(6).trimmed();
         return *read == name ? Outcome::Right : Outcome::Changed;
     }
 
@@ -291,6 +321,22 @@ std::vector<std::pair<QString, QStringList>> PublicLists(QString* missing)
             lists.emplace_back(line.first(tab).toString(), QStringList());
         lists.back().second << line.sliced(tab + 1).toString();
     }
+    // Entries holding a Latin letter past ASCII set apart by a hyphen or a space (Y-ê-men), few
+    // and taken whole.
+    const auto latin = [](QChar c) {
+        return c.isLetter() && ((c.unicode() >= 0x80 && c.unicode() < 0x250) ||
+                                (c.unicode() >= 0x1E00 && c.unicode() < 0x1F00));
+    };
+    QStringList apart;
+    for (const auto& [list, names] : lists)
+        for (const QString& name : names)
+            for (qsizetype i = 0; i < name.size() && name.size() > 1; ++i)
+                if (latin(name[i]) && (i == 0 || !name[i - 1].isLetter()) &&
+                    (i + 1 == name.size() || !name[i + 1].isLetter())) {
+                    apart << name;
+                    break;
+                }
+    lists.emplace_back(QStringLiteral("accented letter set apart"), apart);
     // Licence plates: a province's abbreviation, a letter and five digits.
     const QString provinces =
         QStringLiteral("京津沪渝冀豫云辽黑湘皖鲁新苏浙赣鄂桂甘晋蒙陕吉闽贵粤青藏川宁琼");
@@ -360,7 +406,7 @@ const std::vector<Measured>& Measure(QString* missing)
                     const QByteArray bytes = encoded(names[i], form);
                     if (bytes.isEmpty())
                         continue;
-                    readers.Read(bytes, names[i], m.reader);
+                    readers.Read(bytes, names[i], form.form, m.reader);
                 }
                 if (m.reader[0].total > 0)
                     out.push_back(std::move(m));
@@ -386,14 +432,16 @@ const char* FormName(Form form)
 // percent.
 void PrintMeasure(const std::vector<Measured>& measured)
 {
-    std::printf("%-30s %-8s %5s  %-31s %-31s %-31s %-31s\n", "list", "form", "n", "table (asked)",
-                "JSON (asked)", "table (nobody asked)", "JSON (nobody asked)");
-    std::printf("%-46s  %s\n", "", "each: right/asked/said/changed/refused %");
+    std::printf("%-30s %-8s %5s ", "list", "form", "n");
+    for (const char* reader : kReaderNames)
+        std::printf(" %-29s", reader);
+    std::printf("\n%-46s  %s\n", "", "each: right/asked/said/changed/refused %");
     for (const Measured& m : measured) {
         std::printf("%-30s %-8s %5d ", m.list.toUtf8().constData(), FormName(m.form), m.reader[0].total);
         for (const Shares& s : m.reader)
-            std::printf(" %5.1f/%4.1f/%4.1f/%4.1f/%5.1f ", s.Of(Outcome::Right), s.Of(Outcome::Asked),
-                        s.Of(Outcome::Said), s.Of(Outcome::Changed), s.Of(Outcome::Refused));
+            if (s.total)
+                std::printf(" %5.1f/%4.1f/%4.1f/%4.1f/%5.1f ", s.Of(Outcome::Right), s.Of(Outcome::Asked),
+                            s.Of(Outcome::Said), s.Of(Outcome::Changed), s.Of(Outcome::Refused));
         std::printf("\n");
         // What was changed in the forms users save, as the table reader read it.
         if ((m.form == Form::Gbk || m.form == Form::Utf8) && !m.reader[0].changed.isEmpty())
@@ -413,11 +461,10 @@ void CheckLimits(const std::vector<Measured>& measured, bool met)
             if (m.form != limit.form || !pattern.match(m.list).hasMatch())
                 continue;
             SCOPED_TRACE(m.list.toStdString() + " in " + FormName(m.form));
-            for (Reader reader : kReaders) {
-                const Shares& s = m.reader[int(reader)];
+            for (int reader = 0; reader < kReaderCount; ++reader) {
+                const Shares& s = m.reader[reader];
                 const double ties = s.Of(Outcome::Asked) + s.Of(Outcome::Said);
-                const char* name[] = {"table", "JSON", "table (nobody asked)", "JSON (nobody asked)"};
-                SCOPED_TRACE(name[int(reader)]);
+                SCOPED_TRACE(kReaderNames[reader]);
                 // As printed: to a tenth of a percent.
                 const auto holds = [&](double share, double bound) {
                     return bound < 0 || std::round(share * 10) / 10 <= bound ||
@@ -612,8 +659,10 @@ TEST(EightBitText, RealNamesAreNeitherRefusedNorChanged)
         }
     }
     EXPECT_GT(lines, 300000);
-    // The rule before asked for 84 of the names in GBK and took 4 for UTF-8.
+    // The rule before asked for 84 of the names in GBK and took 4 for UTF-8; it asks for 36 of
+    // them in UTF-8.
     EXPECT_LE(gbkNames.Of(V::Either), 84);
+    EXPECT_LE(utf8Names.Of(V::Either), 36);
     std::printf("jieba names in GBK %s\njieba other words in GBK %s\njieba names in UTF-8 %s\n"
                 "jieba other words in UTF-8 %s\n(%lld ms)\n",
                 gbkNames.Text().c_str(), gbkWords.Text().c_str(), utf8Names.Text().c_str(),
