@@ -434,13 +434,13 @@ void PrintMeasure(const std::vector<Measured>& measured)
 {
     std::printf("%-30s %-8s %5s ", "list", "form", "n");
     for (const char* reader : kReaderNames)
-        std::printf(" %-29s", reader);
-    std::printf("\n%-46s  %s\n", "", "each: right/asked/said/changed/refused %");
+        std::printf(" %-27s", reader);
+    std::printf("\n%-46s %s\n", "", "each: right/asked/said/changed/refused %");
     for (const Measured& m : measured) {
         std::printf("%-30s %-8s %5d ", m.list.toUtf8().constData(), FormName(m.form), m.reader[0].total);
         for (const Shares& s : m.reader)
             if (s.total)
-                std::printf(" %5.1f/%4.1f/%4.1f/%4.1f/%5.1f ", s.Of(Outcome::Right), s.Of(Outcome::Asked),
+                std::printf(" %5.1f/%4.1f/%4.1f/%4.1f/%5.1f", s.Of(Outcome::Right), s.Of(Outcome::Asked),
                             s.Of(Outcome::Said), s.Of(Outcome::Changed), s.Of(Outcome::Refused));
         std::printf("\n");
         // What was changed in the forms users save, as the table reader read it.
