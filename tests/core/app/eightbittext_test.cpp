@@ -119,7 +119,10 @@ constexpr Limit kLimits[] = {
     {"persons zh_|jieba names$", Form::Gbk, -1, 0.4, -1, true},
     {"persons zh_CN|jieba names$|places zh_CN", Form::Utf8, -1, 0.3, -1, true},
     {"persons zh_TW|jieba names traditional|places zh_TW", Form::Utf8, -1, 1.6, -1, true},
-    // Code pages the program does not read: taken for other text no more often than today.
+    // Code pages the program does not read: taken for other text no more often than today, and
+    // never where none is today.
+    {"persons |places (fr|cs|tr|pl)|accented", Form::Latin1, 0, -1, -1, true},
+    {"persons (de|fr|hu|tr)|places (fr|tr)|accented", Form::Cp1250, 0, -1, -1, true},
     {"", Form::Cp1251, 39, -1, -1, true},
     {"", Form::Cp1253, 40, -1, -1, true},
     {"", Form::Big5, 83, -1, -1, true},
