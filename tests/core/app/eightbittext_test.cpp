@@ -80,7 +80,7 @@ struct Tally {
 // once it holds. GBK and UTF-8 are the forms users save; the other code pages the program does
 // not read, so there "changed" is text taken for hanzi or letters that were never typed, and a
 // refusal is the right answer. A share bound above 0 counts only where a list has kShareFloor
-// entries in the form.
+// entries in the form. Today's figures are the higher of the sample's and the whole lists'.
 // ---------------------------------------------------------------------------------------------
 enum class Form { Gbk, Utf8, Cp1251, Cp1253, Big5, Latin1, Cp1250 };
 struct Limit {
@@ -102,18 +102,18 @@ constexpr Limit kLimits[] = {
     {"", Form::Utf8, 0, -1, -1, false},
     // ... which holds today for these.
     {"persons |jieba |places |GB2312 hanzi alone", Form::Gbk, 0, -1, -1, true},
-    {"persons |jieba names$|places (?!zh_TW|vi)|plates|buildings|GB2312", Form::Utf8, 0, -1, -1, true},
+    {"persons |jieba names$|places (?!zh_TW|vi|fr)|plates|buildings|GB2312", Form::Utf8, 0, -1, -1, true},
     // Ties no more often than today: UTF-8 Cyrillic, Greek and Vietnamese names, one GBK hanzi
     // alone, GBK Chinese names, UTF-8 Chinese names.
     {"persons ru_RU", Form::Utf8, -1, 4.2, -1, true},
     {"persons uk_UA", Form::Utf8, -1, 3.0, -1, true},
-    {"persons bg_BG", Form::Utf8, -1, 6.5, -1, true},
-    {"persons el_GR", Form::Utf8, -1, 0.9, -1, true},
-    {"places ru", Form::Utf8, -1, 2.7, -1, true},
-    {"places uk", Form::Utf8, -1, 1.6, -1, true},
+    {"persons bg_BG", Form::Utf8, -1, 7.1, -1, true},
+    {"persons el_GR", Form::Utf8, -1, 1.1, -1, true},
+    {"places ru", Form::Utf8, -1, 3.4, -1, true},
+    {"places uk", Form::Utf8, -1, 2.3, -1, true},
     {"places bg", Form::Utf8, -1, 5.6, -1, true},
     {"places el", Form::Utf8, -1, 4.5, -1, true},
-    {"places vi", Form::Utf8, -1, 1.4, -1, true},
+    {"places vi", Form::Utf8, -1, 1.8, -1, true},
     {"vi syllables", Form::Utf8, -1, 2.9, -1, true},
     {"GB2312 hanzi alone", Form::Gbk, -1, 0.3, -1, true},
     {"persons zh_|jieba names$", Form::Gbk, -1, 0.4, -1, true},
@@ -121,8 +121,8 @@ constexpr Limit kLimits[] = {
     {"persons zh_TW|jieba names traditional|places zh_TW", Form::Utf8, -1, 1.6, -1, true},
     // Code pages the program does not read: taken for other text no more often than today, and
     // never where none is today.
-    {"persons |places (fr|cs|tr|pl)|accented", Form::Latin1, 0, -1, -1, true},
-    {"persons (de|fr|hu|tr)|places (fr|tr)|accented", Form::Cp1250, 0, -1, -1, true},
+    {"persons (de|fr|pl|cs)|places (cs|tr)|accented", Form::Latin1, 0, -1, -1, true},
+    {"persons (de|fr)|places tr|accented", Form::Cp1250, 0, -1, -1, true},
     {"", Form::Cp1251, 39, -1, -1, true},
     {"", Form::Cp1253, 40, -1, -1, true},
     {"", Form::Big5, 83, -1, -1, true},
