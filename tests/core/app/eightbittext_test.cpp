@@ -96,12 +96,12 @@ constexpr Limit kLimits[] = {
     {"", Form::Gbk, -1, -1, 0, false},
     {"", Form::Utf8, -1, -1, 0, true},
     // ... which holds today in GBK for these (the repeater refuses a hanzi beside a letter).
-    {"persons |jieba |places |vi |GB2312 hanzi alone", Form::Gbk, -1, -1, 0, true},
+    {"persons |jieba names$|places |vi |GB2312 hanzi alone", Form::Gbk, -1, -1, 0, true},
     // Nothing a user saves is changed without a word: every list in both forms.
     {"", Form::Gbk, 0, -1, -1, false},
     {"", Form::Utf8, 0, -1, -1, false},
     // ... which holds today for these.
-    {"persons |jieba |places |GB2312 hanzi alone", Form::Gbk, 0, -1, -1, true},
+    {"persons |jieba names$|places |GB2312 hanzi alone", Form::Gbk, 0, -1, -1, true},
     {"persons |jieba names$|places (?!zh_TW|vi|fr)|plates|buildings|GB2312", Form::Utf8, 0, -1, -1, true},
     // Ties no more often than today: UTF-8 Cyrillic, Greek and Vietnamese names, one GBK hanzi
     // alone, GBK Chinese names, UTF-8 Chinese names.
@@ -468,10 +468,11 @@ void CheckLimits(const std::vector<Measured>& measured, bool met)
                 const Shares& s = m.reader[reader];
                 const double ties = s.Of(Outcome::Asked) + s.Of(Outcome::Said);
                 SCOPED_TRACE(kReaderNames[reader]);
-                // As printed: to a tenth of a percent.
+                // As printed, to a tenth of a percent; a bound of 0 allows not one entry.
                 const auto holds = [&](double share, double bound) {
-                    return bound < 0 || std::round(share * 10) / 10 <= bound ||
-                           (bound > 0 && s.total < kShareFloor);
+                    if (bound < 0 || (bound > 0 && s.total < kShareFloor))
+                        return true;
+                    return bound == 0 ? share == 0 : std::round(share * 10) / 10 <= bound;
                 };
                 EXPECT_TRUE(holds(s.Of(Outcome::Changed), limit.changed))
                     << s.Of(Outcome::Changed) << " % changed: " << s.changed.join(u", ").toStdString();
