@@ -1,6 +1,7 @@
 #include "core/mes/stationfolderlock.h"
 
 #include "core/base/atomicfile.h"
+#include "core/base/keptcopyreach.h"
 #include "core/base/lockopen.h"
 #include "core/base/log.h"
 #include "core/config/profilefile.h"
@@ -129,15 +130,6 @@ QString groupName(gid_t gid)
         *found->gr_name)
         return QString::fromLocal8Bit(found->gr_name);
     return QString::number(gid);
-}
-
-bool inGroup(gid_t gid)
-{
-    if (::getegid() == gid)
-        return true;
-    std::vector<gid_t> groups(size_t(std::max(0, ::getgroups(0, nullptr))));
-    const int count = ::getgroups(int(groups.size()), groups.data());
-    return count > 0 && std::find(groups.begin(), groups.begin() + count, gid) != groups.begin() + count;
 }
 
 // The process that holds the lock on file, as the system's lock table shows it, with its user; 0
@@ -286,7 +278,7 @@ bool StationFolderLock::Take(const QString& folder)
             m_lockOwner = userName(lock.st_uid);
             m_needsWriting = true;
             // Letting the lock file's group write it lets in only its members.
-            if (!inGroup(lock.st_gid))
+            if (!olvy::inGroup(lock.st_gid))
                 m_lockGroupNeeded = groupName(S_ISREG(counter.st_mode) ? counter.st_gid : lock.st_gid);
             return failed(fd, error);
         }
@@ -462,6 +454,9 @@ CounterOutcome StationFolderLock::CheckCounter()
     const QString refusal = olvy::refusalBeforeWriting(m_counterFile);
     if (!refusal.isEmpty())
         return {Fault::NotWritable, refusal};
+    const QString untold = olvy::cutSaveUntoldToOthers(m_counterFile);
+    if (!untold.isEmpty())
+        return {Fault::CutUntold, untold};
     return {};
 }
 
@@ -472,6 +467,10 @@ CounterOutcome StationFolderLock::StoreRadioId(uint32_t id, const RadioIdCounter
     const std::lock_guard<std::mutex> hold(m_counterLock);
     if (const CounterOutcome whole = checkHeldAndWhole(); !whole)
         return whole;
+    // A store cut short that the other stations on the counter would not be told of would let
+    // them give its IDs again: none is written over where it would be.
+    if (const QString untold = olvy::cutSaveUntoldToOthers(m_counterFile); !untold.isEmpty())
+        return {Fault::CutUntold, untold};
     const QString section = QStringLiteral("mes"), key = QStringLiteral("radio_id");
     CounterOutcome out;
     bool writes = false;

@@ -37,7 +37,8 @@ struct RadioIdCounter {
 // replaced, the counter's file was moved or removed, the counter no longer holds what this
 // station read (reason: what it holds now), a save of its file was cut short while it wrote it
 // over (kept: the copy of what it held before), so what it holds may be torn, or the counter went
-// back below an ID a station on it saw stored (reason: that ID).
+// back below an ID a station on it saw stored (reason: that ID), or a store would write its file
+// in place where a cut would go untold to the other stations on it (reason: why).
 struct CounterOutcome {
     enum class Fault {
         None,
@@ -48,7 +49,8 @@ struct CounterOutcome {
         CounterMoved,
         CounterChanged,
         CopyKept,
-        CounterWentBack
+        CounterWentBack,
+        CutUntold
     };
     Fault fault = Fault::None;
     QString reason;
@@ -114,7 +116,7 @@ public:
     RadioIdCounter Counter() const { return RadioIdCounter::Parse(LastRadioId()); }
     // Whether a radio ID could be stored now: held (the lock file still the one taken, the counter
     // still where it was taken), the counter a number or nothing, not below the highest ID seen
-    // stored on it, its file writable.
+    // stored on it, its file writable, and a store cut short there told to every station on it.
     CounterOutcome CheckCounter();
     // Stores id as the last radio ID given, only while the counter is held and only when it still
     // holds read, what this station read of it: any other value may be another station's, which

@@ -95,6 +95,8 @@ QString counterFailure(const CounterOutcome& outcome, uint32_t id, const Station
     if (outcome.fault == Fault::CounterWentBack)
         return LangText(MesSystemDlg::kTextCounterWentBack)
             .arg(file, outcome.counter.text, outcome.reason, folder.Path());
+    if (outcome.fault == Fault::CutUntold)
+        return LangText(MesSystemDlg::kTextStoreCutUntold).arg(QString::number(id), file, outcome.reason);
     if (outcome.fault == Fault::CounterChanged)
         return LangText(MesSystemDlg::kTextCounterChanged).arg(file, outcome.reason, QString::number(id));
     return LangText(MesSystemDlg::kTextIdNotStored).arg(QString::number(id), file, outcome.reason);

@@ -27,6 +27,7 @@
 #include <pwd.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -900,6 +901,121 @@ TEST(StationFolderLock, TeamMembersHoldASharedCounterInTurn)
     ASSERT_EQ(::stat(QFile::encodeName(lockFile).constData(), &made), 0);
     EXPECT_EQ(made.st_gid, kTeam);
     EXPECT_EQ(made.st_mode & 07777, 0664u);
+}
+
+namespace {
+
+// An access list as the system keeps it (version 2, then tag, permissions and id of each entry).
+struct AclEntry {
+    uint16_t tag, perm;
+    uint32_t id;
+};
+enum : uint16_t {
+    kAclOwner = 0x01,
+    kAclOwningGroup = 0x04,
+    kAclGroup = 0x08,
+    kAclMask = 0x10,
+    kAclOthers = 0x20
+};
+QByteArray aclValue(std::initializer_list<AclEntry> entries)
+{
+    QByteArray value(4, '\0');
+    value[0] = 2;
+    for (const AclEntry& e : entries) {
+        const char bytes[8] = {char(e.tag), char(e.tag >> 8), char(e.perm),     char(e.perm >> 8),
+                               char(e.id),  char(e.id >> 8),  char(e.id >> 16), char(e.id >> 24)};
+        value.append(bytes, 8);
+    }
+    return value;
+}
+
+} // namespace
+
+// A member's store writes another member's counter in place. Where a cut there would be told to
+// every station on the counter (a set-group-ID team folder: the copy of what it held keeps the
+// counter's group and mode), it stores; where it would not, it is refused before it writes: in a
+// team folder run by an access list, whose files keep their maker's own group, the copy could be
+// the member's alone, and a folder that takes no new file from the member would put the copy in
+// the member's own folder.
+TEST(StationFolderLock, AStoreACutOfWhichOtherStationsWouldNotBeToldIsRefused)
+{
+    if (TeamMember::Runs())
+        return;
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (::geteuid() != 0 || setpriv.isEmpty())
+        GTEST_SKIP() << "needs root and setpriv to be two ordinary users";
+    constexpr uid_t kTeam = 64100, kUserA = 64101, kUserB = 64102;
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        gid_t group; // of the folder and the counter
+        bool accessList;
+        const char* says;
+    } cases[] = {
+        {"a set-group-ID team folder", 02775, kTeam, false, "stored|42"},
+        {"a team folder run by an access list", 0775, kUserA, true, "not stored|a new file cannot keep"},
+        {"a folder that takes no new file from the member", 02755, kTeam, false, "not stored|the folder "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QDir root(dir.path());
+        const auto give = [&](const QString& name, uid_t uid, gid_t gid, mode_t mode) {
+            const QByteArray file = QFile::encodeName(root.filePath(name));
+            return ::lchown(file.constData(), uid, gid) == 0 &&
+                   (mode == 0 || ::chmod(file.constData(), mode) == 0);
+        };
+        ASSERT_TRUE(root.mkpath(QStringLiteral("team")) && root.mkpath(QStringLiteral("startB")) &&
+                    root.mkpath(QStringLiteral("home")));
+        ASSERT_TRUE(give(QStringLiteral("startB"), kUserB, kUserB, 0755) &&
+                    give(QStringLiteral("home"), kUserB, kUserB, 0700));
+        store(root.filePath(QStringLiteral("team")), QStringLiteral("41"));
+        ASSERT_TRUE(QFile::rename(root.filePath(QStringLiteral("team/system.ini")),
+                                  root.filePath(QStringLiteral("team/lineT.ini"))));
+        ASSERT_TRUE(give(QStringLiteral("team/lineT.ini"), kUserA, c.group, 0664));
+        ASSERT_TRUE(give(QStringLiteral("team"), kUserA, c.group, c.folderMode));
+        if (c.accessList) {
+            const QByteArray folder = QFile::encodeName(root.filePath(QStringLiteral("team")));
+            const QByteArray teamRwx = aclValue({{kAclOwner, 7},
+                                                 {kAclOwningGroup, 5},
+                                                 {kAclGroup, 7, kTeam},
+                                                 {kAclMask, 7},
+                                                 {kAclOthers, 5}});
+            const QByteArray teamRw = aclValue({{kAclOwner, 6},
+                                                {kAclOwningGroup, 4},
+                                                {kAclGroup, 6, kTeam},
+                                                {kAclMask, 6},
+                                                {kAclOthers, 4}});
+            if (::setxattr(folder.constData(), "system.posix_acl_default", teamRwx.constData(),
+                           size_t(teamRwx.size()), 0) != 0)
+                GTEST_SKIP() << "the file system keeps no access lists: " << std::strerror(errno);
+            ASSERT_EQ(::setxattr(folder.constData(), "system.posix_acl_access", teamRwx.constData(),
+                                 size_t(teamRwx.size()), 0),
+                      0);
+            const QByteArray counter = folder + "/lineT.ini";
+            ASSERT_EQ(::setxattr(counter.constData(), "system.posix_acl_access", teamRw.constData(),
+                                 size_t(teamRw.size()), 0),
+                      0);
+        } else if (!(c.folderMode & S_IWGRP)) { // the lock file, made by the folder's owner
+            QFile(root.filePath(QStringLiteral("team/lineT.ini.mes_station.lock")))
+                .open(QIODevice::WriteOnly);
+            ASSERT_TRUE(give(QStringLiteral("team/lineT.ini.mes_station.lock"), kUserA, c.group, 0664));
+        }
+        ASSERT_TRUE(QFile::link(QStringLiteral("../team/lineT.ini"),
+                                root.filePath(QStringLiteral("startB/system.ini"))));
+        // The member's own folder takes the copy of a save in place, where the file's takes none.
+        const QByteArray stateWas = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", QFile::encodeName(root.filePath(QStringLiteral("home"))));
+        TeamMember member(setpriv, kUserB, kTeam, root.filePath(QStringLiteral("startB")),
+                          "AStoreACutOfWhichOtherStationsWouldNotBeToldIsRefused");
+        qputenv("XDG_STATE_HOME", stateWas);
+        EXPECT_EQ(member.Says(), "held|41");
+        const std::string said = member.Says();
+        EXPECT_EQ(said.rfind(c.says, 0), 0u) << said;
+        EXPECT_EQ(stored(root.filePath(QStringLiteral("startB"))).toStdString(),
+                  said == "stored|42" ? "42" : "41");
+    }
 }
 
 // Two start folders lead to one counter file. A program's settings write (the last data file)
