@@ -25,13 +25,18 @@ QString nameOfUser(uid_t uid)
     return user && user->pw_name ? QString::fromLocal8Bit(user->pw_name) : QString::number(uid);
 }
 
-QString nameOfGroup(gid_t gid)
-{
-    const group* entry = ::getgrgid(gid);
-    return entry && entry->gr_name ? QString::fromLocal8Bit(entry->gr_name) : QString::number(gid);
-}
-
 } // namespace
+
+QString groupName(gid_t gid)
+{
+    std::vector<char> buffer(16384);
+    struct group entry {};
+    struct group* found = nullptr;
+    if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->gr_name &&
+        *found->gr_name)
+        return QString::fromLocal8Bit(found->gr_name);
+    return QString::number(gid);
+}
 
 bool inGroup(gid_t gid)
 {
@@ -77,7 +82,7 @@ QString cutSaveUntoldToOthers(const QString& path)
     return QStringLiteral("a new file cannot keep the owner and group of the file (user %1, group %2), "
                           "so a save writes it in place, and the copy of what it held can only be this "
                           "user's alone, as this user is not in group %2")
-        .arg(nameOfUser(file.st_uid), nameOfGroup(file.st_gid));
+        .arg(nameOfUser(file.st_uid), groupName(file.st_gid));
 }
 
 } // namespace olvy

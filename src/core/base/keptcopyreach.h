@@ -18,5 +18,7 @@ QString cutSaveUntoldToOthers(const QString& path);
 
 // Whether this process is in the group: its own or one of its supplementary groups.
 bool inGroup(gid_t gid);
+// The group's name, or its number where the system has no name for it.
+QString groupName(gid_t gid);
 
 } // namespace olvy

@@ -121,17 +121,6 @@ QString userName(uid_t uid)
     return QString::number(uid);
 }
 
-QString groupName(gid_t gid)
-{
-    std::vector<char> buffer(16384);
-    struct group entry {};
-    struct group* found = nullptr;
-    if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->gr_name &&
-        *found->gr_name)
-        return QString::fromLocal8Bit(found->gr_name);
-    return QString::number(gid);
-}
-
 // The process that holds the lock on file, as the system's lock table shows it, with its user; 0
 // where it shows none of this process's PID namespace.
 qint64 lockHolder(const struct stat& file, QString* user)
@@ -279,7 +268,7 @@ bool StationFolderLock::Take(const QString& folder)
             m_needsWriting = true;
             // Letting the lock file's group write it lets in only its members.
             if (!olvy::inGroup(lock.st_gid))
-                m_lockGroupNeeded = groupName(S_ISREG(counter.st_mode) ? counter.st_gid : lock.st_gid);
+                m_lockGroupNeeded = olvy::groupName(S_ISREG(counter.st_mode) ? counter.st_gid : lock.st_gid);
             return failed(fd, error);
         }
         if (error != EWOULDBLOCK)

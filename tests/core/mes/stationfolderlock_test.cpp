@@ -783,6 +783,22 @@ QString userNamed(uid_t uid)
     return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(uid);
 }
 
+// A team of two ordinary users, made of numbers the system has no names for.
+constexpr uid_t kTeam = 64100, kUserA = 64101, kUserB = 64102;
+
+// setpriv, where this test program may act as the team's users (as root); empty where not.
+QString TeamSetpriv()
+{
+    return ::geteuid() == 0 ? QStandardPaths::findExecutable(QStringLiteral("setpriv")) : QString();
+}
+
+// Gives name in root its owner, group and (unless 0) mode.
+bool Give(const QDir& root, const QString& name, uid_t uid, gid_t gid, mode_t mode)
+{
+    const QByteArray file = QFile::encodeName(root.filePath(name));
+    return ::lchown(file.constData(), uid, gid) == 0 && (mode == 0 || ::chmod(file.constData(), mode) == 0);
+}
+
 } // namespace
 
 // Two users of one group share a counter in a set-group-ID team folder, each start folder's
@@ -794,19 +810,16 @@ TEST(StationFolderLock, TeamMembersHoldASharedCounterInTurn)
 {
     if (TeamMember::Runs())
         return;
-    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-    if (::geteuid() != 0 || setpriv.isEmpty())
+    const QString setpriv = TeamSetpriv();
+    if (setpriv.isEmpty())
         GTEST_SKIP() << "needs root and setpriv to be two ordinary users";
-    constexpr uid_t kTeam = 64100, kUserA = 64101, kUserB = 64102;
     const char* const test = "TeamMembersHoldASharedCounterInTurn";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
     const QDir root(dir.path());
     const auto give = [&](const QString& name, uid_t uid, gid_t gid, mode_t mode) {
-        const QByteArray file = QFile::encodeName(root.filePath(name));
-        return ::lchown(file.constData(), uid, gid) == 0 &&
-               (mode == 0 || ::chmod(file.constData(), mode) == 0);
+        return Give(root, name, uid, gid, mode);
     };
     ASSERT_TRUE(root.mkpath(QStringLiteral("team")) && give(QStringLiteral("team"), kUserA, kTeam, 02775));
     store(root.filePath(QStringLiteral("team")), QStringLiteral("41"));
@@ -941,10 +954,9 @@ TEST(StationFolderLock, AStoreACutOfWhichOtherStationsWouldNotBeToldIsRefused)
 {
     if (TeamMember::Runs())
         return;
-    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-    if (::geteuid() != 0 || setpriv.isEmpty())
+    const QString setpriv = TeamSetpriv();
+    if (setpriv.isEmpty())
         GTEST_SKIP() << "needs root and setpriv to be two ordinary users";
-    constexpr uid_t kTeam = 64100, kUserA = 64101, kUserB = 64102;
     const struct {
         const char* name;
         mode_t folderMode;
@@ -962,9 +974,7 @@ TEST(StationFolderLock, AStoreACutOfWhichOtherStationsWouldNotBeToldIsRefused)
         ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
         const QDir root(dir.path());
         const auto give = [&](const QString& name, uid_t uid, gid_t gid, mode_t mode) {
-            const QByteArray file = QFile::encodeName(root.filePath(name));
-            return ::lchown(file.constData(), uid, gid) == 0 &&
-                   (mode == 0 || ::chmod(file.constData(), mode) == 0);
+            return Give(root, name, uid, gid, mode);
         };
         ASSERT_TRUE(root.mkpath(QStringLiteral("team")) && root.mkpath(QStringLiteral("startB")) &&
                     root.mkpath(QStringLiteral("home")));
