@@ -1,12 +1,22 @@
 #include "core/config/systemini.h"
 
+#include "core/base/atomicfile.h"
+#include "core/base/log.h"
 #include "core/config/langfile.h"
 #include "core/config/profilefile.h"
 #include "platform/pathnocase.h"
+#include "platform/regularfile.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -15,6 +25,91 @@ std::mutex g_systemIniMutex;
 
 constexpr int kProfileValueMax = 1023;
 constexpr int kUnreadableText = 96755;
+
+// One writer's turn at a settings file that programs share (start folders whose system.ini leads
+// to one file, a production station's radio-ID counter among them): each writer loads, changes
+// and saves it within its turn, so none saves over what another stored after its load. The turn
+// is a lock on the file itself, held through a descriptor of the file that is at its name once
+// taken: a writer that waited while a save replaced the file takes the new one. It is a lock of
+// its own kind beside the record lock a save in place and the readers take, so the writer's own
+// save in place does not wait for it; where the system makes the two one (an NFS client's whole-
+// file lock is a record lock), the turn is not held, as it would hold off that save.
+class WriterTurn {
+public:
+    explicit WriterTurn(const QString& path)
+    {
+        const QByteArray target = QFile::encodeName(olvy::saveTarget(path));
+        if (target.isEmpty())
+            return;
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            // A file this user may not write is refused by the save, a missing one made by it.
+            m_fd = ::open(target.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+            struct stat held {};
+            if (m_fd < 0 || ::fstat(m_fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+                release();
+                return;
+            }
+            while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+                if (errno != EWOULDBLOCK && errno != EINTR) {
+                    release(); // a file system without such locks: nothing anyone holds
+                    return;
+                }
+                if (waited.elapsed() >= platform::kFileLockWaitMs) {
+                    m_busy = true;
+                    release();
+                    return;
+                }
+                QThread::msleep(5);
+            }
+            struct stat named {};
+            if (::stat(target.constData(), &named) == 0 && named.st_ino == held.st_ino &&
+                named.st_dev == held.st_dev)
+                break;
+            release(); // replaced while this writer waited: the new file is the one to take
+            if (waited.elapsed() >= platform::kFileLockWaitMs) {
+                m_busy = true;
+                return;
+            }
+        }
+        if (locksAreOne(target)) {
+            qCInfo(lcOlvy).noquote() << "the file system of" << QFile::decodeName(target)
+                                     << "makes a whole-file lock a record lock: its writers take no turn";
+            release();
+        }
+    }
+    ~WriterTurn() { release(); }
+    WriterTurn(const WriterTurn&) = delete;
+    WriterTurn& operator=(const WriterTurn&) = delete;
+    // Another writer held the file longer than a writer waits.
+    bool busy() const { return m_busy; }
+
+private:
+    // Whether the turn shows as a record lock of this process to another descriptor of the file.
+    bool locksAreOne(const QByteArray& target) const
+    {
+        const int probe =
+            ::open(target.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        if (probe < 0)
+            return false;
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        const bool one =
+            ::fcntl(probe, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK && lock.l_pid == ::getpid();
+        ::close(probe);
+        return one;
+    }
+    void release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    int m_fd = -1;
+    bool m_busy = false;
+};
 
 } // namespace
 
@@ -70,17 +165,33 @@ QList<SystemIniValue> systemIniValues(const QString& section,
 
 bool writeSystemIniValues(const QString& startDir, const QList<SystemIniValue>& values, QString* error)
 {
+    if (std::any_of(values.begin(), values.end(), [](const SystemIniValue& value) {
+            return value.section.isEmpty() || value.key.isEmpty();
+        })) {
+        if (error)
+            *error = QStringLiteral("no section or key");
+        return false;
+    }
+    return writeSystemIniValuesAsHeld(
+        startDir, [&values](const ProfileFile&) { return values; }, error);
+}
+
+bool writeSystemIniValuesAsHeld(const QString& startDir,
+                                const std::function<QList<SystemIniValue>(const ProfileFile& held)>& decide,
+                                QString* error)
+{
     const auto refuse = [error](const QString& why) {
         if (error)
             *error = why;
         return false;
     };
-    if (std::any_of(values.begin(), values.end(), [](const SystemIniValue& value) {
-            return value.section.isEmpty() || value.key.isEmpty();
-        }))
-        return refuse(QStringLiteral("no section or key"));
     std::lock_guard lock(g_systemIniMutex);
     const QString path = systemIniPath(startDir);
+    // Loaded within this writer's turn: a value another program stored is never saved over with
+    // what an earlier load held.
+    const WriterTurn turn(path);
+    if (turn.busy())
+        return refuse(QStringLiteral("another program is saving it; try again"));
     ProfileFile profile;
     // There but unreadable: rewriting it would lose its other keys. The reason is told inside a
     // message in the user's language, so it is in that language too; where no language file has
@@ -93,6 +204,11 @@ bool writeSystemIniValues(const QString& startDir, const QList<SystemIniValue>& 
                                            "large or is not readable), and writing it would lose "
                                            "its other settings"));
     }
+    const QList<SystemIniValue> values = decide(profile);
+    if (std::any_of(values.begin(), values.end(), [](const SystemIniValue& value) {
+            return value.section.isEmpty() || value.key.isEmpty();
+        }))
+        return refuse(QStringLiteral("no section or key"));
     // Shut-down stores the model state every time: values the file already holds are not written
     // again, which spares a rewrite and its flushes to disk.
     bool changed = false;

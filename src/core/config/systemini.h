@@ -7,7 +7,10 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <utility>
+
+class ProfileFile;
 
 namespace olvy {
 
@@ -26,9 +29,15 @@ struct SystemIniValue {
     QString section, key, value;
     bool operator==(const SystemIniValue&) const = default;
 };
-// The same for keys of several sections.
+// The same for keys of several sections. Each write loads the file in its turn among the file's
+// writers in every program: what another program stored before the turn is kept.
 bool writeSystemIniValues(const QString& startDir, const QList<SystemIniValue>& values,
                           QString* error = nullptr);
+// As writeSystemIniValues, with the values decide gives for the file as it holds them in the
+// turn: a value read there stays what the file holds until the write. No values: nothing written.
+bool writeSystemIniValuesAsHeld(const QString& startDir,
+                                const std::function<QList<SystemIniValue>(const ProfileFile& held)>& decide,
+                                QString* error = nullptr);
 // The keys and values of one section as values of their own.
 QList<SystemIniValue> systemIniValues(const QString& section,
                                       const QList<std::pair<QString, QString>>& values);

@@ -1,7 +1,10 @@
 #include "core/mes/stationfolderlock.h"
 
 #include "core/base/atomicfile.h"
+#include "core/base/keptcopyreach.h"
 #include "core/base/lockopen.h"
+#include "core/base/log.h"
+#include "core/config/profilefile.h"
 #include "core/config/systemini.h"
 #include "platform/processlist.h"
 
@@ -11,7 +14,9 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
+#include <grp.h>
 #include <limits>
 #include <pwd.h>
 #include <sys/file.h>
@@ -70,12 +75,26 @@ QByteArray holdText(int fd)
     return n > 0 ? QByteArray(text, int(n)) : QByteArray();
 }
 
-// A hold's note: nothing, or a process number on a line (which stations of earlier versions wrote).
+// A hold's note: nothing, a process number on a line (which stations of earlier versions wrote), or
+// the highest counter a station saw stored, which takes all 20 digits a line holds: no process
+// number has as many.
 bool isHold(const QByteArray& text)
 {
     const QByteArray digits = text.endsWith('\n') ? text.chopped(1) : text;
     return digits.size() <= 20 &&
            std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+constexpr int kHighestDigits = 20;
+
+std::optional<uint64_t> highestNoted(const QByteArray& text)
+{
+    const QByteArray digits = text.endsWith('\n') ? text.chopped(1) : text;
+    bool number = false;
+    const uint64_t value = digits.toULongLong(&number);
+    if (digits.size() != kHighestDigits || !isHold(text) || !number)
+        return std::nullopt;
+    return value;
 }
 
 // The counter's file, to know it again: -1 when there is none, or it is no regular file.
@@ -157,7 +176,9 @@ bool StationFolderLock::Take(const QString& folder)
     m_holder = 0;
     m_holderUser.clear();
     m_lockOwner.clear();
+    m_lockGroupNeeded.clear();
     m_needsWriting = false;
+    m_highest.reset();
     m_folder = folder;
     m_error.clear();
     m_errno = 0;
@@ -199,9 +220,10 @@ bool StationFolderLock::Take(const QString& folder)
     // Close-on-exec: the test program a station starts must not keep the counter held after it.
     // Never through a link, never waiting on a pipe or a device. Open for writing where this user
     // may write it, as a network share locks only a file open for writing; for reading where not,
-    // which a local disk locks alike. The hold never writes it. One made here is written by the
-    // group that shares its folder and read by every user, whatever this user's file mode mask, so
-    // that a team holds the counter in turn on a share too.
+    // which a local disk locks alike. One made here is written by the group that shares the
+    // counter and read by every user, whatever this user's file mode mask, so that a team holds the
+    // counter in turn on a share too: it takes the counter file's group where its maker may give it
+    // that (a team folder without the set-group-ID bit gives a new file its maker's own group).
     constexpr int kOpen = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
     constexpr mode_t kMade = 0664;
     int writeError = 0;
@@ -209,6 +231,8 @@ bool StationFolderLock::Take(const QString& folder)
     for (int tries = 0; fd < 0 && errno == ENOENT && tries < 3; ++tries) {
         fd = olvy::openForLocking(AT_FDCWD, path.constData(), kOpen | O_CREAT | O_EXCL, kMade, &writeError);
         struct stat made {};
+        if (fd >= 0 && ::fstat(fd, &made) == 0 && S_ISREG(counter.st_mode) && made.st_gid != counter.st_gid)
+            (void)::fchown(fd, uid_t(-1), counter.st_gid); // refused where its maker is not in it
         if (fd >= 0 &&
             (::fstat(fd, &made) != 0 || ((made.st_mode & 07777) != kMade && ::fchmod(fd, kMade) != 0)))
             return failed(fd, errno);
@@ -242,6 +266,9 @@ bool StationFolderLock::Take(const QString& folder)
                 return failed(fd, writeError);
             m_lockOwner = userName(lock.st_uid);
             m_needsWriting = true;
+            // Letting the lock file's group write it lets in only its members.
+            if (!olvy::inGroup(lock.st_gid))
+                m_lockGroupNeeded = olvy::groupName(S_ISREG(counter.st_mode) ? counter.st_gid : lock.st_gid);
             return failed(fd, error);
         }
         if (error != EWOULDBLOCK)
@@ -250,7 +277,8 @@ bool StationFolderLock::Take(const QString& folder)
         ::close(fd);
         return false;
     }
-    if (!isHold(holdText(fd))) {
+    const QByteArray note = holdText(fd);
+    if (!isHold(note)) {
         m_clash = Clash::LockHoldsMore;
         m_clashFile = m_counterFile;
         ::flock(fd, LOCK_UN);
@@ -258,10 +286,32 @@ bool StationFolderLock::Take(const QString& folder)
         return false;
     }
     m_fd = fd;
+    m_lockWritable = writeError == 0;
     m_holder = ::getpid();
     m_holderUser = userName(::getuid());
-    knowCounter(Counter());
+    m_highest = highestNoted(note);
+    const RadioIdCounter now = Counter();
+    knowCounter(now);
+    if (now.state == RadioIdCounter::State::Number && (!m_highest || now.value > *m_highest))
+        noteHighest(now.value);
     return true;
+}
+
+void StationFolderLock::noteHighest(uint64_t value, bool raise)
+{
+    if (raise && m_highest && *m_highest >= value)
+        return;
+    m_highest = value;
+    // Noted for the stations that take the counter after this one; where this user may not write
+    // the lock file, this station alone keeps it.
+    if (m_fd < 0 || !m_lockWritable)
+        return;
+    const QByteArray text = QByteArray::number(qulonglong(value)).rightJustified(kHighestDigits, '0') + '\n';
+    if (::pwrite(m_fd, text.constData(), size_t(text.size()), 0) != ssize_t(text.size()) ||
+        ::ftruncate(m_fd, off_t(text.size())) != 0)
+        qCWarning(lcOlvy).noquote() << "station: the highest radio ID seen stored," << value
+                                    << ", cannot be noted in" << m_lockPath << ":" << qt_error_string(errno)
+                                    << "- this station keeps it while it is open";
 }
 
 void StationFolderLock::knowCounter(const RadioIdCounter& value)
@@ -312,12 +362,16 @@ CounterOutcome StationFolderLock::checkHold()
         return {};
     if (m_counterFd < 0 && !there)
         return {};
-    // Another file in its place (or none): a counter saved anew by hand counts on from what this
-    // station knew (or holds no ID, which is refused as such). Anything else may be a copy of a
-    // counter that lives on under another name, where another station gives the IDs this one would.
+    // Another file in its place (or none). One saved over the file this station knew, under its
+    // name (a program's settings write, a save by hand), is the counter, whatever it holds: what
+    // it holds is judged as such. One that took the name otherwise (the file this station knew
+    // renamed away) counts on from what this station knew, or holds no ID, which is refused as
+    // such; anything else may be a copy of a counter that lives on under another name, where
+    // another station gives the IDs this one would.
     const RadioIdCounter found = Counter();
     const bool countsOn = m_known.state != RadioIdCounter::State::Number ||
                           found.state == RadioIdCounter::State::NoId ||
+                          (m_counterFd >= 0 && known.st_nlink == 0 && lastNameIsCounter()) ||
                           (found.state == RadioIdCounter::State::Number && found.value > m_known.value);
     if (!there || (m_counterFd >= 0 && known.st_nlink > 0) || !countsOn)
         return {Fault::CounterMoved, m_counterFile};
@@ -325,27 +379,61 @@ CounterOutcome StationFolderLock::checkHold()
     return {};
 }
 
+bool StationFolderLock::lastNameIsCounter() const
+{
+    // The system keeps the last name of a file that has none left, which tells one replaced under
+    // the counter's name from one renamed away and removed there.
+    QByteArray name(PATH_MAX, '\0');
+    const ssize_t length =
+        ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(m_counterFd)).constData(), name.data(),
+                   size_t(name.size()));
+    const QString here = QFileInfo(m_counterFile).canonicalFilePath();
+    return length > 0 && !here.isEmpty() &&
+           name.left(length) == QFile::encodeName(here) + QByteArrayLiteral(" (deleted)");
+}
+
 QString StationFolderLock::LastRadioId() const
 {
     return olvy::readSystemIniString(m_folder, QStringLiteral("mes"), QStringLiteral("radio_id"));
+}
+
+CounterOutcome StationFolderLock::checkHeldAndWhole()
+{
+    const CounterOutcome held = checkHold();
+    if (!held)
+        return held;
+    // A counter a save cut short while writing it over may be torn: no ID is given from it.
+    if (const olvy::CutShortCopy kept = olvy::cutShortCopyOf(m_counterFile); !kept.isNull()) {
+        CounterOutcome out{CounterOutcome::Fault::CopyKept, kept.copy};
+        out.kept = kept;
+        return out;
+    }
+    return {};
+}
+
+CounterOutcome StationFolderLock::checkValue(const RadioIdCounter& counter)
+{
+    using Fault = CounterOutcome::Fault;
+    // A counter that is no ID says nothing of the IDs given: it is not written over.
+    if (counter.state == RadioIdCounter::State::NoId)
+        return {Fault::NoId, counter.text};
+    // Put back below an ID seen stored (an old copy over it, a program that saved what it loaded
+    // before a store): the radios may have the IDs from there on.
+    if (m_highest && (counter.state == RadioIdCounter::State::Empty || counter.value < *m_highest))
+        return {Fault::CounterWentBack, QString::number(*m_highest), counter};
+    if (counter.state == RadioIdCounter::State::Number)
+        noteHighest(counter.value);
+    return {};
 }
 
 CounterOutcome StationFolderLock::CheckCounter()
 {
     using Fault = CounterOutcome::Fault;
     const std::lock_guard<std::mutex> hold(m_counterLock);
-    const CounterOutcome held = checkHold();
-    if (!held)
-        return held;
-    // A counter a save cut short while writing it over may be torn: no ID is given from it.
-    if (const olvy::CutShortCopy kept = olvy::cutShortCopyOf(m_counterFile); !kept.isNull()) {
-        CounterOutcome out{Fault::CopyKept, kept.copy};
-        out.kept = kept;
-        return out;
-    }
-    const RadioIdCounter counter = Counter();
-    if (counter.state == RadioIdCounter::State::NoId)
-        return {Fault::NoId, counter.text};
+    if (const CounterOutcome whole = checkHeldAndWhole(); !whole)
+        return whole;
+    if (const CounterOutcome value = checkValue(Counter()); !value)
+        return value;
     // Refused as the store would be: by the system (the writer writes the file, or makes it in its
     // folder), then by the writer's own rules (a read-only file, for root too).
     const QString writable =
@@ -355,6 +443,9 @@ CounterOutcome StationFolderLock::CheckCounter()
     const QString refusal = olvy::refusalBeforeWriting(m_counterFile);
     if (!refusal.isEmpty())
         return {Fault::NotWritable, refusal};
+    const QString untold = olvy::cutSaveUntoldToOthers(m_counterFile);
+    if (!untold.isEmpty())
+        return {Fault::CutUntold, untold};
     return {};
 }
 
@@ -363,36 +454,50 @@ CounterOutcome StationFolderLock::StoreRadioId(uint32_t id, const RadioIdCounter
 {
     using Fault = CounterOutcome::Fault;
     const std::lock_guard<std::mutex> hold(m_counterLock);
-    const CounterOutcome held = checkHold();
-    if (!held)
-        return held;
-    // A counter a save cut short while writing it over may be torn: no ID is given from it.
-    if (const olvy::CutShortCopy kept = olvy::cutShortCopyOf(m_counterFile); !kept.isNull()) {
-        CounterOutcome out{Fault::CopyKept, kept.copy};
-        out.kept = kept;
-        return out;
-    }
-    // A counter that is no ID says nothing of the IDs given: it is not written over.
-    const RadioIdCounter counter = Counter();
-    if (counter.state == RadioIdCounter::State::NoId)
-        return {Fault::NoId, counter.text};
-    // Changed since this station read it: whoever changed it may have given id.
-    if (counter != read)
-        return {Fault::CounterChanged, counter.text};
-    // Only forward: a stored ID is never offered again, whoever stored it; the numbering starting
-    // again after the stored ID is its own next step.
-    if (counter.state == RadioIdCounter::State::Number && counter.value >= id) {
-        const bool startsAgain =
-            numberedFrom && counter.value != id && *numberedFrom == RadioIdCounter::After(counter.value);
-        if (!startsAgain)
-            return {Fault::None, {}, counter};
-    }
+    if (const CounterOutcome whole = checkHeldAndWhole(); !whole)
+        return whole;
+    // A store cut short that the other stations on the counter would not be told of would let
+    // them give its IDs again: none is written over where it would be.
+    if (const QString untold = olvy::cutSaveUntoldToOthers(m_counterFile); !untold.isEmpty())
+        return {Fault::CutUntold, untold};
+    const QString section = QStringLiteral("mes"), key = QStringLiteral("radio_id");
+    CounterOutcome out;
+    bool writes = false;
     QString reason;
-    if (!olvy::writeSystemIniString(m_folder, QStringLiteral("mes"), QStringLiteral("radio_id"),
-                                    QString::number(id), &reason))
+    // Read and written in one turn: no program's write of the file comes between.
+    const bool saved = olvy::writeSystemIniValuesAsHeld(
+        m_folder,
+        [&](const ProfileFile& held) -> QList<olvy::SystemIniValue> {
+            const RadioIdCounter counter = RadioIdCounter::Parse(held.value(section, key));
+            out = checkValue(counter);
+            if (!out)
+                return {};
+            // Changed since this station read it: whoever changed it may have given id.
+            if (counter != read) {
+                out = {Fault::CounterChanged, counter.text};
+                return {};
+            }
+            // Only forward: a stored ID is never offered again, whoever stored it; the numbering
+            // starting again after the stored ID is its own next step.
+            if (counter.state == RadioIdCounter::State::Number && counter.value >= id) {
+                const bool startsAgain = numberedFrom && counter.value != id &&
+                                         *numberedFrom == RadioIdCounter::After(counter.value);
+                if (!startsAgain) {
+                    out = {Fault::None, {}, counter};
+                    return {};
+                }
+            }
+            writes = true;
+            out = {Fault::None, {}, RadioIdCounter::Parse(QString::number(id))};
+            return {{section, key, QString::number(id)}};
+        },
+        &reason);
+    if (!saved)
         return {Fault::NotWritable, reason};
-    // A save gives the counter a new file: this station's own.
-    const RadioIdCounter written = RadioIdCounter::Parse(QString::number(id));
-    knowCounter(written);
-    return {Fault::None, {}, written};
+    if (writes) {
+        // A save gives the counter a new file: this station's own.
+        knowCounter(out.counter);
+        noteHighest(id, false);
+    }
+    return out;
 }

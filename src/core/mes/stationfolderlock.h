@@ -7,7 +7,8 @@
 // The hold is the system's lock on the lock file, taken through a descriptor open for writing where
 // this user may write the file (a network share locks no other), for reading where not (a local disk
 // locks it alike): the users of a team that share a counter each hold it in turn, whoever made the
-// lock file, which the hold never writes. Who holds it is what the system's lock table says.
+// lock file, which the hold writes only to note the highest counter it saw stored, where it may.
+// Who holds it is what the system's lock table says.
 
 #include "core/base/atomicfile.h"
 
@@ -34,10 +35,23 @@ struct RadioIdCounter {
 // Why no radio ID can be stored: the counter is not held, it holds no radio ID (reason: its text),
 // its file cannot be written (reason: the system's words), the hold's lock file was removed or
 // replaced, the counter's file was moved or removed, the counter no longer holds what this
-// station read (reason: what it holds now), or a save of its file was cut short while it wrote it
-// over (kept: the copy of what it held before), so what it holds may be torn.
+// station read (reason: what it holds now), a save of its file was cut short while it wrote it
+// over (kept: the copy of what it held before), so what it holds may be torn, or the counter went
+// back below an ID a station on it saw stored (reason: that ID), or a store would write its file
+// in place where a cut would go untold to the other stations on it (reason: why).
 struct CounterOutcome {
-    enum class Fault { None, NotHeld, NoId, NotWritable, HoldLost, CounterMoved, CounterChanged, CopyKept };
+    enum class Fault {
+        None,
+        NotHeld,
+        NoId,
+        NotWritable,
+        HoldLost,
+        CounterMoved,
+        CounterChanged,
+        CopyKept,
+        CounterWentBack,
+        CutUntold
+    };
     Fault fault = Fault::None;
     QString reason;
     RadioIdCounter counter; // a store's success: what the counter holds now
@@ -73,6 +87,9 @@ public:
     // The owner of a lock file this user may not read, or may only read where the system locks only
     // a file open for writing (LockNeedsWriting()), as HolderUser() names a user; empty otherwise.
     const QString& LockOwner() const { return m_lockOwner; }
+    // Where this user is not in the group of such a lock file: the group it needs, the counter
+    // file's; empty otherwise.
+    const QString& LockGroupNeeded() const { return m_lockGroupNeeded; }
     // The hold was refused as this user may only read the lock file, and the system (an NFS client)
     // locks only a file open for writing: its owner may let the counter's users write it.
     bool LockNeedsWriting() const { return m_needsWriting; }
@@ -98,13 +115,15 @@ public:
     QString LastRadioId() const;
     RadioIdCounter Counter() const { return RadioIdCounter::Parse(LastRadioId()); }
     // Whether a radio ID could be stored now: held (the lock file still the one taken, the counter
-    // still where it was taken), the counter a number or nothing, its file writable.
+    // still where it was taken), the counter a number or nothing, not below the highest ID seen
+    // stored on it, its file writable, and a store cut short there told to every station on it.
     CounterOutcome CheckCounter();
     // Stores id as the last radio ID given, only while the counter is held and only when it still
     // holds read, what this station read of it: any other value may be another station's, which
     // may have given id. Only forward: a stored value above id stays, unless id is what the
     // numbering gave after it (numberedFrom, the number id was numbered from, is After the stored
-    // value: the numbering started again at its first ID).
+    // value: the numbering started again at its first ID). The counter is read and written in one
+    // turn among all writers of its file, so no settings write of a program undoes the store.
     CounterOutcome StoreRadioId(uint32_t id, const RadioIdCounter& read,
                                 std::optional<uint64_t> numberedFrom = {});
 
@@ -114,6 +133,17 @@ public:
 
 private:
     CounterOutcome checkHold();
+    // The counter's file this station knew, which has no name left, had the counter's last.
+    bool lastNameIsCounter() const;
+    // The hold, then a store cut short: what keeps any ID from being given now.
+    CounterOutcome checkHeldAndWhole();
+    // What the counter holds, as a store would take it: an ID, or nothing, not below the highest.
+    CounterOutcome checkValue(const RadioIdCounter& counter);
+    // Notes value as the highest seen stored (raise: only when above it), in the lock file where
+    // this station may write it.
+    void noteHighest(uint64_t value, bool raise = true);
+    std::optional<uint64_t> m_highest;
+    bool m_lockWritable = false;
     int m_fd = -1;
     void knowCounter(const RadioIdCounter& value);
     int m_counterFd = -1;   // the counter's file as this station last found it at its name
@@ -121,6 +151,7 @@ private:
     qint64 m_holder = 0;
     QString m_holderUser;
     QString m_lockOwner;
+    QString m_lockGroupNeeded;
     bool m_needsWriting = false;
     QString m_folder;
     QString m_lockPath;

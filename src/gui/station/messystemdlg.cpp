@@ -78,9 +78,10 @@ RealStationClock& wallClock()
 }
 
 // Why the radio ID cannot be given: the counter holds no ID, or its file cannot be written.
-QString counterFailure(const CounterOutcome& outcome, uint32_t id, const QString& file)
+QString counterFailure(const CounterOutcome& outcome, uint32_t id, const StationFolderLock& folder)
 {
     using Fault = CounterOutcome::Fault;
+    const QString& file = folder.CounterFile();
     if (outcome.fault == Fault::NoId)
         return LangText(MesSystemDlg::kTextCounterNoId).arg(file, outcome.reason);
     if (outcome.fault == Fault::HoldLost)
@@ -91,6 +92,11 @@ QString counterFailure(const CounterOutcome& outcome, uint32_t id, const QString
         return LangText(MesSystemDlg::kTextCounterCopyKept)
             .arg(QString::number(id), file, outcome.kept.copy, outcome.kept.user,
                  outcome.kept.made.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    if (outcome.fault == Fault::CounterWentBack)
+        return LangText(MesSystemDlg::kTextCounterWentBack)
+            .arg(file, outcome.counter.text, outcome.reason, folder.Path());
+    if (outcome.fault == Fault::CutUntold)
+        return LangText(MesSystemDlg::kTextStoreCutUntold).arg(QString::number(id), file, outcome.reason);
     if (outcome.fault == Fault::CounterChanged)
         return LangText(MesSystemDlg::kTextCounterChanged).arg(file, outcome.reason, QString::number(id));
     return LangText(MesSystemDlg::kTextIdNotStored).arg(QString::number(id), file, outcome.reason);
@@ -354,6 +360,10 @@ void MesSystemDlg::showEvent(QShowEvent* event)
         else if (m_folder->ClashKind() == StationFolderLock::Clash::CounterIsALock)
             ShowResult(kFailed,
                        LangText(kTextCounterIsALock).arg(m_folder->CounterFile(), m_folder->ClashFile()));
+        else if (!m_folder->LockGroupNeeded().isEmpty())
+            ShowResult(kFailed, LangText(kTextLockNeedsGroup)
+                                    .arg(m_folder->Path(), m_folder->CounterFile(), m_folder->LockOwner(),
+                                         m_folder->Error(), m_folder->LockGroupNeeded()));
         else if (!m_folder->LockOwner().isEmpty())
             ShowResult(kFailed,
                        LangText(m_folder->LockNeedsWriting() ? kTextLockNeedsWriting : kTextLockUnreadable)
@@ -378,8 +388,7 @@ void MesSystemDlg::showEvent(QShowEvent* event)
     }
     m_counterSeen = m_folder->Counter();
     if (m_counterSeen.state == RadioIdCounter::State::NoId)
-        ShowResult(kFailed, counterFailure({CounterOutcome::Fault::NoId, m_counterSeen.text}, 0,
-                                           m_folder->CounterFile()));
+        ShowResult(kFailed, counterFailure({CounterOutcome::Fault::NoId, m_counterSeen.text}, 0, *m_folder));
     // After the window is on screen, so the worker sees it while the list is fetched.
     QTimer::singleShot(0, this, [this] { OnGetOrders(); });
 }
@@ -628,7 +637,7 @@ bool MesSystemDlg::radioIdReady()
     m_counterSeen = now;
     const CounterOutcome check = m_folder->CheckCounter();
     if (!check) {
-        const QString failure = counterFailure(check, m_radioId, m_folder->CounterFile());
+        const QString failure = counterFailure(check, m_radioId, *m_folder);
         qCWarning(lcOlvy).noquote() << "station: no run started:" << failure;
         ShowResult(kFailed, failure);
     }
@@ -690,7 +699,7 @@ void MesSystemDlg::OnLeave()
         if (!stored && stored.fault != CounterOutcome::Fault::NotHeld)
             qCWarning(lcOlvy).noquote()
                 << "station: the last radio ID" << id
-                << "was not stored on leaving:" << counterFailure(stored, id, m_folder->CounterFile());
+                << "was not stored on leaving:" << counterFailure(stored, id, *m_folder);
     }
     reject();
 }
@@ -989,7 +998,7 @@ StationIo MesSystemDlg::stationIo(const std::shared_ptr<StationWork>& work)
                        read = m_counterSeen]() -> QString {
         const CounterOutcome stored = folder->StoreRadioId(given, read, from);
         if (!stored) {
-            const QString failure = counterFailure(stored, given, folder->CounterFile());
+            const QString failure = counterFailure(stored, given, *folder);
             qCWarning(lcOlvy).noquote()
                 << "station: the codeplug of" << barcode << "was not committed:" << failure;
             return failure;

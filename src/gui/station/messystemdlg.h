@@ -100,6 +100,10 @@ public:
         96708; // %1 the lock file, %2 the counter's file, %3 its owner, %4 why
     static constexpr int kTextLockNeedsWriting =
         96709; // %1 the lock file, %2 the counter's file, %3 its owner, %4 why
+    static constexpr int kTextLockNeedsGroup = 96931; // as kTextLockNeedsWriting, %5 the group it needs
+    static constexpr int kTextStoreCutUntold = 96932; // %1 the ID, %2 the counter's file, %3 why
+    static constexpr int kTextCounterWentBack =
+        96930; // %1 the counter's file, %2 what it holds, %3 the highest seen, %4 the lock file
 
     explicit MesSystemDlg(QWidget* parent = nullptr);
     ~MesSystemDlg() override;

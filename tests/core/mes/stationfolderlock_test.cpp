@@ -27,6 +27,7 @@
 #include <pwd.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -194,7 +195,6 @@ TEST(StationFolderLock, AllHoldOnAShareThatLocksOnlyFilesOpenForWriting)
 // numbering's own start again after the stored ID. A counter that is no ID is never written over.
 TEST(StationFolderLock, TheRadioIdCounterMovesForwardUnderTheHoldOnly)
 {
-    QTemporaryDir dir;
     using Fault = CounterOutcome::Fault;
     struct Case {
         const char* name;
@@ -222,6 +222,7 @@ TEST(StationFolderLock, TheRadioIdCounterMovesForwardUnderTheHoldOnly)
         {"not held", "41", false, 45, 45, "41", Fault::NotHeld},
     };
     for (const Case& c : cases) {
+        QTemporaryDir dir; // a counter of its own: no station saw another value stored on it
         store(dir.path(), QLatin1String(c.before));
         StationFolderLock holder, other;
         ASSERT_TRUE(holder.Take(dir.path())) << c.name;
@@ -240,6 +241,7 @@ TEST(StationFolderLock, TheRadioIdCounterMovesForwardUnderTheHoldOnly)
     }
 
     // A station that has let go of the folder writes nothing more.
+    QTemporaryDir dir;
     store(dir.path(), QStringLiteral("7"));
     StationFolderLock lock;
     ASSERT_TRUE(lock.Take(dir.path()));
@@ -280,8 +282,9 @@ TEST(StationFolderLock, ACounterThatCannotBeWrittenSaysWhy)
 }
 
 // Stores from several threads at once give each ID once: each reads the counter and stores the
-// next ID, and a store whose counter changed since it was read is refused. The counter then holds
-// as many IDs as stores succeeded, each given once.
+// next ID, and a store whose counter changed since it was read is refused. Every thread of a round
+// reads before any stores, so the stores of a round always meet, however busy the cores: one of
+// them is given its ID, the others are refused, and the counter holds one ID per round.
 TEST(StationFolderLock, StoresFromSeveralThreadsAtOnceGiveEachIdOnce)
 {
     // In memory where there is such a folder: many saves, each flushed to disk.
@@ -299,8 +302,8 @@ TEST(StationFolderLock, StoresFromSeveralThreadsAtOnceGiveEachIdOnce)
     for (int i = 0; i < kThreads; ++i)
         threads.emplace_back([&] {
             for (int round = 0; round < kRounds; ++round) {
-                sync.arrive_and_wait();
                 const RadioIdCounter read = lock.Counter();
+                sync.arrive_and_wait();
                 const uint32_t id = uint32_t(read.value + 1);
                 const CounterOutcome stored = lock.StoreRadioId(id, read, id);
                 if (stored) {
@@ -316,8 +319,9 @@ TEST(StationFolderLock, StoresFromSeveralThreadsAtOnceGiveEachIdOnce)
         t.join();
     std::sort(ids.begin(), ids.end());
     EXPECT_TRUE(std::adjacent_find(ids.begin(), ids.end()) == ids.end()) << "an ID was given twice";
-    EXPECT_EQ(stored(dir.path()), QString::number(ids.size()));
-    EXPECT_GT(refused.load(), 0) << "no two stores met";
+    EXPECT_EQ(ids.size(), size_t(kRounds));
+    EXPECT_EQ(stored(dir.path()), QString::number(kRounds));
+    EXPECT_EQ(refused.load(), (kThreads - 1) * kRounds);
 }
 
 // Start folders whose system.ini leads to one file share one counter, so one station holds it; a
@@ -584,13 +588,30 @@ TEST(StationFolderLock, AHoldLostOrACounterMovedGivesNoMoreIds)
              return QString();
          },
          Fault::CounterMoved},
-        {"a copy of the counter put in its place", true,
+        {"a copy of the counter put in its place, holding what it held", true,
          [](const QDir& root, const StationFolderLock&) {
              QFile::remove(root.filePath(QStringLiteral("S/a.ini")));
              QFile::copy(root.filePath(QStringLiteral("S/c.ini")), root.filePath(QStringLiteral("S/a.ini")));
              return QString();
          },
-         Fault::CounterMoved},
+         Fault::None},
+        {"a copy of the counter put in its place, holding less", true,
+         [](const QDir& root, const StationFolderLock&) {
+             QFile::remove(root.filePath(QStringLiteral("S/a.ini")));
+             QFile lower(root.filePath(QStringLiteral("S/a.ini")));
+             lower.open(QIODevice::WriteOnly);
+             lower.write("[mes]\r\nradio_id=40\r\n");
+             return QString();
+         },
+         Fault::CounterWentBack},
+        {"the counter saved anew with the value it held, by a settings write", true,
+         [](const QDir& root, const StationFolderLock&) {
+             EXPECT_TRUE(olvy::writeSystemIniString(root.filePath(QStringLiteral("start")),
+                                                    QStringLiteral("file"), QStringLiteral("file_path"),
+                                                    QStringLiteral("/data/a.dat")));
+             return QString();
+         },
+         Fault::None},
         {"the counter saved anew in its place, raised by hand", true,
          [](const QDir& root, const StationFolderLock&) {
              store(root.filePath(QStringLiteral("start")), QStringLiteral("45"));
@@ -657,16 +678,26 @@ namespace {
 // A member of a team that shares a counter, in a process of its own: this test program run as that
 // user for the test that calls TeamMember::Runs first. Its station takes the counter of a start
 // folder and says on its output how that went: "member|held|41" and then "member|stored|42" for the
-// next ID, holding on until its input closes; "member|refused|PID|USER|OWNER|WHY|needs writing"
-// when it may not (the last field empty unless the lock file is refused as it may only be read).
+// next ID, holding on until its input closes; "member|refused|PID|USER|OWNER|WHY|needs writing|GROUP"
+// when it may not (needs writing empty unless the lock file is refused as it may only be read;
+// GROUP the group the lock file needs, if any). One that stores on command waits for a line on its
+// input before it stores. Without setpriv it runs as this user.
 class TeamMember {
 public:
-    TeamMember(const QString& setpriv, uid_t uid, gid_t team, const QString& folder, const char* test)
+    TeamMember(const QString& setpriv, uid_t uid, gid_t team, const QString& folder, const char* test,
+               bool storesOnCommand = false)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QLatin1String(kFolderVariable), folder);
+        if (storesOnCommand)
+            environment.insert(QLatin1String(kOnCommandVariable), QStringLiteral("1"));
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const QString filter = QStringLiteral("--gtest_filter=StationFolderLock.%1").arg(QLatin1String(test));
+        if (setpriv.isEmpty()) {
+            m_process.start(QCoreApplication::applicationFilePath(), {filter});
+            return;
+        }
         m_process.start(setpriv,
                         {QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(uid),
                          QStringLiteral("--groups=%1").arg(team), QStringLiteral("--"),
@@ -676,11 +707,11 @@ public:
     ~TeamMember() { Leave(); }
     qint64 Pid() const { return m_process.processId(); }
     // The next thing it says, without "member|" (bounded); empty when it says nothing more.
-    std::string Says()
+    std::string Says(int withinMs = kChildStateMs)
     {
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < kChildStateMs) {
+        while (timer.elapsed() < withinMs) {
             while (m_process.canReadLine()) {
                 const QByteArray line = m_process.readLine().trimmed();
                 if (line.startsWith("member|"))
@@ -688,9 +719,15 @@ public:
             }
             if (m_process.state() == QProcess::NotRunning && !m_process.waitForReadyRead(0))
                 return {};
-            m_process.waitForReadyRead(100);
+            m_process.waitForReadyRead(std::min<int>(100, std::max<qint64>(1, withinMs - timer.elapsed())));
         }
         return {};
+    }
+    // Tells a member that stores on command to store.
+    void Store()
+    {
+        m_process.write("store\n");
+        m_process.waitForBytesWritten(kChildStateMs);
     }
     // Its station closed and the process ended.
     void Leave()
@@ -716,15 +753,19 @@ public:
         if (!lock.Take(folder)) {
             say({QStringLiteral("refused"), QString::number(lock.Holder()), lock.HolderUser(),
                  lock.LockOwner(), lock.Error(),
-                 lock.LockNeedsWriting() ? QStringLiteral("needs writing") : QString()});
+                 lock.LockNeedsWriting() ? QStringLiteral("needs writing") : QString(),
+                 lock.LockGroupNeeded()});
             return true;
         }
         const RadioIdCounter read = lock.Counter();
         say({QStringLiteral("held"), read.text});
+        char c = 0;
+        if (qEnvironmentVariableIsSet(kOnCommandVariable))
+            while (::read(STDIN_FILENO, &c, 1) > 0 && c != '\n') {
+            }
         const CounterOutcome stored = lock.StoreRadioId(uint32_t(read.value + 1), read, read.value + 1);
         say({stored ? QStringLiteral("stored") : QStringLiteral("not stored"),
              stored ? stored.counter.text : stored.reason});
-        char c;
         while (::read(STDIN_FILENO, &c, 1) > 0) {
         }
         return true;
@@ -732,6 +773,7 @@ public:
 
 private:
     static constexpr char kFolderVariable[] = "OLVY_TEST_TEAM_MEMBER_FOLDER";
+    static constexpr char kOnCommandVariable[] = "OLVY_TEST_TEAM_MEMBER_ON_COMMAND";
     QProcess m_process;
 };
 
@@ -739,6 +781,22 @@ QString userNamed(uid_t uid)
 {
     const struct passwd* entry = ::getpwuid(uid);
     return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(uid);
+}
+
+// A team of two ordinary users, made of numbers the system has no names for.
+constexpr uid_t kTeam = 64100, kUserA = 64101, kUserB = 64102;
+
+// setpriv, where this test program may act as the team's users (as root); empty where not.
+QString TeamSetpriv()
+{
+    return ::geteuid() == 0 ? QStandardPaths::findExecutable(QStringLiteral("setpriv")) : QString();
+}
+
+// Gives name in root its owner, group and (unless 0) mode.
+bool Give(const QDir& root, const QString& name, uid_t uid, gid_t gid, mode_t mode)
+{
+    const QByteArray file = QFile::encodeName(root.filePath(name));
+    return ::lchown(file.constData(), uid, gid) == 0 && (mode == 0 || ::chmod(file.constData(), mode) == 0);
 }
 
 } // namespace
@@ -752,19 +810,16 @@ TEST(StationFolderLock, TeamMembersHoldASharedCounterInTurn)
 {
     if (TeamMember::Runs())
         return;
-    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-    if (::geteuid() != 0 || setpriv.isEmpty())
+    const QString setpriv = TeamSetpriv();
+    if (setpriv.isEmpty())
         GTEST_SKIP() << "needs root and setpriv to be two ordinary users";
-    constexpr uid_t kTeam = 64100, kUserA = 64101, kUserB = 64102;
     const char* const test = "TeamMembersHoldASharedCounterInTurn";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
     const QDir root(dir.path());
     const auto give = [&](const QString& name, uid_t uid, gid_t gid, mode_t mode) {
-        const QByteArray file = QFile::encodeName(root.filePath(name));
-        return ::lchown(file.constData(), uid, gid) == 0 &&
-               (mode == 0 || ::chmod(file.constData(), mode) == 0);
+        return Give(root, name, uid, gid, mode);
     };
     ASSERT_TRUE(root.mkpath(QStringLiteral("team")) && give(QStringLiteral("team"), kUserA, kTeam, 02775));
     store(root.filePath(QStringLiteral("team")), QStringLiteral("41"));
@@ -800,7 +855,7 @@ TEST(StationFolderLock, TeamMembersHoldASharedCounterInTurn)
         TeamMember other(setpriv, t.other, kTeam, t.otherStart, test);
         EXPECT_EQ(
             other.Says(),
-            QStringLiteral("refused|%1|%2|||").arg(holder.Pid()).arg(userNamed(t.holder)).toStdString());
+            QStringLiteral("refused|%1|%2||||").arg(holder.Pid()).arg(userNamed(t.holder)).toStdString());
     }
     EXPECT_EQ(stored(startA), "43");
 
@@ -815,7 +870,7 @@ TEST(StationFolderLock, TeamMembersHoldASharedCounterInTurn)
     {
         TeamMember other(setpriv, kUserB, kTeam, startB, test);
         if (nfs) {
-            EXPECT_EQ(other.Says(), QStringLiteral("refused|0||%1|%2|needs writing")
+            EXPECT_EQ(other.Says(), QStringLiteral("refused|0||%1|%2|needs writing|")
                                         .arg(userNamed(kUserA), qt_error_string(EBADF))
                                         .toStdString());
         } else {
@@ -828,13 +883,241 @@ TEST(StationFolderLock, TeamMembersHoldASharedCounterInTurn)
     ASSERT_TRUE(give(QStringLiteral("team/lineT.ini.mes_station.lock"), kUserA, kTeam, 0600));
     {
         TeamMember refused(setpriv, kUserB, kTeam, startB, test);
-        EXPECT_EQ(refused.Says(), QStringLiteral("refused|0||%1|%2|")
+        EXPECT_EQ(refused.Says(), QStringLiteral("refused|0||%1|%2||")
                                       .arg(userNamed(kUserA), qt_error_string(EACCES))
                                       .toStdString());
         TeamMember owner(setpriv, kUserA, kTeam, startA, test);
         EXPECT_EQ(owner.Says(), "held|" + last);
     }
     EXPECT_TRUE(QFileInfo::exists(lockFile));
+
+    // On a share, a lock file this member may only read, of a group it is not in: letting that group
+    // write it would not let the member in, so the refusal names the group it needs, the counter's.
+    if (nfs) {
+        ASSERT_TRUE(give(QStringLiteral("team/lineT.ini.mes_station.lock"), kUserA, kUserA, 0644));
+        TeamMember other(setpriv, kUserB, kTeam, startB, test);
+        EXPECT_EQ(other.Says(), QStringLiteral("refused|0||%1|%2|needs writing|%3")
+                                    .arg(userNamed(kUserA), qt_error_string(EBADF), QString::number(kTeam))
+                                    .toStdString());
+    }
+
+    // In a team folder without the set-group-ID bit a new file takes its maker's own group: the
+    // lock file takes the counter's, so the other member holds it in turn, on a share too.
+    ASSERT_TRUE(QFile::remove(lockFile));
+    ASSERT_TRUE(give(QStringLiteral("team"), kUserA, kTeam, 0775));
+    for (const auto& [user, start] : {std::pair{kUserB, startB}, {kUserA, startA}}) {
+        const std::string now = stored(startA).toStdString();
+        TeamMember member(setpriv, user, kTeam, start, test);
+        EXPECT_EQ(member.Says(), "held|" + now) << "user " << user;
+        EXPECT_EQ(member.Says(), "stored|" + std::to_string(std::stoull(now) + 1)) << "user " << user;
+    }
+    ASSERT_EQ(::stat(QFile::encodeName(lockFile).constData(), &made), 0);
+    EXPECT_EQ(made.st_gid, kTeam);
+    EXPECT_EQ(made.st_mode & 07777, 0664u);
+}
+
+namespace {
+
+// An access list as the system keeps it (version 2, then tag, permissions and id of each entry).
+struct AclEntry {
+    uint16_t tag, perm;
+    uint32_t id;
+};
+enum : uint16_t {
+    kAclOwner = 0x01,
+    kAclOwningGroup = 0x04,
+    kAclGroup = 0x08,
+    kAclMask = 0x10,
+    kAclOthers = 0x20
+};
+QByteArray aclValue(std::initializer_list<AclEntry> entries)
+{
+    QByteArray value(4, '\0');
+    value[0] = 2;
+    for (const AclEntry& e : entries) {
+        const char bytes[8] = {char(e.tag), char(e.tag >> 8), char(e.perm),     char(e.perm >> 8),
+                               char(e.id),  char(e.id >> 8),  char(e.id >> 16), char(e.id >> 24)};
+        value.append(bytes, 8);
+    }
+    return value;
+}
+
+} // namespace
+
+// A member's store writes another member's counter in place. Where a cut there would be told to
+// every station on the counter (a set-group-ID team folder: the copy of what it held keeps the
+// counter's group and mode), it stores; where it would not, it is refused before it writes: in a
+// team folder run by an access list, whose files keep their maker's own group, the copy could be
+// the member's alone, and a folder that takes no new file from the member would put the copy in
+// the member's own folder.
+TEST(StationFolderLock, AStoreACutOfWhichOtherStationsWouldNotBeToldIsRefused)
+{
+    if (TeamMember::Runs())
+        return;
+    const QString setpriv = TeamSetpriv();
+    if (setpriv.isEmpty())
+        GTEST_SKIP() << "needs root and setpriv to be two ordinary users";
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        gid_t group; // of the folder and the counter
+        bool accessList;
+        const char* says;
+    } cases[] = {
+        {"a set-group-ID team folder", 02775, kTeam, false, "stored|42"},
+        {"a team folder run by an access list", 0775, kUserA, true, "not stored|a new file cannot keep"},
+        {"a folder that takes no new file from the member", 02755, kTeam, false, "not stored|the folder "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QDir root(dir.path());
+        const auto give = [&](const QString& name, uid_t uid, gid_t gid, mode_t mode) {
+            return Give(root, name, uid, gid, mode);
+        };
+        ASSERT_TRUE(root.mkpath(QStringLiteral("team")) && root.mkpath(QStringLiteral("startB")) &&
+                    root.mkpath(QStringLiteral("home")));
+        ASSERT_TRUE(give(QStringLiteral("startB"), kUserB, kUserB, 0755) &&
+                    give(QStringLiteral("home"), kUserB, kUserB, 0700));
+        store(root.filePath(QStringLiteral("team")), QStringLiteral("41"));
+        ASSERT_TRUE(QFile::rename(root.filePath(QStringLiteral("team/system.ini")),
+                                  root.filePath(QStringLiteral("team/lineT.ini"))));
+        ASSERT_TRUE(give(QStringLiteral("team/lineT.ini"), kUserA, c.group, 0664));
+        ASSERT_TRUE(give(QStringLiteral("team"), kUserA, c.group, c.folderMode));
+        if (c.accessList) {
+            const QByteArray folder = QFile::encodeName(root.filePath(QStringLiteral("team")));
+            const QByteArray teamRwx = aclValue({{kAclOwner, 7},
+                                                 {kAclOwningGroup, 5},
+                                                 {kAclGroup, 7, kTeam},
+                                                 {kAclMask, 7},
+                                                 {kAclOthers, 5}});
+            const QByteArray teamRw = aclValue({{kAclOwner, 6},
+                                                {kAclOwningGroup, 4},
+                                                {kAclGroup, 6, kTeam},
+                                                {kAclMask, 6},
+                                                {kAclOthers, 4}});
+            if (::setxattr(folder.constData(), "system.posix_acl_default", teamRwx.constData(),
+                           size_t(teamRwx.size()), 0) != 0)
+                GTEST_SKIP() << "the file system keeps no access lists: " << std::strerror(errno);
+            ASSERT_EQ(::setxattr(folder.constData(), "system.posix_acl_access", teamRwx.constData(),
+                                 size_t(teamRwx.size()), 0),
+                      0);
+            const QByteArray counter = folder + "/lineT.ini";
+            ASSERT_EQ(::setxattr(counter.constData(), "system.posix_acl_access", teamRw.constData(),
+                                 size_t(teamRw.size()), 0),
+                      0);
+        } else if (!(c.folderMode & S_IWGRP)) { // the lock file, made by the folder's owner
+            QFile(root.filePath(QStringLiteral("team/lineT.ini.mes_station.lock")))
+                .open(QIODevice::WriteOnly);
+            ASSERT_TRUE(give(QStringLiteral("team/lineT.ini.mes_station.lock"), kUserA, c.group, 0664));
+        }
+        ASSERT_TRUE(QFile::link(QStringLiteral("../team/lineT.ini"),
+                                root.filePath(QStringLiteral("startB/system.ini"))));
+        // The member's own folder takes the copy of a save in place, where the file's takes none.
+        const QByteArray stateWas = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", QFile::encodeName(root.filePath(QStringLiteral("home"))));
+        TeamMember member(setpriv, kUserB, kTeam, root.filePath(QStringLiteral("startB")),
+                          "AStoreACutOfWhichOtherStationsWouldNotBeToldIsRefused");
+        qputenv("XDG_STATE_HOME", stateWas);
+        EXPECT_EQ(member.Says(), "held|41");
+        const std::string said = member.Says();
+        EXPECT_EQ(said.rfind(c.says, 0), 0u) << said;
+        EXPECT_EQ(stored(root.filePath(QStringLiteral("startB"))).toStdString(),
+                  said == "stored|42" ? "42" : "41");
+    }
+}
+
+// Two start folders lead to one counter file. A program's settings write (the last data file)
+// loads, changes and saves the whole file while the station of the other start folder stores an
+// ID: neither undoes the other, as every writer of the file loads it in its own turn. The store is
+// asked for once the settings write has written its new file, before that takes the file's name.
+TEST(StationFolderLock, ASettingsWriteRacingAStoreUndoesNeither)
+{
+    if (TeamMember::Runs())
+        return;
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("team")));
+    for (const QString start : {QStringLiteral("startA"), QStringLiteral("startB")}) {
+        ASSERT_TRUE(root.mkpath(start));
+        ASSERT_TRUE(QFile::link(QStringLiteral("../team/lineT.ini"),
+                                root.filePath(start + QStringLiteral("/system.ini"))));
+    }
+    const QString startA = root.filePath(QStringLiteral("startA")),
+                  startB = root.filePath(QStringLiteral("startB"));
+    store(startA, QStringLiteral("41"));
+    TeamMember station({}, 0, 0, startB, "ASettingsWriteRacingAStoreUndoesNeither", true);
+    ASSERT_EQ(station.Says(), "held|41");
+    std::string said;
+    olvy::setSaveFaultsForTests({.beforeRename = [&] {
+        station.Store();
+        // A store that came between is said at once; one that waits for the write's turn is not.
+        said = station.Says(1000);
+    }});
+    const bool written = olvy::writeSystemIniString(
+        startA, QStringLiteral("file"), QStringLiteral("file_path"), QStringLiteral("/data/a.dat"));
+    olvy::setSaveFaultsForTests({});
+    ASSERT_TRUE(written);
+    if (said.empty())
+        said = station.Says();
+    EXPECT_EQ(olvy::readSystemIniString(startB, QStringLiteral("file"), QStringLiteral("file_path")),
+              "/data/a.dat");
+    // A busy machine may let the store's wait for its turn run out: then nothing was stored.
+    EXPECT_EQ(stored(startA).toStdString(), said.rfind("stored|", 0) == 0 ? said.substr(7) : "41") << said;
+}
+
+// A counter put back below an ID a station saw stored on it (an old copy over it, a program that
+// saved what it had loaded before the store) gives no ID, neither in that station nor in the next
+// one on it, until it holds that ID again or more. The numbering's own start again after the
+// stored ID is no step back, nor is a process number an earlier version noted in the lock file.
+TEST(StationFolderLock, ACounterPutBackBelowAnIdSeenStoredGivesNoId)
+{
+    using Fault = CounterOutcome::Fault;
+    QTemporaryDir dir;
+    store(dir.path(), QStringLiteral("41"));
+    auto lock = std::make_unique<StationFolderLock>();
+    ASSERT_TRUE(lock->Take(dir.path()));
+    ASSERT_TRUE(lock->StoreRadioId(42, lock->Counter(), 42));
+    for (const char* back : {"41", ""}) {
+        SCOPED_TRACE(back);
+        store(dir.path(), QLatin1String(back));
+        for (int station = 0; station < 2; ++station) {
+            for (const CounterOutcome& refused :
+                 {lock->CheckCounter(), lock->StoreRadioId(43, lock->Counter(), 43)}) {
+                EXPECT_EQ(int(refused.fault), int(Fault::CounterWentBack)) << "station " << station;
+                EXPECT_EQ(refused.reason, "42");
+                EXPECT_EQ(refused.counter.text, QLatin1String(back));
+            }
+            lock.reset();
+            lock = std::make_unique<StationFolderLock>();
+            ASSERT_TRUE(lock->Take(dir.path()));
+        }
+        EXPECT_EQ(stored(dir.path()), QLatin1String(back));
+    }
+    store(dir.path(), QStringLiteral("50")); // raised by hand: numbering goes on from it
+    EXPECT_TRUE(lock->CheckCounter());
+    EXPECT_TRUE(lock->StoreRadioId(51, lock->Counter(), 51));
+    store(dir.path(), QStringLiteral("16776415"));
+    EXPECT_TRUE(lock->CheckCounter());
+    EXPECT_TRUE(lock->StoreRadioId(1, lock->Counter(), 16776416));
+    EXPECT_TRUE(lock->CheckCounter());
+    lock.reset();
+    lock = std::make_unique<StationFolderLock>();
+    ASSERT_TRUE(lock->Take(dir.path()));
+    EXPECT_TRUE(lock->CheckCounter());
+    EXPECT_EQ(stored(dir.path()), "1");
+
+    QTemporaryDir earlier;
+    store(earlier.path(), QStringLiteral("41"));
+    {
+        QFile note(earlier.filePath(QLatin1String(StationFolderLock::kFileName)));
+        ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+        note.write("12345\n");
+    }
+    StationFolderLock next;
+    ASSERT_TRUE(next.Take(earlier.path()));
+    EXPECT_TRUE(next.CheckCounter());
 }
 
 // A store that fails midway while it writes the counter over in place (a file of another member
