@@ -7,6 +7,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -134,33 +136,70 @@ unsigned long long processStartTicks(pid_t pid)
                : 0;
 }
 
-bool numberTaken(pid_t pid)
+GroupKeeper::GroupKeeper(pid_t group)
 {
-    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+    const pid_t parent = ::getpid();
+    // Its end of the pipe is closed with all else the keeper holds of this process: this process
+    // reads the end of the pipe once the keeper has closed them.
+    int closed[2];
+    if (::pipe2(closed, O_CLOEXEC) != 0) {
+        m_error = errno;
+        return;
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        m_error = errno;
+        ::close(closed[0]);
+        ::close(closed[1]);
+        return;
+    }
+    if (child == 0) {
+        // Holds nothing of the station's open (a lock, a socket, a pipe someone waits to see closed)
+        // and does not outlive the thread that keeps it.
+#ifdef SYS_close_range
+        const bool all = ::syscall(SYS_close_range, 0u, ~0u, 0u) == 0;
+#else
+        const bool all = false;
+#endif
+        if (!all) {
+            struct rlimit files {};
+            ::getrlimit(RLIMIT_NOFILE, &files);
+            for (rlim_t fd = 0; fd < files.rlim_cur && fd < 65536; ++fd)
+                ::close(int(fd));
+        }
+        // System calls alone: a wrapper that takes a lock another thread held at the fork waits for good.
+        ::syscall(SYS_prctl, PR_SET_NAME, "olvy-keeper", 0, 0, 0);
+        ::syscall(SYS_prctl, PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
+        if (::getppid() != parent)
+            ::_exit(0);
+        for (;;)
+            ::pause();
+    }
+    ::close(closed[1]);
+    // Put in the group by this process, so that it stands there before anything goes on.
+    const bool joined = ::setpgid(child, group) == 0;
+    const int error = errno;
+    char none;
+    while (::read(closed[0], &none, 1) < 0 && errno == EINTR) {
+    }
+    ::close(closed[0]);
+    if (!joined) {
+        m_error = error;
+        ::kill(child, SIGKILL);
+        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        return;
+    }
+    m_pid = child;
 }
 
-ChildHandle::ChildHandle(pid_t child)
-    : m_child(child)
-    , m_fd(child > 0 ? int(::syscall(SYS_pidfd_open, child, 0)) : -1)
+GroupKeeper::~GroupKeeper()
 {
-}
-
-ChildHandle::~ChildHandle()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-bool ChildHandle::holdsItsNumber() const
-{
-    if (m_fd >= 0)
-        return ::syscall(SYS_pidfd_send_signal, m_fd, 0, nullptr, 0) == 0;
-    // Without descriptors for processes (an old kernel, a filter on system calls): asked among this
-    // process's children, so that only a later child of its own given the number is taken for it.
-    if (m_child <= 0)
-        return false;
-    siginfo_t info {};
-    return ::waitid(P_PID, id_t(m_child), &info, WEXITED | WNOHANG | WNOWAIT) == 0;
+    if (m_pid <= 0)
+        return;
+    ::kill(m_pid, SIGKILL);
+    while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
 }
 
 } // namespace platform

@@ -28,24 +28,27 @@ unsigned long long pidNamespace();
 std::vector<ProcessEntry> runningProcesses(const QByteArray& variable);
 // When the process started, in clock ticks after boot; 0 when it does not run.
 unsigned long long processStartTicks(pid_t pid);
-// Whether some process, running or ended but not yet reaped, has number pid.
-bool numberTaken(pid_t pid);
 
-// A child known by a descriptor of its own rather than by its number: once it is reaped the
-// system hands its number out again, at times within the clock tick its start time counts in.
-class ChildHandle {
+// A child of this process kept in a process group until it is let go. The system gives a number
+// out again only once no process has it as its own, its group's or its session's: while the keeper
+// stands in the group, every process of that group number is one of the group's, also after its
+// leader is gone and reaped.
+class GroupKeeper {
 public:
-    // Taken while child is this process's child and not yet reaped.
-    explicit ChildHandle(pid_t child);
-    ~ChildHandle();
-    ChildHandle(const ChildHandle&) = delete;
-    ChildHandle& operator=(const ChildHandle&) = delete;
-    // Whether the child still has its number: running, or ended and not yet reaped.
-    bool holdsItsNumber() const;
+    // Joins group, a group of this process's session that some process still holds.
+    explicit GroupKeeper(pid_t group);
+    // Ends and reaps the keeper: from then on the number may be given to another process.
+    ~GroupKeeper();
+    GroupKeeper(const GroupKeeper&) = delete;
+    GroupKeeper& operator=(const GroupKeeper&) = delete;
+    // Whether the keeper stands in the group; why not, when it does not.
+    bool holds() const { return m_pid > 0; }
+    int error() const { return m_error; }
+    pid_t pid() const { return m_pid; }
 
 private:
-    pid_t m_child;
-    int m_fd = -1;
+    pid_t m_pid = 0;
+    int m_error = 0;
 };
 
 } // namespace platform

@@ -1,13 +1,19 @@
-// The process list as /proc shows it: each process's group, start time, name, user and mark.
+// The process list as /proc shows it: each process's group, start time, name, user and mark; a
+// keeper of a process group.
 #include "platform/processlist.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -102,7 +108,8 @@ TEST(ProcessList, AnotherUsersMarkIsNotRead)
                                 QStringLiteral("--clear-groups")});
     const pid_t pid = pid_t(other->processId());
     std::optional<platform::ProcessEntry> entry;
-    for (int tries = 0; tries < 3000 && !(entry && entry->name == "sleep" && environHolds(pid, "station:1:2:3:4"));
+    for (int tries = 0;
+         tries < 3000 && !(entry && entry->name == "sleep" && environHolds(pid, "station:1:2:3:4"));
          ++tries) {
         entry = find(pid);
         ::usleep(10000);
@@ -112,4 +119,34 @@ TEST(ProcessList, AnotherUsersMarkIsNotRead)
     EXPECT_TRUE(entry->mark.isEmpty());
     other->kill();
     other->waitForFinished(10000);
+}
+
+// A keeper stands in the group it joined, also once the group's leader is gone and reaped, holds
+// none of this process's descriptors (a lock this process lets go is free at once), and is reaped
+// when let go; a group that no process holds any more is not joined.
+TEST(ProcessList, AGroupKeeperStandsInItsGroupAndHoldsNothingOfThisProcess)
+{
+    const auto leader = sleeper({}, true);
+    const pid_t group = pid_t(leader->processId());
+    QTemporaryDir dir;
+    const QByteArray lock = QFile::encodeName(dir.filePath(QStringLiteral("lock")));
+    const int held = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    pid_t kept = 0;
+    {
+        const platform::GroupKeeper keeper(group);
+        ASSERT_TRUE(keeper.holds()) << std::strerror(keeper.error());
+        kept = keeper.pid();
+        ::close(held);
+        const int other = ::open(lock.constData(), O_RDWR | O_CLOEXEC);
+        EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << "the keeper holds this process's lock";
+        ::close(other);
+        leader->kill();
+        leader->waitForFinished(10000);
+        EXPECT_EQ(::getpgid(kept), group);
+    }
+    EXPECT_EQ(::waitpid(kept, nullptr, WNOHANG), -1) << "the keeper was not reaped";
+    const platform::GroupKeeper none(group);
+    EXPECT_FALSE(none.holds());
 }

@@ -817,17 +817,19 @@ TestProgramOutcome RunTestProgram(const QString& program, const QString& configI
     }
     outcome.started = true;
     const pid_t group = pid_t(process.processId());
-    // Taken while the program is this thread's child, not yet reaped: its number is its own.
-    const platform::ChildHandle started(group);
-    // The run is over when the program ends or is stopped: everything it started ends with it,
-    // also what left its group. The group's number is the run's while the program has it, and while
-    // no process has it (no new process is given a number that still names a group); a process
-    // that took it since leads a group of its own, which is not the run's.
+    // The run is over when the program ends or is stopped: everything it started ends with it, also
+    // what left its group. The program is not reaped yet, so its group still stands: a keeper of the
+    // station's own joins it, and while the keeper stands there no other process is given the
+    // group's number, not even after the program is reaped or its group left without a leader.
+    const platform::GroupKeeper keeper(group);
+    if (!keeper.holds())
+        qCWarning(lcOlvy).noquote() << "station: no process of the station's own can be kept in the group of"
+                                    << "the test program run" << QString::fromLatin1(mark)
+                                    << "(" + qt_error_string(keeper.error()) + "):"
+                                    << "what the run started without its mark is left when it is over";
     const auto endTheRun = [&] {
         endProcesses("its test program run is over", [&](const platform::ProcessEntry& p) {
-            if (p.mark == mark)
-                return true;
-            return p.group == group && (started.holdsItsNumber() || !platform::numberTaken(group));
+            return p.mark == mark || (keeper.holds() && p.group == group && p.pid != keeper.pid());
         });
         forget();
     };

@@ -703,22 +703,26 @@ TEST(StationChecks, AStoppedTestProgramEndsWithWhatItStarted)
 }
 
 // A test program's run is over when its process ends: what it started ends with it, so nothing of
-// it writes a verdict into the file a later run reads.
+// it writes a verdict into the file a later run reads; a helper started with a cleaned environment,
+// which carries no mark, ends with it too.
 TEST(StationChecks, WhatATestProgramStartedEndsWithItsRun)
 {
     const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
-    if (sh.isEmpty())
-        GTEST_SKIP() << "no sh";
+    if (sh.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("env")).isEmpty())
+        GTEST_SKIP() << "no sh or env";
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("Config.ini"));
     const QString late =
-        sh + QStringLiteral(" -c \"(while :; do sleep 0.05; printf '[Result]\\nTestResult=pass\\n'"
-                            " > Config.ini; done) & echo $! > child.pid\"");
+        sh + QStringLiteral(
+                 " -c \"(while :; do sleep 0.05; printf '[Result]\\nTestResult=pass\\n'"
+                 " > Config.ini; done) & echo $! > child.pid; env -i sleep 600 & echo $! > helper.pid\"");
     EXPECT_TRUE(RunTestProgram(late, ini, nullptr).started);
-    const qint64 child = pidFrom(dir.filePath(QStringLiteral("child.pid")));
-    ASSERT_GT(child, 0);
-    EXPECT_TRUE(gone(child, kChildStateMs)) << "a child of the test program outlived its run";
-    ::kill(pid_t(child), SIGKILL);
+    for (const char* file : {"child.pid", "helper.pid"}) {
+        const qint64 child = pidFrom(dir.filePath(QLatin1String(file)));
+        ASSERT_GT(child, 0) << file;
+        EXPECT_TRUE(gone(child, kChildStateMs)) << file << ": a child of the test program outlived its run";
+        ::kill(pid_t(child), SIGKILL);
+    }
     const TestProgramOutcome next = RunTestProgram(sh + QStringLiteral(" -c true"), ini, nullptr);
     EXPECT_TRUE(next.started);
     EXPECT_FALSE(next.passed) << "a verdict of an earlier run passed this one";
@@ -1194,67 +1198,117 @@ TEST(StationChecks, AFilePutUnderTheRecordsNameWhileARunLastsIsLeft)
     EXPECT_EQ(put.readAll(), "other\n");
 }
 
-// A process that takes the number of a test program that ended as its own group, right after the
-// program was reaped, is no member of the program's group: it is left. Taken within the clock tick
-// the program started in, it has the program's start time too: several takings are tried, so that
-// such a one comes about.
+// A process that takes the number of a test program that ended as the number of a group of its own,
+// between the program's end and the end of its run, is no member of the program's group: it is
+// left, whether its group's leader stays or has gone, leaving only a member (a daemon's double
+// fork). The numbers are chosen in a PID namespace of its own, where no other process takes them
+// first; a child of the run that ignores the request to end keeps the run's ending going, so that
+// the number is taken while it goes on, also on busy cores.
 TEST(StationChecks, AProcessThatTakesTheEndedProgramsGroupNumberIsLeft)
 {
     const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
+    constexpr char kInside[] = "OLVY_TEST_GROUP_NUMBER_INSIDE";
+    if (!qEnvironmentVariableIsSet(kInside)) {
+        const QStringList launcher = PidNamespaceLauncher(true);
+        if (launcher.isEmpty())
+            GTEST_SKIP() << "no PID namespace can be made here (needs root and unshare)";
+        QProcess inside;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(kInside), QStringLiteral("1"));
+        inside.setProcessEnvironment(environment);
+        inside.setProcessChannelMode(QProcess::MergedChannels);
+        // sh is the namespace's first process, which reaps what is left to it there: a zombie would
+        // keep its numbers from being taken.
+        QStringList line = launcher;
+        line << sh << QStringLiteral("-c") << QStringLiteral("\"$0\" \"$@\"; exit $?")
+             << QCoreApplication::applicationFilePath()
+             << QStringLiteral(
+                    "--gtest_filter=StationChecks.AProcessThatTakesTheEndedProgramsGroupNumberIsLeft");
+        inside.start(line.takeFirst(), line);
+        const bool ended = inside.waitForFinished(120000);
+        const QByteArray output = inside.readAll();
+        ASSERT_TRUE(ended) << output.constData();
+        if (output.contains("[  SKIPPED ]"))
+            GTEST_SKIP() << output.constData();
+        EXPECT_EQ(inside.exitCode(), 0) << output.constData();
+        return;
+    }
     const QByteArray lastPid = "/proc/sys/kernel/ns_last_pid";
-    if (sh.isEmpty() || ::geteuid() != 0 || ::access(lastPid.constData(), W_OK) != 0 ||
-        !platform::procShowsOwnNamespace())
-        GTEST_SKIP() << "the next process number cannot be chosen here (needs root)";
-    constexpr int kTakings = 8;
-    int takings = 0;
-    for (int attempt = 0; attempt < 40 && takings < kTakings; ++attempt) {
+    if (::access(lastPid.constData(), W_OK) != 0 || !platform::procShowsOwnNamespace())
+        GTEST_SKIP() << "the next process number cannot be chosen here";
+    struct Case {
+        const char* name;
+        const char* stranger; // writes the pid of the process that is to be left
+        bool leaderEnds;
+    };
+    const Case cases[] = {
+        {"a group whose leader stays", "echo $$ > stranger.pid; exec sleep 60", false},
+        {"a daemon whose group's leader has gone", "sleep 60 & echo $! > stranger.pid", true},
+    };
+    int taken = 0;
+    for (const Case& c : cases) {
         QTemporaryDir dir;
-        const QString programPid = dir.filePath(QStringLiteral("program.pid"));
-        pid_t program = 0, taken = 0;
+        {
+            QFile holder(dir.filePath(QStringLiteral("holder.sh")));
+            ASSERT_TRUE(holder.open(QIODevice::WriteOnly));
+            holder.write("trap '' TERM\necho $$ > holder.pid\nexec sleep 30\n");
+        }
+        pid_t program = 0, leader = 0;
+        qint64 holder = 0, stranger = 0;
+        bool whileTheRunEnds = false;
         std::thread thief([&] {
-            const int fd = ::open(lastPid.constData(), O_WRONLY);
-            // Looked for without pause: the program's life is shorter than a tick.
-            program = pid_t(pidFrom(programPid, kChildStateMs, 0));
-            if (program <= 0 || fd < 0) {
-                if (fd >= 0)
-                    ::close(fd);
+            program = pid_t(pidFrom(dir.filePath(QStringLiteral("program.pid"))));
+            holder = pidFrom(dir.filePath(QStringLiteral("holder.pid")));
+            if (program <= 0 || holder <= 0)
                 return;
-            }
-            // Reaped by the station: its number is free, and taken at once by a group of its own
-            // (spawned without copying this process, which would take long enough to miss it).
+            // The program reaped by the station: its number is taken by the next process there is.
             QElapsedTimer timer;
             timer.start();
-            while (::kill(program, 0) == 0 && timer.elapsed() < 10000) {
-            }
+            while (::kill(program, 0) == 0 && timer.elapsed() < kChildStateMs)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const int fd = ::open(lastPid.constData(), O_WRONLY);
             const QByteArray before = QByteArray::number(qint64(program) - 1);
-            const bool chosen = ::write(fd, before.constData(), size_t(before.size())) == before.size();
-            ::close(fd);
+            const bool chosen =
+                fd >= 0 && ::write(fd, before.constData(), size_t(before.size())) == before.size();
+            if (fd >= 0)
+                ::close(fd);
             posix_spawnattr_t attributes;
             posix_spawnattr_init(&attributes);
             posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-            char* const argv[] = {const_cast<char*>("sleep"), const_cast<char*>("60"), nullptr};
-            if (!chosen || ::posix_spawnp(&taken, "sleep", nullptr, &attributes, argv, environ) != 0)
-                taken = 0;
+            const QByteArray script = "cd '" + QFile::encodeName(dir.path()) + "' || exit 1; " + c.stranger;
+            char* const argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"),
+                                  const_cast<char*>(script.constData()), nullptr};
+            if (!chosen || ::posix_spawnp(&leader, "sh", nullptr, &attributes, argv, environ) != 0)
+                leader = 0;
             posix_spawnattr_destroy(&attributes);
+            if (leader <= 0)
+                return;
+            if (c.leaderEnds)
+                ::waitpid(leader, nullptr, 0);
+            stranger = pidFrom(dir.filePath(QStringLiteral("stranger.pid")));
+            whileTheRunEnds = stranger > 0 && running(holder);
         });
         const TestProgramOutcome outcome =
-            RunTestProgram(sh + QStringLiteral(" -c \"echo $$ > program.pid\""),
+            RunTestProgram(sh + QStringLiteral(" -c \"setsid sh holder.sh & until test -s holder.pid; do "
+                                               "sleep 0.01; done; echo $$ > program.pid\""),
                            dir.filePath(QStringLiteral("Config.ini")), nullptr, runRecord(dir));
         thief.join();
-        EXPECT_TRUE(outcome.started);
-        if (taken <= 0)
-            continue;
-        const bool same = taken == program;
-        const bool left = ::waitpid(taken, nullptr, WNOHANG) == 0; // not ended (nor a zombie)
-        ::kill(taken, SIGKILL);
-        ::waitpid(taken, nullptr, 0);
-        if (!same)
-            continue; // another process took the number first
-        ++takings;
-        EXPECT_TRUE(left) << "the process that took the ended program's number as its group was ended";
+        EXPECT_TRUE(outcome.started) << c.name;
+        ASSERT_GT(leader, 0) << c.name << ": no process could be started after the program";
+        if (whileTheRunEnds) {
+            ++taken;
+            EXPECT_TRUE(running(stranger))
+                << c.name << " was ended (its group " << leader << ", the program's " << program << ")";
+        }
+        EXPECT_FALSE(running(holder)) << c.name << ": the run's child that ignored the request lives on";
+        for (const qint64 pid : {stranger, holder, qint64(leader)})
+            if (pid > 0)
+                ::kill(pid_t(pid), SIGKILL);
+        if (!c.leaderEnds)
+            ::waitpid(leader, nullptr, 0);
     }
-    if (takings == 0)
-        GTEST_SKIP() << "the program's number was never taken again in time";
+    if (taken == 0)
+        GTEST_SKIP() << "the runs were over before a process could be started after their programs";
 }
 
 // A station in another PID namespace on the same start folder keeps its record apart: the record
