@@ -737,7 +737,7 @@ bool save(const QString& path, const QByteArray& bytes, bool followLink, SaveErr
     ::close(fd);
     if (ok) {
         syncFolder(dir);
-        retireCopies(target);
+        retireCopies(target, bytes);
     }
     return ok;
 }

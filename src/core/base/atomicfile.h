@@ -16,10 +16,11 @@
 // are written under temporary names, flushed, and only then named, the record first: no unfinished
 // copy is ever found. The copy goes once the new contents are on disk. Whoever reads the file
 // judges a copy left there by what the file holds, under the reader's lock (a running save is
-// waited for): the file holds what the save replaced or what it was to write, or it was replaced
-// by a whole file since, and the copy is stale, removed by whoever may; else that save was cut
-// short, and the copy is what the file held (cutShortCopyOf). A save through a new file retires
-// the copies of the file it replaces. Where no copy can be made (a full disk, an unreadable
+// waited for): the file holds what the save replaced, what it was to write, or what a whole save
+// wrote since, and the copy is stale, removed by whoever may; else that save was cut short (or
+// another program replaced the file), and the copy is what the file held (cutShortCopyOf). A save
+// through a new file retires the copies of the file it replaces, or tells their record what it
+// wrote where it may not remove them (keptcopy.h). Where no copy can be made (a full disk, an unreadable
 // file), the save is refused and the old file stays. While it writes in place a save holds the
 // file's lock exclusively, which readers of the file wait for (platform/regularfile.h): none reads
 // it half written.

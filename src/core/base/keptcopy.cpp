@@ -24,16 +24,6 @@ using namespace savesteps;
 
 namespace {
 
-// When the file of fd came to be, where the file system keeps it: a file that replaced another
-// under its name is younger than a copy kept of the one before, whatever inode number it took.
-std::optional<std::pair<qint64, quint32>> birthOf(int fd)
-{
-    struct statx info {};
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &info) != 0 || !(info.stx_mask & STATX_BTIME))
-        return std::nullopt;
-    return std::make_pair(qint64(info.stx_btime.tv_sec), quint32(info.stx_btime.tv_nsec));
-}
-
 QString userName(uid_t uid)
 {
     const passwd* user = ::getpwuid(uid);
@@ -52,7 +42,9 @@ struct CopyRecord {
     QByteArray oldHash, newHash; // SHA-256 as hex
     QString user;
     QDateTime made;
-    std::optional<std::pair<qint64, quint32>> birth; // of the file written in place
+    // What whole saves of the file wrote since, where they could not remove the copy (another
+    // user's, in a sticky folder): a file that holds one of them is whole.
+    QList<std::pair<qint64, QByteArray>> saved;
 
     QByteArray text() const
     {
@@ -62,10 +54,16 @@ struct CopyRecord {
         out += "new=" + QByteArray::number(newSize) + ' ' + newHash + '\n';
         out += "user=" + user.toUtf8().toHex() + '\n';
         out += "made=" + QByteArray::number(made.toSecsSinceEpoch()) + '\n';
-        if (birth)
-            out +=
-                "birth=" + QByteArray::number(birth->first) + ' ' + QByteArray::number(birth->second) + '\n';
         return out;
+    }
+
+    // The file holds what the save replaced, what it was to write, or a whole save made since.
+    bool holdsWhole(qint64 size, const QByteArray& hash) const
+    {
+        if ((size == oldSize && hash == oldHash) || (size == newSize && hash == newHash))
+            return true;
+        return std::any_of(saved.begin(), saved.end(),
+                           [&](const auto& whole) { return whole.first == size && whole.second == hash; });
     }
 
     static std::optional<CopyRecord> parse(const QByteArray& bytes)
@@ -99,10 +97,11 @@ struct CopyRecord {
                 record.user = QString::fromUtf8(QByteArray::fromHex(value));
             } else if (key == "made") {
                 record.made = QDateTime::fromSecsSinceEpoch(value.toLongLong(&made), Qt::UTC);
-            } else if (key == "birth") {
-                const QList<QByteArray> parts = value.split(' ');
-                if (parts.size() == 2)
-                    record.birth = std::make_pair(parts[0].toLongLong(), quint32(parts[1].toUInt()));
+            } else if (key == "saved") {
+                // One line each, appended: a line a power loss cut short is none.
+                std::pair<qint64, QByteArray> whole;
+                if (sizeAndHash(value, &whole.first, &whole.second))
+                    record.saved << whole;
             }
         }
         if (record.file.isEmpty() || record.oldSize < 0 || record.newSize < 0 || !made)
@@ -136,6 +135,9 @@ bool entryExists(const QByteArray& path, struct stat* info = nullptr)
     struct stat local {};
     return ::lstat(path.constData(), info ? info : &local) == 0;
 }
+
+// The most a record is read of, and grows to.
+constexpr qsizetype kRecordMost = 256 * 1024;
 
 // What a copy found at a place is, judged by what the file of fd holds.
 enum class Verdict {
@@ -179,7 +181,7 @@ Judged judgePlace(const CopyPlace& place, const QByteArray& target, int fd)
                       .arg(QFile::decodeName(place.recordPath()), errnoText(errno));
         return out;
     }
-    QByteArray text(4096, Qt::Uninitialized);
+    QByteArray text(kRecordMost, Qt::Uninitialized);
     const ssize_t got = ::pread(recordFd, text.data(), size_t(text.size()), 0);
     ::close(recordFd);
     const std::optional<CopyRecord> record =
@@ -199,13 +201,12 @@ Judged judgePlace(const CopyPlace& place, const QByteArray& target, int fd)
                       .arg(QFile::decodeName(place.copyPath()));
         return out;
     }
-    const auto birth = fd >= 0 ? birthOf(fd) : std::nullopt;
+    // Known by what the file holds alone: a file replaced since has a new birth time, but so has
+    // one whose folder was moved to another disk (mv, cp -a, a backup put back), and on a network
+    // share there is none.
     QByteArray hash;
     qint64 size = -1;
-    const bool replaced = record->birth && birth && *record->birth != *birth;
-    if (fd >= 0 &&
-        (replaced || (hashOf(fd, &hash, &size) && ((size == record->oldSize && hash == record->oldHash) ||
-                                                   (size == record->newSize && hash == record->newHash))))) {
+    if (fd >= 0 && hashOf(fd, &hash, &size) && record->holdsWhole(size, hash)) {
         out.verdict = Verdict::Stale;
         return out;
     }
@@ -222,6 +223,34 @@ Judged judgePlace(const CopyPlace& place, const QByteArray& target, int fd)
     }
     out.verdict = Verdict::CutShort;
     return out;
+}
+
+// Adds to the record of place that the file was saved whole, with size bytes of that SHA-256: one
+// line in one write, at its end.
+bool noteWholeSave(const CopyPlace& place, qint64 size, const QByteArray& hash, QString* why)
+{
+    const int fd =
+        ::open(place.recordPath().constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *why = errnoText(errno);
+        return false;
+    }
+    const QByteArray line = "saved=" + QByteArray::number(size) + ' ' + hash + '\n';
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size + line.size() <= kRecordMost;
+    if (!ok)
+        *why = QStringLiteral("the record is full");
+    if (ok) {
+        ssize_t n;
+        do
+            n = ::write(fd, line.constData(), size_t(line.size()));
+        while (n < 0 && errno == EINTR);
+        ok = n == line.size() && ::fsync(fd) == 0;
+        if (!ok)
+            *why = n < 0 || n == line.size() ? errnoText(errno) : QStringLiteral("written in part");
+    }
+    ::close(fd);
+    return ok;
 }
 
 // Removes a copy and then its record, where this user may: a record left alone is judged stale.
@@ -262,10 +291,10 @@ CutShortCopy judgeCopies(const std::array<CopyPlace, 2>& places, const QByteArra
 QString cutShortReason(const CutShortCopy& kept)
 {
     return QStringLiteral("a save of it (by %1, %2) was cut short while it was written over, and what "
-                          "it held before is kept in %3: if the file is damaged, copy the copy's "
-                          "contents over it (cp '%3' '%4'); the copy goes once the file holds it, or "
-                          "a whole save")
-        .arg(kept.user, kept.made.toString(Qt::ISODate), kept.copy, kept.file);
+                          "it held before is kept in %3: if the file is damaged, put the copy back (%4); "
+                          "if it was saved whole since by another program, remove the copy (%5)")
+        .arg(kept.user, kept.made.toString(Qt::ISODate), kept.copy, putBackCommand(kept.copy, kept.file),
+             removeCommand(kept.copy));
 }
 
 // Makes the folders of path that are missing, each its user's alone.
@@ -319,14 +348,26 @@ bool nameWithoutReplacing(int dirFd, const QByteArray& temporary, const QByteArr
 
 } // namespace
 
-void retireCopies(const QByteArray& target)
+void retireCopies(const QByteArray& target, const QByteArray& bytes)
 {
+    QByteArray hash;
     for (const CopyPlace& place : copyPlaces(target)) {
         if (place.dir.isEmpty() || !entryExists(place.recordPath()))
             continue;
         const Judged judged = judgePlace(place, target, -1);
-        if (judged.verdict == Verdict::Stale || judged.verdict == Verdict::CutShort)
-            removePair(place);
+        if ((judged.verdict != Verdict::Stale && judged.verdict != Verdict::CutShort) || removePair(place))
+            continue;
+        // Another user's copy in a sticky folder: the record, which the file's writers may write,
+        // takes what this save wrote, so that whoever judges it knows the file whole.
+        if (hash.isEmpty())
+            hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+        QString why;
+        if (!noteWholeSave(place, bytes.size(), hash, &why))
+            qCWarning(lcOlvy).noquote()
+                << QStringLiteral("%1 was saved whole, but the copy %2 that a save of it in place kept "
+                                  "can neither be removed nor told so (%3): until its maker removes it, "
+                                  "opens of the file say that save was cut short")
+                       .arg(QFile::decodeName(target), QFile::decodeName(place.copyPath()), why);
     }
 }
 
@@ -347,7 +388,6 @@ bool KeptCopy::make(int fd, const struct stat& info, const QByteArray& target, c
     record.newHash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
     record.user = userName(::geteuid());
     record.made = QDateTime::currentDateTimeUtc();
-    record.birth = birthOf(fd);
     QStringList reasons;
     for (size_t i = 0; i < m_places.size(); ++i) {
         const CopyPlace& place = m_places[i];
@@ -602,6 +642,24 @@ CutShortCopy cutShortCopyOf(const QString& path)
     platform::withReadLock(QFile::decodeName(target),
                            [&](int fd) { found = judgeCopies(places, target, fd); });
     return found;
+}
+
+QString shellQuoted(const QString& text)
+{
+    QString quoted = text;
+    return QLatin1Char('\'') + quoted.replace(QLatin1Char('\''), QLatin1String("'\\''")) + QLatin1Char('\'');
+}
+
+QString putBackCommand(const QString& copy, const QString& file)
+{
+    // cp writes over the file that is there, which keeps its owner, mode and access list, in a
+    // sticky folder too.
+    return QStringLiteral("cp -- %1 %2").arg(shellQuoted(copy), shellQuoted(file));
+}
+
+QString removeCommand(const QString& copy)
+{
+    return QStringLiteral("rm -- %1").arg(shellQuoted(copy));
 }
 
 QString inPlaceCopyOf(const QString& path)

@@ -42,6 +42,12 @@ CutShortCopy cutShortCopyOf(const QString& path);
 // Its copy's path alone.
 QString inPlaceCopyOf(const QString& path);
 
+// text as one word for a POSIX shell: in single quotes, each quote in it given apart.
+QString shellQuoted(const QString& text);
+// The shell's words that put a copy back over the file it was kept of, and that remove it.
+QString putBackCommand(const QString& copy, const QString& file);
+QString removeCommand(const QString& copy);
+
 // A place a copy of a file may be kept in: its folder and the names of the copy and its record.
 struct CopyPlace {
     QByteArray dir; // empty: none (a user without a home folder)
@@ -53,8 +59,9 @@ struct CopyPlace {
 };
 
 // Removes the copies that saves writing target in place kept, where this user may: a whole new
-// file took its name, so none of them is needed.
-void retireCopies(const QByteArray& target);
+// file of bytes took its name, so none of them is needed. One this user may not remove is told in
+// its record what the file now holds.
+void retireCopies(const QByteArray& target, const QByteArray& bytes);
 
 struct CopyRecord;
 
