@@ -5,6 +5,7 @@
 #include "core/base/atomicfile.h"
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
+#include "core/config/langfile.h"
 #include "core/exchange/tablesheets.h"
 #include "core/link/basesock.h"
 #include "core/repeater/repeaterdata.h"
@@ -151,12 +152,13 @@ TEST_F(Writers, EveryWriterSaysWhyItFailedAndWhatBecameOfTheOldFile)
                 const QString copy = olvy::inPlaceCopyOf(target);
                 ASSERT_FALSE(copy.isEmpty());
                 EXPECT_EQ(m_messages,
-                          QStringList{
-                              theUf.LoadLangString(kTextSaveFailedCopyKept)
-                                  .arg(target, QLatin1String(c.reason), copy,
-                                       QStringLiteral("no new file can be made in %1: %2")
-                                           .arg(QFileInfo(target).absolutePath(),
-                                                QString::fromLocal8Bit(std::strerror(c.faults.temporary))))});
+                          QStringList{olvy::withArgs(
+                              theUf.LoadLangString(kTextSaveFailedCopyKept),
+                              {target, QLatin1String(c.reason), copy,
+                               QStringLiteral("no new file can be made in %1: %2")
+                                   .arg(QFileInfo(target).absolutePath(),
+                                        QString::fromLocal8Bit(std::strerror(c.faults.temporary))),
+                               olvy::putBackCommand(copy, target)})});
                 QFile kept(copy);
                 ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
                 EXPECT_EQ(kept.readAll(), before);

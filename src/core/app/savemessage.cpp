@@ -1,6 +1,7 @@
 #include "core/app/savemessage.h"
 
 #include "core/app/ufapp.h"
+#include "core/config/langfile.h"
 #include "core/model/machinedata.h"
 
 #include <QFile>
@@ -23,7 +24,8 @@ QString SaveFailureMessage(const QString& path, const olvy::SaveError& error, in
                CMachineData::CutShortCopyMessage(error.kept, text);
     if (error.damaged && !error.copy.isEmpty()) {
         const QString said =
-            text(kTextSaveFailedCopyKept).arg(path, error.reason, error.copy, error.inPlaceWhy);
+            olvy::withArgs(text(kTextSaveFailedCopyKept), {path, error.reason, error.copy, error.inPlaceWhy,
+                                                           olvy::putBackCommand(error.copy, path)});
         return error.copyUnseen ? said + QLatin1Char(' ') + text(kTextCopyUnseen) : said;
     }
     int number = error.damaged ? kTextSaveFailedDamaged : keptText;

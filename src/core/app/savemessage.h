@@ -11,8 +11,9 @@
 constexpr int kTextSaveFailedKept = 96150;
 // The text number of "%1 could not be saved: %2, and what it held before may be damaged".
 constexpr int kTextSaveFailedDamaged = 96151;
-// The same, %3 where the copy of what it held before is kept, %4 why it was written in place.
-constexpr int kTextSaveFailedCopyKept = 4643;
+// The same, %3 where the copy of what it held before is kept, %4 why it was written in place, %5 the
+// command that puts the copy back.
+constexpr int kTextSaveFailedCopyKept = 96901;
 // Said after it where that copy is in the saver's own folder.
 constexpr int kTextCopyUnseen = 4644;
 // "%1 was not saved, and was left as it was", before what a copy a save cut short left says.

@@ -2,6 +2,7 @@
 
 #include "core/base/lockopen.h"
 #include "core/base/log.h"
+#include "core/base/savesteps.h"
 #include "platform/regularfile.h"
 
 #include <QCryptographicHash>
@@ -27,9 +28,10 @@
 
 namespace olvy {
 
+using namespace savesteps;
+
 namespace {
 
-constexpr int kTemplateXs = 6;
 const QString kNotRegular = QStringLiteral("not a regular file");
 const QString kReadOnly = QStringLiteral("the file is read-only");
 const QString kOtherNames =
@@ -38,19 +40,35 @@ const QString kOtherNames =
 // As many links as the kernel follows in one path.
 constexpr int kMaxLinks = 40;
 
+} // namespace
+
+namespace savesteps {
+
 QString errnoText(int err)
 {
     return QString::fromLocal8Bit(std::strerror(err));
 }
 
+} // namespace savesteps
+
+namespace {
+
 std::mutex g_faultsLock;
 SaveFaults g_faults;
+
+} // namespace
+
+namespace savesteps {
 
 SaveFaults currentFaults()
 {
     const std::lock_guard<std::mutex> lock(g_faultsLock);
     return g_faults;
 }
+
+} // namespace savesteps
+
+namespace {
 
 void fail(SaveError* error, const QString& reason, bool damaged = false)
 {
@@ -101,6 +119,10 @@ bool writeCounted(int fd, const QByteArray& bytes, qint64 limit, int limitError,
         *written = done;
     return ok;
 }
+
+} // namespace
+
+namespace savesteps {
 
 // Removes the temporaries of the target that no running save holds.
 void removeStaleTemporaries(const QByteArray& dir, const QByteArray& prefix)
@@ -166,6 +188,10 @@ int createTemporary(const QByteArray& dir, const QByteArray& prefix, const SaveF
     return -1;
 }
 
+} // namespace savesteps
+
+namespace {
+
 // Room for size bytes from the start of the file, whose contents stay: once it is there, writing
 // over the file cannot run out of space midway. *damaged is set when a refusal left the file longer.
 int reserveRoom(int fd, qsizetype size, off_t oldSize, const SaveFaults& faults, bool* damaged)
@@ -199,6 +225,10 @@ int reserveRoom(int fd, qsizetype size, off_t oldSize, const SaveFaults& faults,
     errno = err;
     return -1;
 }
+
+} // namespace
+
+namespace savesteps {
 
 // A list of names or a value of one extended attribute, of the file at path (fd < 0) or of fd.
 bool readAttribute(const QByteArray& path, int fd, const char* name, QByteArray* out)
@@ -291,526 +321,9 @@ bool hashOf(int fd, QByteArray* hex, qint64* size)
     return true;
 }
 
-// When the file of fd came to be, where the file system keeps it: a file that replaced another
-// under its name is younger than a copy kept of the one before, whatever inode number it took.
-std::optional<std::pair<qint64, quint32>> birthOf(int fd)
-{
-    struct statx info {};
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &info) != 0 || !(info.stx_mask & STATX_BTIME))
-        return std::nullopt;
-    return std::make_pair(qint64(info.stx_btime.tv_sec), quint32(info.stx_btime.tv_nsec));
-}
+} // namespace savesteps
 
-QString userName(uid_t uid)
-{
-    const passwd* user = ::getpwuid(uid);
-    return user && user->pw_name ? QString::fromLocal8Bit(user->pw_name) : QString::number(uid);
-}
-
-// What a save writing a file in place keeps beside its copy: what the save replaces and what it
-// is about to write, who made it and when. A text of its own form, so that a record is known by
-// what it holds.
-struct CopyRecord {
-    static constexpr const char* kHead = "olvy in-place copy 1";
-    QByteArray file; // the file's path, as the system gives it
-    qint64 oldSize = -1, newSize = -1;
-    QByteArray oldHash, newHash; // SHA-256 as hex
-    QString user;
-    QDateTime made;
-    std::optional<std::pair<qint64, quint32>> birth; // of the file written in place
-
-    QByteArray text() const
-    {
-        QByteArray out = QByteArray(kHead) + '\n';
-        out += "file=" + file.toHex() + '\n';
-        out += "old=" + QByteArray::number(oldSize) + ' ' + oldHash + '\n';
-        out += "new=" + QByteArray::number(newSize) + ' ' + newHash + '\n';
-        out += "user=" + user.toUtf8().toHex() + '\n';
-        out += "made=" + QByteArray::number(made.toSecsSinceEpoch()) + '\n';
-        if (birth)
-            out +=
-                "birth=" + QByteArray::number(birth->first) + ' ' + QByteArray::number(birth->second) + '\n';
-        return out;
-    }
-
-    static std::optional<CopyRecord> parse(const QByteArray& bytes)
-    {
-        const QList<QByteArray> lines = bytes.split('\n');
-        if (lines.isEmpty() || lines.front() != kHead)
-            return std::nullopt;
-        CopyRecord record;
-        bool made = false;
-        const auto sizeAndHash = [](const QByteArray& value, qint64* size, QByteArray* hash) {
-            const QList<QByteArray> parts = value.split(' ');
-            bool ok = parts.size() == 2 && parts[1].size() == 64;
-            *size = ok ? parts[0].toLongLong(&ok) : -1;
-            *hash = parts.value(1);
-            return ok && *size >= 0;
-        };
-        for (const QByteArray& line : lines.mid(1)) {
-            const qsizetype eq = line.indexOf('=');
-            if (eq < 0)
-                continue;
-            const QByteArray key = line.left(eq), value = line.mid(eq + 1);
-            if (key == "file") {
-                record.file = QByteArray::fromHex(value);
-            } else if (key == "old") {
-                if (!sizeAndHash(value, &record.oldSize, &record.oldHash))
-                    return std::nullopt;
-            } else if (key == "new") {
-                if (!sizeAndHash(value, &record.newSize, &record.newHash))
-                    return std::nullopt;
-            } else if (key == "user") {
-                record.user = QString::fromUtf8(QByteArray::fromHex(value));
-            } else if (key == "made") {
-                record.made = QDateTime::fromSecsSinceEpoch(value.toLongLong(&made), Qt::UTC);
-            } else if (key == "birth") {
-                const QList<QByteArray> parts = value.split(' ');
-                if (parts.size() == 2)
-                    record.birth = std::make_pair(parts[0].toLongLong(), quint32(parts[1].toUInt()));
-            }
-        }
-        if (record.file.isEmpty() || record.oldSize < 0 || record.newSize < 0 || !made)
-            return std::nullopt;
-        return record;
-    }
-};
-
-// A place a copy of a file may be kept in: its folder and the names of the copy and its record.
-struct CopyPlace {
-    QByteArray dir; // empty: none (a user without a home folder)
-    QByteArray copy;
-    QByteArray record;
-    bool beside = true;
-    QByteArray copyPath() const { return dir + '/' + copy; }
-    QByteArray recordPath() const { return dir + '/' + record; }
-};
-
-// Where a save writing target in place keeps the copy of its old contents, in the order tried:
-// beside it, else in the user's folder for copies.
-std::array<CopyPlace, 2> copyPlaces(const QByteArray& target)
-{
-    const qsizetype slash = target.lastIndexOf('/');
-    std::array<CopyPlace, 2> places;
-    places[0].dir = slash > 0 ? target.left(slash) : QByteArray("/");
-    places[0].copy = QFile::encodeName(
-        inPlaceCopyName(QFile::decodeName(target.mid(slash + 1)), nameMaxOf(places[0].dir)));
-    places[1].dir = QFile::encodeName(userCopyFolder());
-    places[1].beside = false;
-    if (!places[1].dir.isEmpty())
-        places[1].copy = QFile::encodeName(userCopyName(QFile::decodeName(target), nameMaxOf(places[1].dir)));
-    for (CopyPlace& place : places)
-        place.record = QFile::encodeName(inPlaceRecordName(QFile::decodeName(place.copy)));
-    return places;
-}
-
-bool entryExists(const QByteArray& path, struct stat* info = nullptr)
-{
-    struct stat local {};
-    return ::lstat(path.constData(), info ? info : &local) == 0;
-}
-
-// What a copy found at a place is, judged by what the file of fd holds.
-enum class Verdict {
-    None,     // no copy there
-    Stale,    // the file holds what the save replaced or what it was to write, or is another file
-    CutShort, // the file holds neither: what it held before is in the copy
-    Leftover, // not a copy this file's saves keep, or not whole: left alone
-};
-
-struct Judged {
-    Verdict verdict = Verdict::None;
-    CopyRecord record;
-    QString why; // of a leftover
-};
-
-Judged judgePlace(const CopyPlace& place, const QByteArray& target, int fd)
-{
-    Judged out;
-    if (place.dir.isEmpty())
-        return out;
-    struct stat copyInfo {};
-    const bool copyThere = entryExists(place.copyPath(), &copyInfo);
-    struct stat recordInfo {};
-    if (!entryExists(place.recordPath(), &recordInfo)) {
-        if (copyThere) {
-            out.verdict = Verdict::Leftover;
-            out.why = QStringLiteral("%1 stands where the copy belongs, with no record of a save")
-                          .arg(QFile::decodeName(place.copyPath()));
-        }
-        return out;
-    }
-    out.verdict = Verdict::Leftover;
-    out.why = QStringLiteral("%1 stands where the record of a copy belongs, and is none of this file's")
-                  .arg(QFile::decodeName(place.recordPath()));
-    if (!S_ISREG(recordInfo.st_mode))
-        return out;
-    const int recordFd =
-        ::open(place.recordPath().constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (recordFd < 0) {
-        out.why = QStringLiteral("the record %1 cannot be read (%2)")
-                      .arg(QFile::decodeName(place.recordPath()), errnoText(errno));
-        return out;
-    }
-    QByteArray text(4096, Qt::Uninitialized);
-    const ssize_t got = ::pread(recordFd, text.data(), size_t(text.size()), 0);
-    ::close(recordFd);
-    const std::optional<CopyRecord> record =
-        got > 0 ? CopyRecord::parse(text.left(got)) : std::optional<CopyRecord>();
-    // Beside the file its name binds it (the folder may have moved, or be mounted elsewhere); in
-    // the user's folder, its whole path.
-    const auto nameOf = [](const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); };
-    if (!record || (place.beside ? nameOf(record->file) != nameOf(target) : record->file != target))
-        return out;
-    out.record = *record;
-    if (!copyThere) { // cut before the copy took its name: nothing was written over
-        out.verdict = Verdict::Stale;
-        return out;
-    }
-    if (!S_ISREG(copyInfo.st_mode)) {
-        out.why = QStringLiteral("%1 stands where the copy belongs, and is no file")
-                      .arg(QFile::decodeName(place.copyPath()));
-        return out;
-    }
-    const auto birth = fd >= 0 ? birthOf(fd) : std::nullopt;
-    QByteArray hash;
-    qint64 size = -1;
-    const bool replaced = record->birth && birth && *record->birth != *birth;
-    if (fd >= 0 &&
-        (replaced || (hashOf(fd, &hash, &size) && ((size == record->oldSize && hash == record->oldHash) ||
-                                                   (size == record->newSize && hash == record->newHash))))) {
-        out.verdict = Verdict::Stale;
-        return out;
-    }
-    // A copy that holds something else than its record says is not what the file held.
-    const int copyFd = ::open(place.copyPath().constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (copyFd >= 0) {
-        const bool whole = hashOf(copyFd, &hash, &size) && size == record->oldSize && hash == record->oldHash;
-        ::close(copyFd);
-        if (!whole) {
-            out.why = QStringLiteral("%1 does not hold what its record says")
-                          .arg(QFile::decodeName(place.copyPath()));
-            return out;
-        }
-    }
-    out.verdict = Verdict::CutShort;
-    return out;
-}
-
-// Removes a copy and then its record, where this user may: a record left alone is judged stale.
-// False when either is still there.
-bool removePair(const CopyPlace& place)
-{
-    const bool copyGone = ::unlink(place.copyPath().constData()) == 0 || errno == ENOENT;
-    const bool recordGone = copyGone && (::unlink(place.recordPath().constData()) == 0 || errno == ENOENT);
-    syncFolder(place.dir);
-    if (copyGone && recordGone)
-        qCInfo(lcOlvy).noquote() << "removed the stale copy" << QFile::decodeName(place.copyPath());
-    return copyGone && recordGone;
-}
-
-CutShortCopy cutShortOf(const CopyPlace& place, const QByteArray& target, const CopyRecord& record)
-{
-    return {QFile::decodeName(target), QFile::decodeName(place.copyPath()), record.user, record.made};
-}
-
-// Judges the copies of target at every place against the file of fd: stale ones are removed where
-// this user may; the first cut short is returned.
-CutShortCopy judgeCopies(const std::array<CopyPlace, 2>& places, const QByteArray& target, int fd)
-{
-    CutShortCopy found;
-    for (const CopyPlace& place : places) {
-        const Judged judged = judgePlace(place, target, fd);
-        if (judged.verdict == Verdict::Stale)
-            removePair(place);
-        else if (judged.verdict == Verdict::CutShort && found.isNull())
-            found = cutShortOf(place, target, judged.record);
-        else if (judged.verdict == Verdict::Leftover)
-            qCInfo(lcOlvy).noquote() << judged.why;
-    }
-    return found;
-}
-
-// Removes the copies that saves writing target in place kept, where this user may: a whole new
-// file took its name, so none of them is needed.
-void retireCopies(const QByteArray& target)
-{
-    for (const CopyPlace& place : copyPlaces(target)) {
-        if (place.dir.isEmpty() || !entryExists(place.recordPath()))
-            continue;
-        const Judged judged = judgePlace(place, target, -1);
-        if (judged.verdict == Verdict::Stale || judged.verdict == Verdict::CutShort)
-            removePair(place);
-    }
-}
-
-// The English words of a refusal for a copy a save cut short left.
-QString cutShortReason(const CutShortCopy& kept)
-{
-    return QStringLiteral("a save of it (by %1, %2) was cut short while it was written over, and what "
-                          "it held before is kept in %3: if the file is damaged, copy the copy's "
-                          "contents over it (cp '%3' '%4'); the copy goes once the file holds it, or "
-                          "a whole save")
-        .arg(kept.user, kept.made.toString(Qt::ISODate), kept.copy, kept.file);
-}
-
-// Makes the folders of path that are missing, each its user's alone.
-bool makePrivateFolders(const QByteArray& path)
-{
-    if (path.isEmpty() || entryExists(path))
-        return true;
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash > 0 && !makePrivateFolders(path.left(slash)))
-        return false;
-    return ::mkdir(path.constData(), 0700) == 0 || errno == EEXIST;
-}
-
-// Gives a file made for the copy of target no more access than target gives: its group, mode and
-// access list, or, where it cannot have all of them, its maker's alone.
-void giveAccessOf(const QByteArray& target, const struct stat& info, int fd)
-{
-    mode_t mode = 0600;
-    struct stat made {};
-    (void)::fchown(fd, uid_t(-1), info.st_gid);
-    if (::fstat(fd, &made) == 0 && made.st_gid == info.st_gid &&
-        copyAttributes(target, fd, SaveFaults{}).isEmpty())
-        mode = info.st_mode & 0777;
-    (void)::fchmod(fd, mode);
-    // An access list the folder gave the new file, or one that differs from the file's, would let in
-    // someone the file kept out.
-    if (mode != 0600) {
-        QByteArray mine, theirs;
-        const bool hasMine = readAttribute(QByteArray(), fd, "system.posix_acl_access", &mine);
-        const bool hasTheirs = readAttribute(target, -1, "system.posix_acl_access", &theirs);
-        if (hasMine != hasTheirs || mine != theirs) {
-            (void)::fremovexattr(fd, "system.posix_acl_access");
-            (void)::fchmod(fd, 0600);
-        }
-    }
-}
-
-// Gives a file made under a temporary name in dirFd its name, never over another.
-bool nameWithoutReplacing(int dirFd, const QByteArray& temporary, const QByteArray& name)
-{
-    if (::renameat2(dirFd, temporary.constData(), dirFd, name.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without it: a link takes no name that is there.
-    if (::linkat(dirFd, temporary.constData(), dirFd, name.constData(), 0) != 0)
-        return false;
-    (void)::unlinkat(dirFd, temporary.constData(), 0);
-    return true;
-}
-
-// The copy of a file's old contents, and its record, that a save writing it in place keeps until
-// the new ones are on disk.
-class KeptCopy {
-public:
-    KeptCopy() = default;
-    KeptCopy(const KeptCopy&) = delete;
-    KeptCopy& operator=(const KeptCopy&) = delete;
-    ~KeptCopy() { close(); }
-
-    // Makes the copy of the file of fd (whose status is info, at target, about to be given bytes)
-    // beside it, else in the user's folder for copies. False, with the reason, when none can be
-    // made, or when a copy that a save cut short left is there (*kept): the file is then left as
-    // it was.
-    bool make(int fd, const struct stat& info, const QByteArray& target, const QByteArray& bytes,
-              const SaveFaults& faults, QString* why, CutShortCopy* kept)
-    {
-        m_places = copyPlaces(target);
-        // A copy that holds what the file held before a save cut short is never written over, in
-        // whichever place it is; stale ones go.
-        *kept = judgeCopies(m_places, target, fd);
-        if (!kept->isNull()) {
-            *why = cutShortReason(*kept);
-            return false;
-        }
-        CopyRecord record;
-        record.file = target;
-        record.newSize = bytes.size();
-        record.newHash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
-        record.user = userName(::geteuid());
-        record.made = QDateTime::currentDateTimeUtc();
-        record.birth = birthOf(fd);
-        QStringList reasons;
-        for (size_t i = 0; i < m_places.size(); ++i) {
-            const CopyPlace& place = m_places[i];
-            if (place.dir.isEmpty())
-                continue;
-            const QString where = place.beside ? QStringLiteral("beside it")
-                                               : QStringLiteral("in %1").arg(QFile::decodeName(place.dir));
-            QString reason;
-            if (!place.beside && !makePrivateFolders(place.dir))
-                reason = errnoText(errno);
-            else if (entryExists(place.copyPath()) || entryExists(place.recordPath())) {
-                const Judged there = judgePlace(place, target, fd);
-                reason = there.verdict == Verdict::Stale
-                             ? QStringLiteral("the copy an earlier save kept there cannot be removed")
-                             : there.why;
-            } else if (makeIn(place, fd, info, target, &record, i == 0 ? faults.copy : faults.userCopyFolder,
-                              &reason)) {
-                m_at = int(i);
-                if (faults.inPlaceStep)
-                    faults.inPlaceStep(SaveFaults::Step::CopyKept);
-                return true;
-            }
-            reasons << QStringLiteral("%1: %2").arg(where,
-                                                    reason.isEmpty() ? QStringLiteral("refused") : reason);
-        }
-        *why = QStringLiteral("no copy of what it holds can be kept before it is written in place (%1)")
-                   .arg(reasons.join(QStringLiteral("; ")));
-        return false;
-    }
-
-    QString path() const
-    {
-        return m_at < 0 ? QString() : QFile::decodeName(m_places[size_t(m_at)].copyPath());
-    }
-    // The copy is in the user's own folder: the file's other users are not told of it.
-    bool unseen() const { return m_at > 0; }
-
-    // Removes the copy and its record, once the new contents are on disk: only the file this save
-    // made, still under its name.
-    void remove()
-    {
-        if (m_at < 0)
-            return;
-        const CopyPlace& place = m_places[size_t(m_at)];
-        struct stat mine {};
-        struct stat named {};
-        if (m_fd >= 0 && ::fstat(m_fd, &mine) == 0 &&
-            ::fstatat(m_dirFd, place.copy.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            mine.st_ino == named.st_ino && mine.st_dev == named.st_dev &&
-            ::unlinkat(m_dirFd, place.copy.constData(), 0) == 0) {
-            (void)::unlinkat(m_dirFd, place.record.constData(), 0);
-            ::fsync(m_dirFd);
-        }
-        close();
-        m_at = -1;
-    }
-
-    void close()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (m_dirFd >= 0)
-            ::close(m_dirFd);
-        m_fd = m_dirFd = -1;
-    }
-
-private:
-    // Writes the copy and the record under temporary names, flushed, then names the record and
-    // then the copy, neither over a file that is there.
-    bool makeIn(const CopyPlace& place, int from, const struct stat& info, const QByteArray& target,
-                CopyRecord* record, int fault, QString* why)
-    {
-        close();
-        m_dirFd = ::open(place.dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (m_dirFd < 0) {
-            *why = errnoText(errno);
-            return false;
-        }
-        const QByteArray copyPrefix =
-            QFile::encodeName(temporaryFilePrefix(QFile::decodeName(place.copy), nameMaxOf(place.dir)));
-        const QByteArray recordPrefix =
-            QFile::encodeName(temporaryFilePrefix(QFile::decodeName(place.record), nameMaxOf(place.dir)));
-        removeStaleTemporaries(place.dir, copyPrefix);
-        removeStaleTemporaries(place.dir, recordPrefix);
-        QByteArray copyTemp, recordTemp;
-        SaveFaults made;
-        made.temporary = fault;
-        m_fd = createTemporary(place.dir, copyPrefix, made, &copyTemp);
-        if (m_fd < 0) {
-            *why = errnoText(errno);
-            return false;
-        }
-        const auto dropTemporaries = [&] {
-            ::unlink(copyTemp.constData());
-            if (!recordTemp.isEmpty())
-                ::unlink(recordTemp.constData());
-        };
-        const SaveFaults faults = currentFaults();
-        QCryptographicHash hash(QCryptographicHash::Sha256);
-        bool ok = true;
-        QByteArray block(64 * 1024, Qt::Uninitialized);
-        off_t at = 0;
-        for (; ok;) {
-            const ssize_t got = ::pread(from, block.data(), size_t(block.size()), at);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0) {
-                if (got < 0) {
-                    ok = false;
-                    *why = errnoText(errno);
-                }
-                break;
-            }
-            const QByteArray part = QByteArray::fromRawData(block.constData(), got);
-            ok = writeAll(m_fd, part, why);
-            hash.addData(part);
-            at += got;
-            if (ok && at == got && faults.inPlaceStep)
-                faults.inPlaceStep(SaveFaults::Step::CopyWriting);
-        }
-        record->oldSize = at;
-        record->oldHash = hash.result().toHex();
-        if (ok) {
-            giveAccessOf(target, info, m_fd);
-            const struct timespec times[2] = {info.st_atim, info.st_mtim};
-            (void)::futimens(m_fd, times);
-            if (::fsync(m_fd) != 0) {
-                ok = false;
-                *why = errnoText(errno);
-            }
-        }
-        if (ok) {
-            const int recordFd = createTemporary(place.dir, recordPrefix, made, &recordTemp);
-            ok = recordFd >= 0;
-            if (!ok)
-                *why = errnoText(errno);
-            else {
-                giveAccessOf(target, info, recordFd);
-                ok = writeAll(recordFd, record->text(), why);
-                if (ok && ::fsync(recordFd) != 0) {
-                    ok = false;
-                    *why = errnoText(errno);
-                }
-                ::close(recordFd);
-            }
-        }
-        if (ok &&
-            !nameWithoutReplacing(m_dirFd, recordTemp.mid(recordTemp.lastIndexOf('/') + 1), place.record)) {
-            ok = false;
-            *why = errnoText(errno);
-        }
-        if (ok) {
-            recordTemp.clear();
-            if (!nameWithoutReplacing(m_dirFd, copyTemp.mid(copyTemp.lastIndexOf('/') + 1), place.copy)) {
-                ok = false;
-                *why = errnoText(errno);
-                (void)::unlinkat(m_dirFd, place.record.constData(), 0);
-            }
-        }
-        if (ok && ::fsync(m_dirFd) != 0) {
-            ok = false;
-            *why = errnoText(errno);
-            (void)::unlinkat(m_dirFd, place.copy.constData(), 0);
-            (void)::unlinkat(m_dirFd, place.record.constData(), 0);
-        }
-        if (!ok) {
-            dropTemporaries();
-            close();
-        }
-        return ok;
-    }
-
-    std::array<CopyPlace, 2> m_places;
-    int m_at = -1; // the place the copy was made in
-    int m_dirFd = -1;
-    int m_fd = -1;
-};
+namespace {
 
 // True for a file no one may write, or this user may not: root's power to write it anyway is
 // not used on a file its owner protected.
@@ -934,6 +447,10 @@ bool writeInPlace(const QByteArray& target, const QByteArray& bytes, bool follow
     return ok;
 }
 
+} // namespace
+
+namespace savesteps {
+
 // Where a save of path writes: path, or for a symbolic link the file it leads to, existing or
 // not (the link stays). Empty, with errno set, for links in a loop.
 QByteArray linkTarget(const QByteArray& path)
@@ -956,7 +473,7 @@ QByteArray linkTarget(const QByteArray& path)
     return {};
 }
 
-} // namespace
+} // namespace savesteps
 
 QString SaveError::text() const
 {
@@ -972,102 +489,6 @@ QString SaveError::text() const
                              copyUnseen ? QStringLiteral(" (this user's own folder: the file's other users "
                                                          "are not told of it)")
                                         : QString());
-}
-
-namespace {
-
-// Chops name (never within a character) until fits says it fits; false when nothing is left.
-QString chopToFit(const QString& name, const std::function<bool(const QString&)>& fits)
-{
-    QString head = name;
-    while (!head.isEmpty() && !fits(head))
-        head.chop(head.size() > 1 && head.back().isLowSurrogate() ? 2 : 1);
-    return head;
-}
-
-QString digestOf(const QString& text, int hexDigits)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(QFile::encodeName(text), QCryptographicHash::Sha256)
-                                   .toHex()
-                                   .left(hexDigits));
-}
-
-const QString kCopyTail = QStringLiteral(".copy");
-const QString kRecordTail = QStringLiteral(".record");
-
-} // namespace
-
-QString inPlaceCopyName(const QString& fileName, long nameMax)
-{
-    // The record's name is the longest: the copy's with its tail.
-    const auto fits = [nameMax](const QString& name) {
-        return QFile::encodeName(name + kCopyTail + kRecordTail).size() <= nameMax;
-    };
-    const QString whole = QLatin1Char('.') + fileName;
-    if (fits(whole))
-        return whole + kCopyTail;
-    // Cut: the digest of the whole name keeps two names that begin alike apart.
-    const QString mark = QLatin1Char('~') + digestOf(fileName, 16);
-    return QLatin1Char('.') +
-           chopToFit(fileName, [&](const QString& head) { return fits(QLatin1Char('.') + head + mark); }) +
-           mark + kCopyTail;
-}
-
-QString userCopyName(const QString& absolutePath, long nameMax)
-{
-    const QString head = digestOf(absolutePath, 32) + QLatin1Char('-');
-    return head +
-           chopToFit(QFileInfo(absolutePath).fileName(),
-                     [&](const QString& name) {
-                         return QFile::encodeName(head + name + kCopyTail + kRecordTail).size() <= nameMax;
-                     }) +
-           kCopyTail;
-}
-
-QString inPlaceRecordName(const QString& copyName)
-{
-    return copyName + kRecordTail;
-}
-
-QString userCopyFolder()
-{
-    const QByteArray state = qgetenv("XDG_STATE_HOME");
-    QByteArray base;
-    if (state.startsWith('/')) {
-        base = state;
-    } else {
-        QByteArray home = qgetenv("HOME");
-        if (!home.startsWith('/')) {
-            const passwd* user = ::getpwuid(::geteuid());
-            home = user && user->pw_dir ? QByteArray(user->pw_dir) : QByteArray();
-        }
-        if (home.isEmpty())
-            return QString();
-        base = home + "/.local/state";
-    }
-    return QFile::decodeName(base) + QStringLiteral("/olvy/copies");
-}
-
-CutShortCopy cutShortCopyOf(const QString& path)
-{
-    const QByteArray target = linkTarget(QFile::encodeName(QFileInfo(path).absoluteFilePath()));
-    if (target.isEmpty())
-        return {};
-    const std::array<CopyPlace, 2> places = copyPlaces(target);
-    if (std::none_of(places.begin(), places.end(), [](const CopyPlace& place) {
-            return !place.dir.isEmpty() && (entryExists(place.recordPath()) || entryExists(place.copyPath()));
-        }))
-        return {};
-    // Judged under the reader's lock: a save that merely runs is waited for, and is no save cut short.
-    CutShortCopy found;
-    platform::withReadLock(QFile::decodeName(target),
-                           [&](int fd) { found = judgeCopies(places, target, fd); });
-    return found;
-}
-
-QString inPlaceCopyOf(const QString& path)
-{
-    return cutShortCopyOf(path).copy;
 }
 
 void ignoreFileSizeLimitSignal()
@@ -1316,7 +737,7 @@ bool save(const QString& path, const QByteArray& bytes, bool followLink, SaveErr
     ::close(fd);
     if (ok) {
         syncFolder(dir);
-        retireCopies(target);
+        retireCopies(target, bytes);
     }
     return ok;
 }

@@ -16,10 +16,11 @@
 // are written under temporary names, flushed, and only then named, the record first: no unfinished
 // copy is ever found. The copy goes once the new contents are on disk. Whoever reads the file
 // judges a copy left there by what the file holds, under the reader's lock (a running save is
-// waited for): the file holds what the save replaced or what it was to write, or it was replaced
-// by a whole file since, and the copy is stale, removed by whoever may; else that save was cut
-// short, and the copy is what the file held (cutShortCopyOf). A save through a new file retires
-// the copies of the file it replaces. Where no copy can be made (a full disk, an unreadable
+// waited for): the file holds what the save replaced, what it was to write, or what a whole save
+// wrote since, and the copy is stale, removed by whoever may; else that save was cut short (or
+// another program replaced the file), and the copy is what the file held (cutShortCopyOf). A save
+// through a new file retires the copies of the file it replaces, or tells their record what it
+// wrote where it may not remove them (keptcopy.h). Where no copy can be made (a full disk, an unreadable
 // file), the save is refused and the old file stays. While it writes in place a save holds the
 // file's lock exclusively, which readers of the file wait for (platform/regularfile.h): none reads
 // it half written.
@@ -31,6 +32,8 @@
 // group (another user's file in a shared group folder) or one of those attributes, the file is
 // written in place as above, which keeps them.
 
+#include "core/base/keptcopy.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -39,16 +42,6 @@
 #include <functional>
 
 namespace olvy {
-
-// A copy of a file's old contents that a save writing it in place left, and that the file's
-// contents show to be needed: that save was cut short while it wrote the file over.
-struct CutShortCopy {
-    QString file;   // the file the save wrote
-    QString copy;   // where what it held before is kept
-    QString user;   // who made it: a user name, or the number the system has no name for
-    QDateTime made; // when (UTC)
-    bool isNull() const { return copy.isEmpty(); }
-};
 
 // Why a save failed, and what became of the file that was there.
 struct SaveError {
@@ -78,24 +71,6 @@ QString saveTarget(const QString& path);
 // A process that writes files calls this first: a file-size limit then fails the write that
 // crosses it with EFBIG ("File too large"), which the writer reports, instead of ending the process.
 void ignoreFileSizeLimitSignal();
-
-// The name of the copy kept beside the file of fileName while a save writes it in place:
-// ".NAME.copy", NAME cut and marked with a digest of the whole name where that would not fit the
-// folder together with its record (inPlaceRecordName).
-QString inPlaceCopyName(const QString& fileName, long nameMax = NAME_MAX);
-// The name of that copy in userCopyFolder(), of the file at absolutePath: a digest of the whole
-// path, then the file's name as far as it fits.
-QString userCopyName(const QString& absolutePath, long nameMax = NAME_MAX);
-// The name of the record kept with a copy of copyName.
-QString inPlaceRecordName(const QString& copyName);
-// The folder for those copies where the file's own folder takes no new file: the user's own.
-QString userCopyFolder();
-// The copy a save cut short while it wrote path in place left, judged after taking the reader's
-// lock on path; null when there is none. Stale copies met on the way are removed where this user
-// may, and said to no one.
-CutShortCopy cutShortCopyOf(const QString& path);
-// Its copy's path alone.
-QString inPlaceCopyOf(const QString& path);
 
 // The prefix of the temporary files of a target's name in a folder whose names hold at most
 // nameMax bytes: ".NAME.tmp-", NAME cut to what fits.

@@ -228,8 +228,9 @@ public:
     static constexpr int kTooManyRecordsText = 96124; // more than %2
     static constexpr int kJsonBesideText = 96120;     // %1 the document, %2 why
     static constexpr int kJsonDefaultsText = 96465;   // %1 the document, %2 the keys
-    // %1 the file, %2 where its copy is, %3 who made it, %4 when
-    static constexpr int kKeptCopyText = 4641;
+    // %1 the file, %2 where its copy is, %3 who made it, %4 when, %5 the command that puts the copy
+    // back, %6 the one that removes it
+    static constexpr int kKeptCopyText = 96900;
     static constexpr int kBeingSavedText = 4642;
     // What a user opening dataFile is told of the copies a save cut short while writing it (or the
     // document beside it) in place left of what it held, in the words of text (English without

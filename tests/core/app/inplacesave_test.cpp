@@ -474,7 +474,7 @@ TEST_F(InPlaceSaves, ACutAtEachStepIsToldOnlyWhereTheFileHoldsNeitherContents)
             EXPECT_EQ(kept.user, QStringLiteral("root"));
             EXPECT_LE(kept.made.secsTo(QDateTime::currentDateTimeUtc()), 60);
             const QString opened = CMachineData::KeptCopyMessage(file, englishText);
-            EXPECT_TRUE(opened.contains(QStringLiteral("cp \"%1\" \"%2\"").arg(kept.copy, file)) &&
+            EXPECT_TRUE(opened.contains(QStringLiteral("cp -- '%1' '%2'").arg(kept.copy, file)) &&
                         opened.contains(QStringLiteral(" by root at ")))
                 << opened.toStdString();
             olvy::setSaveFaultsForTests({.temporary = ENOSPC});
@@ -500,45 +500,50 @@ TEST_F(InPlaceSaves, ACutAtEachStepIsToldOnlyWhereTheFileHoldsNeitherContents)
     }
 }
 
-// A file that another took the place of since a save cut short (a whole save of a tool that does
-// not know the copy, often under the torn file's inode number): the copy is stale, said to no
-// one, and a save in place removes it and goes on. The program's own whole save retires it.
-TEST_F(InPlaceSaves, ACopyOfAFileReplacedSinceIsStale)
+// The file is known whole by what it holds, never by its birth time: a torn file whose folder was
+// moved to another disk (every file new) is still told; one that another program replaced with a
+// new file is told with both remedies, as the program cannot tell it from the first, and once the
+// copy is removed as told the file opens silently. The program's own whole save retires the copy.
+TEST_F(InPlaceSaves, AFileIsKnownWholeByWhatItHoldsNotByWhenItWasMade)
 {
-    const QString file = path("k.dat");
-    const QString other = path("other");
-    const QByteArray old = filled('o', 20000), fresh = filled('n', 20000);
-    for (const bool byTheProgram : {false, true}) {
-        SCOPED_TRACE(byTheProgram ? "replaced by the program's save" : "replaced by a rename");
+    const QByteArray old = filled('o', 20000), fresh = filled('n', 20000), replacement = filled('r', 20000);
+    const auto cutShort = [&](const QString& file) {
         writeFile(file, old);
         const int killed = inChild(0, [&] {
             olvy::setSaveFaultsForTests(
                 {.temporary = ENOSPC, .writingInPlace = [](qint64) { ::raise(SIGKILL); }});
             return olvy::writeFileAtomically(file, fresh) ? 0 : 1;
         });
-        ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
-        ASSERT_FALSE(olvy::cutShortCopyOf(file).isNull());
-        const QByteArray replacement = filled('r', 20000);
-        if (byTheProgram) {
-            ASSERT_TRUE(olvy::writeFileAtomically(file, replacement));
-            EXPECT_EQ(entries(m_dir.path()), QStringList{"k.dat"});
-        } else {
-            struct statx birth {};
-            if (::statx(AT_FDCWD, QFile::encodeName(file).constData(), 0, STATX_BTIME, &birth) != 0 ||
-                !(birth.stx_mask & STATX_BTIME))
-                continue; // a file system that keeps no birth time: the program's save retires it
-            // A stand-in for a tool's save: a new file renamed over the torn one.
-            ::usleep(20000);
-            writeFile(other, replacement);
-            ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()), 0);
-            EXPECT_TRUE(olvy::cutShortCopyOf(file).isNull());
-            EXPECT_TRUE(CMachineData::KeptCopyMessage(file, nullptr).isEmpty());
-        }
-        olvy::setSaveFaultsForTests({.temporary = ENOSPC});
-        EXPECT_TRUE(olvy::writeFileAtomically(file, fresh));
-        olvy::setSaveFaultsForTests({});
-        EXPECT_EQ(entries(m_dir.path()), QStringList{"k.dat"});
-    }
+        return WIFSIGNALED(killed) && !olvy::cutShortCopyOf(file).isNull();
+    };
+    // Moved: every file of the folder made anew, later, as mv to another disk, cp -a or tar make them.
+    const QString file = path("a/k.dat"), moved = path("b/k.dat");
+    ASSERT_TRUE(QDir().mkpath(path("a")) && QDir().mkpath(path("b")));
+    ASSERT_TRUE(cutShort(file));
+    ::usleep(20000);
+    for (const QString& name : entries(path("a")))
+        ASSERT_TRUE(QFile::copy(path("a/") + name, path("b/") + name)) << name.toStdString();
+    const olvy::CutShortCopy kept = olvy::cutShortCopyOf(moved);
+    EXPECT_EQ(kept.copy, copyName(moved));
+    EXPECT_TRUE(readFile(kept.copy) == old);
+    EXPECT_EQ(entries(path("b")).size(), 3) << "the only copy of what the file held is kept";
+
+    // Replaced by another program's new file: both remedies are named, and removing the copy as
+    // told ends it.
+    writeFile(path("other"), replacement);
+    ASSERT_EQ(::rename(QFile::encodeName(path("other")).constData(), QFile::encodeName(moved).constData()),
+              0);
+    const QString said = CMachineData::KeptCopyMessage(moved, englishText);
+    EXPECT_TRUE(said.contains(olvy::putBackCommand(kept.copy, moved)) &&
+                said.contains(olvy::removeCommand(kept.copy)))
+        << said.toStdString();
+    ASSERT_TRUE(QFile::remove(kept.copy));
+    EXPECT_TRUE(CMachineData::KeptCopyMessage(moved, nullptr).isEmpty());
+    EXPECT_EQ(entries(path("b")), QStringList{"k.dat"});
+
+    // The program's whole save retires it.
+    ASSERT_TRUE(olvy::writeFileAtomically(file, replacement));
+    EXPECT_EQ(entries(path("a")), QStringList{"k.dat"});
 }
 
 // Two files of one name in two folders that take no new file: their copies go to the user's own

@@ -1,0 +1,669 @@
+#include "core/base/keptcopy.h"
+
+#include "core/base/atomicfile.h"
+#include "core/base/log.h"
+#include "core/base/savesteps.h"
+#include "platform/regularfile.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <pwd.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace olvy {
+
+using namespace savesteps;
+
+namespace {
+
+QString userName(uid_t uid)
+{
+    const passwd* user = ::getpwuid(uid);
+    return user && user->pw_name ? QString::fromLocal8Bit(user->pw_name) : QString::number(uid);
+}
+
+} // namespace
+
+// What a save writing a file in place keeps beside its copy: what the save replaces and what it
+// is about to write, who made it and when. A text of its own form, so that a record is known by
+// what it holds.
+struct CopyRecord {
+    static constexpr const char* kHead = "olvy in-place copy 1";
+    QByteArray file; // the file's path, as the system gives it
+    qint64 oldSize = -1, newSize = -1;
+    QByteArray oldHash, newHash; // SHA-256 as hex
+    QString user;
+    QDateTime made;
+    // What whole saves of the file wrote since, where they could not remove the copy (another
+    // user's, in a sticky folder): a file that holds one of them is whole.
+    QList<std::pair<qint64, QByteArray>> saved;
+
+    QByteArray text() const
+    {
+        QByteArray out = QByteArray(kHead) + '\n';
+        out += "file=" + file.toHex() + '\n';
+        out += "old=" + QByteArray::number(oldSize) + ' ' + oldHash + '\n';
+        out += "new=" + QByteArray::number(newSize) + ' ' + newHash + '\n';
+        out += "user=" + user.toUtf8().toHex() + '\n';
+        out += "made=" + QByteArray::number(made.toSecsSinceEpoch()) + '\n';
+        return out;
+    }
+
+    // The file holds what the save replaced, what it was to write, or a whole save made since.
+    bool holdsWhole(qint64 size, const QByteArray& hash) const
+    {
+        if ((size == oldSize && hash == oldHash) || (size == newSize && hash == newHash))
+            return true;
+        return std::any_of(saved.begin(), saved.end(),
+                           [&](const auto& whole) { return whole.first == size && whole.second == hash; });
+    }
+
+    static std::optional<CopyRecord> parse(const QByteArray& bytes)
+    {
+        const QList<QByteArray> lines = bytes.split('\n');
+        if (lines.isEmpty() || lines.front() != kHead)
+            return std::nullopt;
+        CopyRecord record;
+        bool made = false;
+        const auto sizeAndHash = [](const QByteArray& value, qint64* size, QByteArray* hash) {
+            const QList<QByteArray> parts = value.split(' ');
+            bool ok = parts.size() == 2 && parts[1].size() == 64;
+            *size = ok ? parts[0].toLongLong(&ok) : -1;
+            *hash = parts.value(1);
+            return ok && *size >= 0;
+        };
+        for (const QByteArray& line : lines.mid(1)) {
+            const qsizetype eq = line.indexOf('=');
+            if (eq < 0)
+                continue;
+            const QByteArray key = line.left(eq), value = line.mid(eq + 1);
+            if (key == "file") {
+                record.file = QByteArray::fromHex(value);
+            } else if (key == "old") {
+                if (!sizeAndHash(value, &record.oldSize, &record.oldHash))
+                    return std::nullopt;
+            } else if (key == "new") {
+                if (!sizeAndHash(value, &record.newSize, &record.newHash))
+                    return std::nullopt;
+            } else if (key == "user") {
+                record.user = QString::fromUtf8(QByteArray::fromHex(value));
+            } else if (key == "made") {
+                record.made = QDateTime::fromSecsSinceEpoch(value.toLongLong(&made), Qt::UTC);
+            } else if (key == "saved") {
+                // One line each, appended: a line a power loss cut short is none.
+                std::pair<qint64, QByteArray> whole;
+                if (sizeAndHash(value, &whole.first, &whole.second))
+                    record.saved << whole;
+            }
+        }
+        if (record.file.isEmpty() || record.oldSize < 0 || record.newSize < 0 || !made)
+            return std::nullopt;
+        return record;
+    }
+};
+
+namespace {
+
+// Where a save writing target in place keeps the copy of its old contents, in the order tried:
+// beside it, else in the user's folder for copies.
+std::array<CopyPlace, 2> copyPlaces(const QByteArray& target)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    std::array<CopyPlace, 2> places;
+    places[0].dir = slash > 0 ? target.left(slash) : QByteArray("/");
+    places[0].copy = QFile::encodeName(
+        inPlaceCopyName(QFile::decodeName(target.mid(slash + 1)), nameMaxOf(places[0].dir)));
+    places[1].dir = QFile::encodeName(userCopyFolder());
+    places[1].beside = false;
+    if (!places[1].dir.isEmpty())
+        places[1].copy = QFile::encodeName(userCopyName(QFile::decodeName(target), nameMaxOf(places[1].dir)));
+    for (CopyPlace& place : places)
+        place.record = QFile::encodeName(inPlaceRecordName(QFile::decodeName(place.copy)));
+    return places;
+}
+
+bool entryExists(const QByteArray& path, struct stat* info = nullptr)
+{
+    struct stat local {};
+    return ::lstat(path.constData(), info ? info : &local) == 0;
+}
+
+// The most a record is read of, and grows to.
+constexpr qsizetype kRecordMost = 256 * 1024;
+
+// What a copy found at a place is, judged by what the file of fd holds.
+enum class Verdict {
+    None,     // no copy there
+    Stale,    // the file holds what the save replaced or what it was to write, or is another file
+    CutShort, // the file holds neither: what it held before is in the copy
+    Leftover, // not a copy this file's saves keep, or not whole: left alone
+};
+
+struct Judged {
+    Verdict verdict = Verdict::None;
+    CopyRecord record;
+    QString why; // of a leftover
+};
+
+Judged judgePlace(const CopyPlace& place, const QByteArray& target, int fd)
+{
+    Judged out;
+    if (place.dir.isEmpty())
+        return out;
+    struct stat copyInfo {};
+    const bool copyThere = entryExists(place.copyPath(), &copyInfo);
+    struct stat recordInfo {};
+    if (!entryExists(place.recordPath(), &recordInfo)) {
+        if (copyThere) {
+            out.verdict = Verdict::Leftover;
+            out.why = QStringLiteral("%1 stands where the copy belongs, with no record of a save")
+                          .arg(QFile::decodeName(place.copyPath()));
+        }
+        return out;
+    }
+    out.verdict = Verdict::Leftover;
+    out.why = QStringLiteral("%1 stands where the record of a copy belongs, and is none of this file's")
+                  .arg(QFile::decodeName(place.recordPath()));
+    if (!S_ISREG(recordInfo.st_mode))
+        return out;
+    const int recordFd =
+        ::open(place.recordPath().constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (recordFd < 0) {
+        out.why = QStringLiteral("the record %1 cannot be read (%2)")
+                      .arg(QFile::decodeName(place.recordPath()), errnoText(errno));
+        return out;
+    }
+    QByteArray text(kRecordMost, Qt::Uninitialized);
+    const ssize_t got = ::pread(recordFd, text.data(), size_t(text.size()), 0);
+    ::close(recordFd);
+    const std::optional<CopyRecord> record =
+        got > 0 ? CopyRecord::parse(text.left(got)) : std::optional<CopyRecord>();
+    // Beside the file its name binds it (the folder may have moved, or be mounted elsewhere); in
+    // the user's folder, its whole path.
+    const auto nameOf = [](const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); };
+    if (!record || (place.beside ? nameOf(record->file) != nameOf(target) : record->file != target))
+        return out;
+    out.record = *record;
+    if (!copyThere) { // cut before the copy took its name: nothing was written over
+        out.verdict = Verdict::Stale;
+        return out;
+    }
+    if (!S_ISREG(copyInfo.st_mode)) {
+        out.why = QStringLiteral("%1 stands where the copy belongs, and is no file")
+                      .arg(QFile::decodeName(place.copyPath()));
+        return out;
+    }
+    // Known by what the file holds alone: a file replaced since has a new birth time, but so has
+    // one whose folder was moved to another disk (mv, cp -a, a backup put back), and on a network
+    // share there is none.
+    QByteArray hash;
+    qint64 size = -1;
+    if (fd >= 0 && hashOf(fd, &hash, &size) && record->holdsWhole(size, hash)) {
+        out.verdict = Verdict::Stale;
+        return out;
+    }
+    // A copy that holds something else than its record says is not what the file held.
+    const int copyFd = ::open(place.copyPath().constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (copyFd >= 0) {
+        const bool whole = hashOf(copyFd, &hash, &size) && size == record->oldSize && hash == record->oldHash;
+        ::close(copyFd);
+        if (!whole) {
+            out.why = QStringLiteral("%1 does not hold what its record says")
+                          .arg(QFile::decodeName(place.copyPath()));
+            return out;
+        }
+    }
+    out.verdict = Verdict::CutShort;
+    return out;
+}
+
+// Adds to the record of place that the file was saved whole, with size bytes of that SHA-256: one
+// line in one write, at its end.
+bool noteWholeSave(const CopyPlace& place, qint64 size, const QByteArray& hash, QString* why)
+{
+    const int fd =
+        ::open(place.recordPath().constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *why = errnoText(errno);
+        return false;
+    }
+    const QByteArray line = "saved=" + QByteArray::number(size) + ' ' + hash + '\n';
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size + line.size() <= kRecordMost;
+    if (!ok)
+        *why = QStringLiteral("the record is full");
+    if (ok) {
+        ssize_t n;
+        do
+            n = ::write(fd, line.constData(), size_t(line.size()));
+        while (n < 0 && errno == EINTR);
+        ok = n == line.size() && ::fsync(fd) == 0;
+        if (!ok)
+            *why = n < 0 || n == line.size() ? errnoText(errno) : QStringLiteral("written in part");
+    }
+    ::close(fd);
+    return ok;
+}
+
+// Removes a copy and then its record, where this user may: a record left alone is judged stale.
+// False when either is still there.
+bool removePair(const CopyPlace& place)
+{
+    const bool copyGone = ::unlink(place.copyPath().constData()) == 0 || errno == ENOENT;
+    const bool recordGone = copyGone && (::unlink(place.recordPath().constData()) == 0 || errno == ENOENT);
+    syncFolder(place.dir);
+    if (copyGone && recordGone)
+        qCInfo(lcOlvy).noquote() << "removed the stale copy" << QFile::decodeName(place.copyPath());
+    return copyGone && recordGone;
+}
+
+CutShortCopy cutShortOf(const CopyPlace& place, const QByteArray& target, const CopyRecord& record)
+{
+    return {QFile::decodeName(target), QFile::decodeName(place.copyPath()), record.user, record.made};
+}
+
+// Judges the copies of target at every place against the file of fd: stale ones are removed where
+// this user may; the first cut short is returned.
+CutShortCopy judgeCopies(const std::array<CopyPlace, 2>& places, const QByteArray& target, int fd)
+{
+    CutShortCopy found;
+    for (const CopyPlace& place : places) {
+        const Judged judged = judgePlace(place, target, fd);
+        if (judged.verdict == Verdict::Stale)
+            removePair(place);
+        else if (judged.verdict == Verdict::CutShort && found.isNull())
+            found = cutShortOf(place, target, judged.record);
+        else if (judged.verdict == Verdict::Leftover)
+            qCInfo(lcOlvy).noquote() << judged.why;
+    }
+    return found;
+}
+
+// The English words of a refusal for a copy a save cut short left.
+QString cutShortReason(const CutShortCopy& kept)
+{
+    return QStringLiteral("a save of it (by %1, %2) was cut short while it was written over, and what "
+                          "it held before is kept in %3: if the file is damaged, put the copy back (%4); "
+                          "if it was saved whole since by another program, remove the copy (%5)")
+        .arg(kept.user, kept.made.toString(Qt::ISODate), kept.copy, putBackCommand(kept.copy, kept.file),
+             removeCommand(kept.copy));
+}
+
+// Makes the folders of path that are missing, each its user's alone.
+bool makePrivateFolders(const QByteArray& path)
+{
+    if (path.isEmpty() || entryExists(path))
+        return true;
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash > 0 && !makePrivateFolders(path.left(slash)))
+        return false;
+    return ::mkdir(path.constData(), 0700) == 0 || errno == EEXIST;
+}
+
+// Gives a file made for the copy of target no more access than target gives: its group, mode and
+// access list, or, where it cannot have all of them, its maker's alone.
+void giveAccessOf(const QByteArray& target, const struct stat& info, int fd)
+{
+    mode_t mode = 0600;
+    struct stat made {};
+    (void)::fchown(fd, uid_t(-1), info.st_gid);
+    if (::fstat(fd, &made) == 0 && made.st_gid == info.st_gid &&
+        copyAttributes(target, fd, SaveFaults{}).isEmpty())
+        mode = info.st_mode & 0777;
+    (void)::fchmod(fd, mode);
+    // An access list the folder gave the new file, or one that differs from the file's, would let in
+    // someone the file kept out.
+    if (mode != 0600) {
+        QByteArray mine, theirs;
+        const bool hasMine = readAttribute(QByteArray(), fd, "system.posix_acl_access", &mine);
+        const bool hasTheirs = readAttribute(target, -1, "system.posix_acl_access", &theirs);
+        if (hasMine != hasTheirs || mine != theirs) {
+            (void)::fremovexattr(fd, "system.posix_acl_access");
+            (void)::fchmod(fd, 0600);
+        }
+    }
+}
+
+// Gives a file made under a temporary name in dirFd its name, never over another.
+bool nameWithoutReplacing(int dirFd, const QByteArray& temporary, const QByteArray& name)
+{
+    if (::renameat2(dirFd, temporary.constData(), dirFd, name.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without it: a link takes no name that is there.
+    if (::linkat(dirFd, temporary.constData(), dirFd, name.constData(), 0) != 0)
+        return false;
+    (void)::unlinkat(dirFd, temporary.constData(), 0);
+    return true;
+}
+
+} // namespace
+
+void retireCopies(const QByteArray& target, const QByteArray& bytes)
+{
+    QByteArray hash;
+    for (const CopyPlace& place : copyPlaces(target)) {
+        if (place.dir.isEmpty() || !entryExists(place.recordPath()))
+            continue;
+        const Judged judged = judgePlace(place, target, -1);
+        if ((judged.verdict != Verdict::Stale && judged.verdict != Verdict::CutShort) || removePair(place))
+            continue;
+        // Another user's copy in a sticky folder: the record, which the file's writers may write,
+        // takes what this save wrote, so that whoever judges it knows the file whole.
+        if (hash.isEmpty())
+            hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+        QString why;
+        if (!noteWholeSave(place, bytes.size(), hash, &why))
+            qCWarning(lcOlvy).noquote()
+                << QStringLiteral("%1 was saved whole, but the copy %2 that a save of it in place kept "
+                                  "can neither be removed nor told so (%3): until its maker removes it, "
+                                  "opens of the file say that save was cut short")
+                       .arg(QFile::decodeName(target), QFile::decodeName(place.copyPath()), why);
+    }
+}
+
+bool KeptCopy::make(int fd, const struct stat& info, const QByteArray& target, const QByteArray& bytes,
+                    const SaveFaults& faults, QString* why, CutShortCopy* kept)
+{
+    m_places = copyPlaces(target);
+    // A copy that holds what the file held before a save cut short is never written over, in
+    // whichever place it is; stale ones go.
+    *kept = judgeCopies(m_places, target, fd);
+    if (!kept->isNull()) {
+        *why = cutShortReason(*kept);
+        return false;
+    }
+    CopyRecord record;
+    record.file = target;
+    record.newSize = bytes.size();
+    record.newHash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    record.user = userName(::geteuid());
+    record.made = QDateTime::currentDateTimeUtc();
+    QStringList reasons;
+    for (size_t i = 0; i < m_places.size(); ++i) {
+        const CopyPlace& place = m_places[i];
+        if (place.dir.isEmpty())
+            continue;
+        const QString where = place.beside ? QStringLiteral("beside it")
+                                           : QStringLiteral("in %1").arg(QFile::decodeName(place.dir));
+        QString reason;
+        if (!place.beside && !makePrivateFolders(place.dir))
+            reason = errnoText(errno);
+        else if (entryExists(place.copyPath()) || entryExists(place.recordPath())) {
+            const Judged there = judgePlace(place, target, fd);
+            reason = there.verdict == Verdict::Stale
+                         ? QStringLiteral("the copy an earlier save kept there cannot be removed")
+                         : there.why;
+        } else if (makeIn(place, fd, info, target, &record, i == 0 ? faults.copy : faults.userCopyFolder,
+                          &reason)) {
+            m_at = int(i);
+            if (faults.inPlaceStep)
+                faults.inPlaceStep(SaveFaults::Step::CopyKept);
+            return true;
+        }
+        reasons << QStringLiteral("%1: %2").arg(where, reason.isEmpty() ? QStringLiteral("refused") : reason);
+    }
+    *why = QStringLiteral("no copy of what it holds can be kept before it is written in place (%1)")
+               .arg(reasons.join(QStringLiteral("; ")));
+    return false;
+}
+
+QString KeptCopy::path() const
+{
+    return m_at < 0 ? QString() : QFile::decodeName(m_places[size_t(m_at)].copyPath());
+}
+
+void KeptCopy::remove()
+{
+    if (m_at < 0)
+        return;
+    const CopyPlace& place = m_places[size_t(m_at)];
+    struct stat mine {};
+    struct stat named {};
+    if (m_fd >= 0 && ::fstat(m_fd, &mine) == 0 &&
+        ::fstatat(m_dirFd, place.copy.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        mine.st_ino == named.st_ino && mine.st_dev == named.st_dev &&
+        ::unlinkat(m_dirFd, place.copy.constData(), 0) == 0) {
+        (void)::unlinkat(m_dirFd, place.record.constData(), 0);
+        ::fsync(m_dirFd);
+    }
+    close();
+    m_at = -1;
+}
+
+void KeptCopy::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (m_dirFd >= 0)
+        ::close(m_dirFd);
+    m_fd = m_dirFd = -1;
+}
+
+// Writes the copy and the record under temporary names, flushed, then names the record and
+// then the copy, neither over a file that is there.
+bool KeptCopy::makeIn(const CopyPlace& place, int from, const struct stat& info, const QByteArray& target,
+                      CopyRecord* record, int fault, QString* why)
+{
+    close();
+    m_dirFd = ::open(place.dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_dirFd < 0) {
+        *why = errnoText(errno);
+        return false;
+    }
+    const QByteArray copyPrefix =
+        QFile::encodeName(temporaryFilePrefix(QFile::decodeName(place.copy), nameMaxOf(place.dir)));
+    const QByteArray recordPrefix =
+        QFile::encodeName(temporaryFilePrefix(QFile::decodeName(place.record), nameMaxOf(place.dir)));
+    removeStaleTemporaries(place.dir, copyPrefix);
+    removeStaleTemporaries(place.dir, recordPrefix);
+    QByteArray copyTemp, recordTemp;
+    SaveFaults made;
+    made.temporary = fault;
+    m_fd = createTemporary(place.dir, copyPrefix, made, &copyTemp);
+    if (m_fd < 0) {
+        *why = errnoText(errno);
+        return false;
+    }
+    const auto dropTemporaries = [&] {
+        ::unlink(copyTemp.constData());
+        if (!recordTemp.isEmpty())
+            ::unlink(recordTemp.constData());
+    };
+    const SaveFaults faults = currentFaults();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    bool ok = true;
+    QByteArray block(64 * 1024, Qt::Uninitialized);
+    off_t at = 0;
+    for (; ok;) {
+        const ssize_t got = ::pread(from, block.data(), size_t(block.size()), at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            if (got < 0) {
+                ok = false;
+                *why = errnoText(errno);
+            }
+            break;
+        }
+        const QByteArray part = QByteArray::fromRawData(block.constData(), got);
+        ok = writeAll(m_fd, part, why);
+        hash.addData(part);
+        at += got;
+        if (ok && at == got && faults.inPlaceStep)
+            faults.inPlaceStep(SaveFaults::Step::CopyWriting);
+    }
+    record->oldSize = at;
+    record->oldHash = hash.result().toHex();
+    if (ok) {
+        giveAccessOf(target, info, m_fd);
+        const struct timespec times[2] = {info.st_atim, info.st_mtim};
+        (void)::futimens(m_fd, times);
+        if (::fsync(m_fd) != 0) {
+            ok = false;
+            *why = errnoText(errno);
+        }
+    }
+    if (ok) {
+        const int recordFd = createTemporary(place.dir, recordPrefix, made, &recordTemp);
+        ok = recordFd >= 0;
+        if (!ok)
+            *why = errnoText(errno);
+        else {
+            giveAccessOf(target, info, recordFd);
+            ok = writeAll(recordFd, record->text(), why);
+            if (ok && ::fsync(recordFd) != 0) {
+                ok = false;
+                *why = errnoText(errno);
+            }
+            ::close(recordFd);
+        }
+    }
+    if (ok && !nameWithoutReplacing(m_dirFd, recordTemp.mid(recordTemp.lastIndexOf('/') + 1), place.record)) {
+        ok = false;
+        *why = errnoText(errno);
+    }
+    if (ok) {
+        recordTemp.clear();
+        if (!nameWithoutReplacing(m_dirFd, copyTemp.mid(copyTemp.lastIndexOf('/') + 1), place.copy)) {
+            ok = false;
+            *why = errnoText(errno);
+            (void)::unlinkat(m_dirFd, place.record.constData(), 0);
+        }
+    }
+    if (ok && ::fsync(m_dirFd) != 0) {
+        ok = false;
+        *why = errnoText(errno);
+        (void)::unlinkat(m_dirFd, place.copy.constData(), 0);
+        (void)::unlinkat(m_dirFd, place.record.constData(), 0);
+    }
+    if (!ok) {
+        dropTemporaries();
+        close();
+    }
+    return ok;
+}
+
+namespace {
+
+// Chops name (never within a character) until fits says it fits; false when nothing is left.
+QString chopToFit(const QString& name, const std::function<bool(const QString&)>& fits)
+{
+    QString head = name;
+    while (!head.isEmpty() && !fits(head))
+        head.chop(head.size() > 1 && head.back().isLowSurrogate() ? 2 : 1);
+    return head;
+}
+
+QString digestOf(const QString& text, int hexDigits)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(QFile::encodeName(text), QCryptographicHash::Sha256)
+                                   .toHex()
+                                   .left(hexDigits));
+}
+
+const QString kCopyTail = QStringLiteral(".copy");
+const QString kRecordTail = QStringLiteral(".record");
+
+} // namespace
+
+QString inPlaceCopyName(const QString& fileName, long nameMax)
+{
+    // The record's name is the longest: the copy's with its tail.
+    const auto fits = [nameMax](const QString& name) {
+        return QFile::encodeName(name + kCopyTail + kRecordTail).size() <= nameMax;
+    };
+    const QString whole = QLatin1Char('.') + fileName;
+    if (fits(whole))
+        return whole + kCopyTail;
+    // Cut: the digest of the whole name keeps two names that begin alike apart.
+    const QString mark = QLatin1Char('~') + digestOf(fileName, 16);
+    return QLatin1Char('.') +
+           chopToFit(fileName, [&](const QString& head) { return fits(QLatin1Char('.') + head + mark); }) +
+           mark + kCopyTail;
+}
+
+QString userCopyName(const QString& absolutePath, long nameMax)
+{
+    const QString head = digestOf(absolutePath, 32) + QLatin1Char('-');
+    return head +
+           chopToFit(QFileInfo(absolutePath).fileName(),
+                     [&](const QString& name) {
+                         return QFile::encodeName(head + name + kCopyTail + kRecordTail).size() <= nameMax;
+                     }) +
+           kCopyTail;
+}
+
+QString inPlaceRecordName(const QString& copyName)
+{
+    return copyName + kRecordTail;
+}
+
+QString userCopyFolder()
+{
+    const QByteArray state = qgetenv("XDG_STATE_HOME");
+    QByteArray base;
+    if (state.startsWith('/')) {
+        base = state;
+    } else {
+        QByteArray home = qgetenv("HOME");
+        if (!home.startsWith('/')) {
+            const passwd* user = ::getpwuid(::geteuid());
+            home = user && user->pw_dir ? QByteArray(user->pw_dir) : QByteArray();
+        }
+        if (home.isEmpty())
+            return QString();
+        base = home + "/.local/state";
+    }
+    return QFile::decodeName(base) + QStringLiteral("/olvy/copies");
+}
+
+CutShortCopy cutShortCopyOf(const QString& path)
+{
+    const QByteArray target = linkTarget(QFile::encodeName(QFileInfo(path).absoluteFilePath()));
+    if (target.isEmpty())
+        return {};
+    const std::array<CopyPlace, 2> places = copyPlaces(target);
+    if (std::none_of(places.begin(), places.end(), [](const CopyPlace& place) {
+            return !place.dir.isEmpty() && (entryExists(place.recordPath()) || entryExists(place.copyPath()));
+        }))
+        return {};
+    // Judged under the reader's lock: a save that merely runs is waited for, and is no save cut short.
+    CutShortCopy found;
+    platform::withReadLock(QFile::decodeName(target),
+                           [&](int fd) { found = judgeCopies(places, target, fd); });
+    return found;
+}
+
+QString shellQuoted(const QString& text)
+{
+    QString quoted = text;
+    return QLatin1Char('\'') + quoted.replace(QLatin1Char('\''), QLatin1String("'\\''")) + QLatin1Char('\'');
+}
+
+QString putBackCommand(const QString& copy, const QString& file)
+{
+    // cp writes over the file that is there, which keeps its owner, mode and access list, in a
+    // sticky folder too.
+    return QStringLiteral("cp -- %1 %2").arg(shellQuoted(copy), shellQuoted(file));
+}
+
+QString removeCommand(const QString& copy)
+{
+    return QStringLiteral("rm -- %1").arg(shellQuoted(copy));
+}
+
+QString inPlaceCopyOf(const QString& path)
+{
+    return cutShortCopyOf(path).copy;
+}
+} // namespace olvy

@@ -1,0 +1,101 @@
+#pragma once
+// The copy of a file's old contents that a save writing the file in place keeps (".NAME.copy"
+// beside it, or in the user's own folder for copies), its record, and the judge of what a copy
+// found there means. The writer is atomicfile.h.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <array>
+#include <climits>
+#include <sys/stat.h>
+
+namespace olvy {
+
+struct SaveFaults;
+
+// A copy of a file's old contents that a save writing it in place left, and that the file's
+// contents show to be needed: that save was cut short while it wrote the file over.
+struct CutShortCopy {
+    QString file;   // the file the save wrote
+    QString copy;   // where what it held before is kept
+    QString user;   // who made it: a user name, or the number the system has no name for
+    QDateTime made; // when (UTC)
+    bool isNull() const { return copy.isEmpty(); }
+};
+
+// The name of the copy kept beside the file of fileName while a save writes it in place:
+// ".NAME.copy", NAME cut and marked with a digest of the whole name where that would not fit the
+// folder together with its record (inPlaceRecordName).
+QString inPlaceCopyName(const QString& fileName, long nameMax = NAME_MAX);
+// The name of that copy in userCopyFolder(), of the file at absolutePath: a digest of the whole
+// path, then the file's name as far as it fits.
+QString userCopyName(const QString& absolutePath, long nameMax = NAME_MAX);
+// The name of the record kept with a copy of copyName.
+QString inPlaceRecordName(const QString& copyName);
+// The folder for those copies where the file's own folder takes no new file: the user's own.
+QString userCopyFolder();
+// The copy a save cut short while it wrote path in place left, judged after taking the reader's
+// lock on path; null when there is none. Stale copies met on the way are removed where this user
+// may, and said to no one.
+CutShortCopy cutShortCopyOf(const QString& path);
+// Its copy's path alone.
+QString inPlaceCopyOf(const QString& path);
+
+// text as one word for a POSIX shell: in single quotes, each quote in it given apart.
+QString shellQuoted(const QString& text);
+// The shell's words that put a copy back over the file it was kept of, and that remove it.
+QString putBackCommand(const QString& copy, const QString& file);
+QString removeCommand(const QString& copy);
+
+// A place a copy of a file may be kept in: its folder and the names of the copy and its record.
+struct CopyPlace {
+    QByteArray dir; // empty: none (a user without a home folder)
+    QByteArray copy;
+    QByteArray record;
+    bool beside = true;
+    QByteArray copyPath() const { return dir + '/' + copy; }
+    QByteArray recordPath() const { return dir + '/' + record; }
+};
+
+// Removes the copies that saves writing target in place kept, where this user may: a whole new
+// file of bytes took its name, so none of them is needed. One this user may not remove is told in
+// its record what the file now holds.
+void retireCopies(const QByteArray& target, const QByteArray& bytes);
+
+struct CopyRecord;
+
+// The copy of a file's old contents, and its record, that a save writing it in place keeps until
+// the new ones are on disk.
+class KeptCopy {
+public:
+    KeptCopy() = default;
+    KeptCopy(const KeptCopy&) = delete;
+    KeptCopy& operator=(const KeptCopy&) = delete;
+    ~KeptCopy() { close(); }
+
+    // Makes the copy of the file of fd (whose status is info, at target, about to be given bytes)
+    // beside it, else in the user's folder for copies. False, with the reason, when none can be
+    // made, or when a copy that a save cut short left is there (*kept): the file is then left as
+    // it was.
+    bool make(int fd, const struct stat& info, const QByteArray& target, const QByteArray& bytes,
+              const SaveFaults& faults, QString* why, CutShortCopy* kept);
+    QString path() const;
+    // The copy is in the user's own folder: the file's other users are not told of it.
+    bool unseen() const { return m_at > 0; }
+    // Removes the copy and its record, once the new contents are on disk: only the file this save
+    // made, still under its name.
+    void remove();
+    void close();
+
+private:
+    bool makeIn(const CopyPlace& place, int from, const struct stat& info, const QByteArray& target,
+                CopyRecord* record, int fault, QString* why);
+
+    std::array<CopyPlace, 2> m_places;
+    int m_at = -1; // the place the copy was made in
+    int m_dirFd = -1;
+    int m_fd = -1;
+};
+
+} // namespace olvy

@@ -1,0 +1,38 @@
+#pragma once
+// The steps a save is made of that the writer (atomicfile.cpp) and the copy a save in place keeps
+// (keptcopy.cpp) share.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace olvy {
+
+struct SaveFaults;
+
+namespace savesteps {
+
+// The random letters and digits that end a temporary file's name.
+constexpr int kTemplateXs = 6;
+
+QString errnoText(int err);
+// The faults tests set, as they stand now.
+SaveFaults currentFaults();
+// Removes the temporaries of a target (prefix: temporaryFilePrefix) in dir that no running save holds.
+void removeStaleTemporaries(const QByteArray& dir, const QByteArray& prefix);
+// A locked temporary file for the target; -1 with errno set when none can be made.
+int createTemporary(const QByteArray& dir, const QByteArray& prefix, const SaveFaults& faults,
+                    QByteArray* tempPath);
+// A list of names or a value of one extended attribute, of the file at path (fd < 0) or of fd.
+bool readAttribute(const QByteArray& path, int fd, const char* name, QByteArray* out);
+// Gives the file of fd the extended attributes of the file at from; the names of those it cannot
+// be given, with the reason.
+QStringList copyAttributes(const QByteArray& from, int to, const SaveFaults& faults);
+// The SHA-256 of the file of fd, read from its start, as hex, and its size.
+bool hashOf(int fd, QByteArray* hex, qint64* size);
+// Where a save of path writes: path, or for a symbolic link the file it leads to, existing or
+// not (the link stays). Empty, with errno set, for links in a loop.
+QByteArray linkTarget(const QByteArray& path);
+
+} // namespace savesteps
+} // namespace olvy
