@@ -32,13 +32,17 @@ work="$(mktemp -d)"
 xvfb=""
 signalled=""
 # The programs the display is kept for, each as PID:START (its start time, which tells it from a
-# later process given the same PID): the one this script started, and each one a language change
-# starts again as the program ends, detached from this script, whose PID the program writes to
-# $restarted. Nothing else is followed or signalled, whatever its environment holds.
+# later process given the same PID): the one this script started, and each one it starts again for
+# a language change. A program asks for that by writing its own PID to $restart as it ends: started
+# by this script, the program started again is its child, in the terminal's process group (Ctrl+C
+# and a hang-up reach it as they reach the first), and its status is the run's. Nothing else is
+# followed or signalled, whatever its environment holds.
 programs=""
-restarted="$work/restarted"
-named=""
-since=""
+restart="$work/restart"
+# The programs that asked, each once.
+asked=""
+# The program started last, whose status the run ends with.
+last=""
 # Sets at to the start time of process $1 when it runs, is not a zombie and is this user's (by its
 # user IDs: a process between two users' IDs shows as root's in /proc).
 at=""
@@ -66,19 +70,28 @@ start_of() {
 runs() {
   start_of "${1%:*}" && [ "$at" = "${1#*:}" ]
 }
-# A program started again, once for each time the program names one, when it started after this
-# script did. The PID printed for the program that started it is no longer the one to stop: the
-# new one is said. In a subshell, so that a terminal gone or a pipe closed ends no more than it.
+# Starts the program again when one of this run's programs asked for it, once for each program:
+# as the program starts itself again, without arguments. True when it did.
 follow() {
-  local pid=""
-  [ -f "$restarted" ] || return 0
-  read -r pid 2>/dev/null <"$restarted" || true
-  [ -n "$pid" ] && [ "$pid" != "$named" ] || return 0
-  named="$pid"
-  start_of "$pid" && ((at >= since)) || return 0
-  programs+=" $pid:$at"
-  (echo "run: the program started again (a language change) runs with PID $pid; stop it with:" \
-    "kill $pid   (or kill $$, this run, or Ctrl+C here).") 2>/dev/null || true
+  local pid="" one="" of=""
+  # A line not yet whole is looked at again on the next look.
+  [ -f "$restart" ] && read -r pid 2>/dev/null <"$restart" || return 1
+  rm -f "$restart"
+  [[ "$pid" =~ ^[1-9][0-9]*$ ]] || return 1
+  for one in $programs; do
+    [ "${one%:*}" = "$pid" ] && of="$one"
+  done
+  [ -n "$of" ] && [[ "$asked" != *" $of "* ]] || return 1
+  asked+=" $of "
+  if [ -n "$signalled" ]; then
+    (echo "run: the program is not started again: this run was asked to end.") 2>/dev/null || true
+    return 1
+  fi
+  run_program again
+  # In a subshell, so that a terminal gone or a pipe closed ends no more than it.
+  (echo "run: the program started again (a language change) runs with PID $last; stop it with:" \
+    "kill $last   (or kill $$, this run, or Ctrl+C here).") 2>/dev/null || true
+  return 0
 }
 stop_display() {
   if [ -n "$xvfb" ]; then
@@ -99,20 +112,18 @@ trap stop_display EXIT
 # started is the program's to end.
 pass_on() {
   signalled=1
-  local program
-  for program in $programs; do
-    [[ "$told" == *" $program "* ]] && continue
-    runs "$program" || continue
-    told+=" $program "
-    kill -TERM "${program%:*}" 2>/dev/null || true
+  local one
+  for one in $programs; do
+    [[ "$told" == *" $one "* ]] && continue
+    runs "$one" || continue
+    told+=" $one "
+    kill -TERM "${one%:*}" 2>/dev/null || true
   done
 }
 told=""
 for sig in HUP INT TERM; do
   trap pass_on "$sig"
 done
-start_of $$
-since="${at:-0}"
 auth="$work/Xauthority"
 display=""
 for ((n = 99; n < 199; n++)); do
@@ -120,7 +131,9 @@ for ((n = 99; n < 199; n++)); do
   : >"$auth"
   xauth -q -f "$auth" add ":$n" . "$(mcookie)"
   : >"$work/ready"
-  setsid Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -auth "$auth" -displayfd 3 \
+  # -noreset: the display outlives its last client's leaving, as the program that starts itself
+  # again for a language change leaves while the new one connects.
+  setsid Xvfb ":$n" -screen 0 1280x1024x24 -noreset -nolisten tcp -auth "$auth" -displayfd 3 \
     3>"$work/ready" </dev/null >>"$work/xvfb.log" 2>&1 &
   xvfb=$!
   for _ in $(seq 100); do
@@ -149,28 +162,36 @@ if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && ! [ -S "${XDG_RUNTIME_DIR:-/nonexis
   bus=("DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-session-bus")
 fi
 echo "run: no display found; started a virtual X display (Xvfb $display)"
-env DISPLAY="$display" XAUTHORITY="$auth" OLVY_RESTARTED_PID_FILE="$restarted" "${bus[@]}" \
-  bash -c 'echo "run: the program runs with PID $$ on a virtual display; nothing is shown."
-echo "run: stop it with: kill $$   (or kill $1, this run, or Ctrl+C here); it closes normally and keeps its settings."
-shift
-exec "$0" "$@"' "$program" "$$" "$@" &
-started=$!
-start_of "$started" && programs="$started:$at"
+# Starts the program on the display, the first time with the run's arguments; last is its PID.
+run_program() {
+  local first="$1"
+  shift
+  env DISPLAY="$display" XAUTHORITY="$auth" OLVY_RESTART_REQUEST_FILE="$restart" "${bus[@]}" \
+    bash -c '[ "$1" = again ] || {
+echo "run: the program runs with PID $$ on a virtual display; nothing is shown."
+echo "run: stop it with: kill $$   (or kill $2, this run, or Ctrl+C here); it closes normally and keeps its settings."
+}
+shift 2
+exec "$0" "$@"' "$program" "$first" "$$" "$@" &
+  last=$!
+  start_of "$last" && programs+=" $last:$at"
+}
+run_program first "$@"
 # A signal that came before the program's PID was known is passed on now.
 [ -z "$signalled" ] || pass_on
 # Looked for rather than waited on: a signal that cuts a wait short can leave the shell waiting for
-# a program that ended meanwhile. A program started again is named before the one that starts it
-# ends, so it is found before the display could end.
+# a program that ended meanwhile. A program asks to be started again before it ends, so the ask is
+# looked for after the programs were found ended, before the display could end.
 while :; do
-  follow
   left=""
-  for program in $programs; do
-    runs "$program" && left+=" $program"
+  for one in $programs; do
+    runs "$one" && left+=" $one"
   done
+  follow && continue
   [ -n "$left" ] || break
   [ -z "$signalled" ] || pass_on
   sleep 0.1 || true
 done
 status=0
-wait "$started" || status=$?
+wait "$last" || status=$?
 exit "$status"

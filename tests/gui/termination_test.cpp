@@ -1062,21 +1062,17 @@ std::string displayEndName(const ::testing::TestParamInfo<DisplayEnd>& info)
     return names[int(info.param)];
 }
 
-INSTANTIATE_TEST_SUITE_P(RunCommandAndDisplay, TerminationOnADisplay,
-                         ::testing::Values(DisplayEnd::RunCommandInterrupted, DisplayEnd::RunCommandHungUp,
-                                           DisplayEnd::RunCommandTerminated,
-                                           DisplayEnd::RunCommandTerminatedWhileTheProgramIsRenamed,
-                                           DisplayEnd::ProgramKilledWithoutASessionBus,
-                                           DisplayEnd::DisplayGone, DisplayEnd::DisplayKilledWithAPageOpen,
-                                           DisplayEnd::DisplayKilledWithAFormPageEdited,
-                                           DisplayEnd::DisplayKilledWithACellEditorOpen,
-                                           DisplayEnd::DisplayKilledWithARowDialogOpen,
-                                           DisplayEnd::DisplayKilledWithAnAnalogRowDialogOpen,
-                                           DisplayEnd::DisplayKilledWithAnAlertCellOpen,
-                                           DisplayEnd::DisplayKilledWithAPdtHeaderTyped,
-                                           DisplayEnd::DisplayKilledWithADuplicateNameTyped,
-                                           DisplayEnd::DisplayKilledWithAFileDialogOpen),
-                         displayEndName);
+INSTANTIATE_TEST_SUITE_P(
+    RunCommandAndDisplay, TerminationOnADisplay,
+    ::testing::Values(
+        DisplayEnd::RunCommandInterrupted, DisplayEnd::RunCommandHungUp, DisplayEnd::RunCommandTerminated,
+        DisplayEnd::RunCommandTerminatedWhileTheProgramIsRenamed, DisplayEnd::ProgramKilledWithoutASessionBus,
+        DisplayEnd::DisplayGone, DisplayEnd::DisplayKilledWithAPageOpen,
+        DisplayEnd::DisplayKilledWithAFormPageEdited, DisplayEnd::DisplayKilledWithACellEditorOpen,
+        DisplayEnd::DisplayKilledWithARowDialogOpen, DisplayEnd::DisplayKilledWithAnAnalogRowDialogOpen,
+        DisplayEnd::DisplayKilledWithAnAlertCellOpen, DisplayEnd::DisplayKilledWithAPdtHeaderTyped,
+        DisplayEnd::DisplayKilledWithADuplicateNameTyped, DisplayEnd::DisplayKilledWithAFileDialogOpen),
+    displayEndName);
 
 // A signal that reaches the run command alone as it starts the program (its start line just
 // printed, the program's PID not known yet, nor the signals taken over by the program) ends the
@@ -1208,51 +1204,63 @@ bool ProcessRuns(pid_t pid)
     return text.mid(text.lastIndexOf(')') + 2, 1) != "Z";
 }
 
-// A language change starts the program again, detached from the run command, as the program ends,
-// and names it to the run command: the display lives until the program started again ends, and a
-// signal to the run command reaches that program. Then again from the program started again.
+// A language change asks the run command to start the program again as the program ends: the
+// display lives, as it was, until the program started again ends (the first program, its only
+// client, leaving does not reset it), a signal to the run command reaches that program, and the
+// run ends with the status of the program it started last. Then again from the program started
+// again.
 TEST(RunCommand, TheDisplayLivesUntilTheProgramStartedAgainEnds)
 {
     if (const std::string missing = MissingDisplayTool(); !missing.empty())
         GTEST_SKIP() << missing;
     if (QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
         GTEST_SKIP() << "xprop is not installed";
-    // In place of the program: one that starts itself again, not as a child of its own, names it
-    // as the program does, and ends; the one started again does so once the first has ended; the
-    // one started last answers a signal by asking the display something.
+    // In place of the program: one that marks the display (a property of its root window, which a
+    // reset takes away), asks to be started again as the program does, and ends; the one started
+    // again does so once the first has ended; the one started last answers a signal by asking the
+    // display for the mark and ends with a status of its own.
     StandInRun run;
-    ASSERT_TRUE(run.Start("#!/bin/bash\n"
-                          "n=${1:-0}\n"
-                          "if [ \"$n\" -lt 2 ]; then\n"
-                          "  : >\"$0.$n\"\n"
-                          "  until [ \"$n\" = 0 ] || [ -e \"$0.go\" ]; do sleep 0.05; done\n"
-                          "  ( \"$0\" $((n + 1)) & echo $! >\"$OLVY_RESTARTED_PID_FILE.new\"\n"
-                          "    mv \"$OLVY_RESTARTED_PID_FILE.new\" \"$OLVY_RESTARTED_PID_FILE\" )\n"
-                          "  until [ -e \"$0.$((n + 1))\" ]; do sleep 0.05; done\n"
-                          "  echo \"program $n: ended\"\n"
-                          "  exit 0\n"
-                          "fi\n"
-                          "trap 'xprop -root >/dev/null 2>&1 && echo \"again: the display answers\"\n"
-                          "  echo \"again: ended by the signal\"; exit 0' TERM\n"
-                          ": >\"$0.$n\"\n"
-                          "while :; do sleep 0.1; done\n"));
+    ASSERT_TRUE(run.Start(
+        "#!/bin/bash\n"
+        "n=0\n"
+        "while [ -e \"$0.$n\" ]; do n=$((n + 1)); done\n"
+        ": >\"$0.$n\"\n"
+        "if [ \"$n\" -lt 2 ]; then\n"
+        "  if [ \"$n\" = 0 ]; then\n"
+        "    xprop -root -f OLVY_TEST_MARK 8s -set OLVY_TEST_MARK kept || exit 1\n"
+        "  fi\n"
+        "  until [ \"$n\" = 0 ] || [ -e \"$0.go\" ]; do sleep 0.05; done\n"
+        "  echo $$ >\"$OLVY_RESTART_REQUEST_FILE.new\"\n"
+        "  mv \"$OLVY_RESTART_REQUEST_FILE.new\" \"$OLVY_RESTART_REQUEST_FILE\"\n"
+        "  until [ -e \"$0.$((n + 1))\" ]; do sleep 0.05; done\n"
+        "  echo \"program $n: ended\"\n"
+        "  exit 0\n"
+        "fi\n"
+        "trap 'xprop -root OLVY_TEST_MARK 2>&1 | grep -q kept && echo \"again: the display kept its mark\"\n"
+        "  echo \"again: ended by the signal\"; exit 3' TERM\n"
+        "echo \"again: started\"\n"
+        "while :; do sleep 0.1; done\n"));
     ASSERT_TRUE(run.WaitFor("program 0: ended")) << run.output().toStdString();
     QFile go(run.Program() + QStringLiteral(".go"));
     ASSERT_TRUE(go.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(run.WaitFor("program 1: ended")) << run.output().toStdString();
+    ASSERT_TRUE(run.WaitFor("program 1: ended") && run.WaitFor("again: started"))
+        << run.output().toStdString();
     const bool ended = run.EndBy(SIGTERM);
+    const std::string output = run.output().toStdString();
     EXPECT_FALSE(!run.display().isEmpty() &&
                  XvfbRunsOn(run.display(), false, QFileInfo(run.Program()).path()))
         << "the virtual display still runs after the run command ended";
-    EXPECT_TRUE(ended) << run.output().toStdString();
-    EXPECT_TRUE(run.output().contains("again: the display answers")) << run.output().toStdString();
-    EXPECT_TRUE(run.output().contains("again: ended by the signal")) << run.output().toStdString();
+    EXPECT_TRUE(ended) << output;
+    EXPECT_TRUE(run.output().contains("again: the display kept its mark")) << output;
+    EXPECT_TRUE(run.output().contains("again: ended by the signal")) << output;
+    EXPECT_EQ(run.exitCode(), 3) << output;
+    EXPECT_EQ(run.output().count("(a language change) runs with PID "), 2) << output;
 }
 
 // The run command passes a signal on to its programs alone, and keeps its display for them alone:
 // not for what a program started (the program's to end), nor for a process given the run's
-// authority file in its environment, nor for a process of another user a program names as started
-// again (as root). Each is left running; the program's own status is the run command's.
+// authority file in its environment, nor for a process of another user named in an ask to start
+// the program again (as root). Each is left running; the program's own status is the run command's.
 TEST(RunCommand, ASignalReachesItsProgramsAlone)
 {
     if (const std::string missing = MissingDisplayTool(); !missing.empty())
@@ -1267,7 +1275,7 @@ TEST(RunCommand, ASignalReachesItsProgramsAlone)
                           "  setpriv --reuid=65534 --regid=65534 --clear-groups sleep 600 >/dev/null 2>&1 &\n"
                           // Named once it runs as that user.
                           "  until [ \"$(stat -c %u /proc/$! 2>/dev/null)\" = 65534 ]; do sleep 0.05; done\n"
-                          "  echo $! >\"$OLVY_RESTARTED_PID_FILE\"\n"
+                          "  echo $! >\"$OLVY_RESTART_REQUEST_FILE\"\n"
                           "  echo \"other user: $!\"\n"
                           "fi\n"
                           "echo \"authority: $XAUTHORITY\"\n"
@@ -1298,6 +1306,7 @@ TEST(RunCommand, ASignalReachesItsProgramsAlone)
     const std::string output = run.output().toStdString();
     EXPECT_TRUE(ended) << "the run command still ran after its program ended\n" << output;
     EXPECT_TRUE(run.output().contains("program: ended by the signal")) << output;
+    EXPECT_FALSE(run.output().contains("started again")) << output;
     EXPECT_EQ(run.exitCode(), 3) << output;
     EXPECT_FALSE(XvfbRunsOn(run.display(), false, QFileInfo(run.Program()).path()))
         << "the virtual display still runs after the run command ended";
@@ -1307,18 +1316,19 @@ TEST(RunCommand, ASignalReachesItsProgramsAlone)
 
 namespace {
 
-constexpr char kStartedAgainVariable[] = "OLVY_TEST_STARTED_AGAIN";
-
 // In the child: the program's own start in the start folder the run command laid out, its language
-// changed as a user changes it (the question answered yes), and its own end, which starts it again.
-// The one started again is this test program run as the program starts it again (without
-// arguments: the filter goes in the environment); it says its PID and language and runs until a
-// signal closes it, on the display it was given.
+// changed as a user changes it (the question answered yes), and its own end, which asks the run to
+// start it again. The one started again is this test program run as the run starts the program
+// again (without arguments: the filter is in the run's environment; a mark in the start folder
+// tells it from the first); it says its PID and language and runs until a signal closes it, on the
+// display it was given.
 void RunLanguageChange()
 {
     const QString start = qEnvironmentVariable(kStartVariable);
     ASSERT_FALSE(start.isEmpty());
-    const bool again = qEnvironmentVariableIsSet(kStartedAgainVariable);
+    QFile mark(start + QStringLiteral("/first-started"));
+    const bool again = mark.exists();
+    ASSERT_TRUE(again || mark.open(QIODevice::WriteOnly));
     const char* const who = again ? "again" : "first";
     theUi.SetMessageSink([who](const QString& text) {
         std::printf("%s: message: %s\n", who, qPrintable(text));
@@ -1329,9 +1339,6 @@ void RunLanguageChange()
     CMainFrame* frame = app.MainFrame();
     ASSERT_NE(frame, nullptr);
     if (!again) {
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        qputenv("GTEST_FILTER", QByteArray(test->test_suite_name()) + '.' + test->name());
-        qputenv(kStartedAgainVariable, "1");
         frame->SetQuestionForTests([](const QString&) { return true; });
         const bool english = g_nLangBase == 200000;
         QTimer::singleShot(0, frame, [frame, english] {
@@ -1362,30 +1369,10 @@ int NumberAfter(const QByteArray& output, const QString& text)
         .toInt();
 }
 
-// When a process started, in clock ticks since boot (0 where it cannot be read).
-qint64 StartTicks(pid_t pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = stat.readAll();
-    // After the name in parentheses: the state, then the start time as the 20th field.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 19 ? fields[19].toLongLong() : 0;
-}
-
-qint64 NowTicks()
-{
-    QFile uptime(QStringLiteral("/proc/uptime"));
-    if (!uptime.open(QIODevice::ReadOnly))
-        return 0;
-    return qint64(uptime.readAll().split(' ').first().toDouble() * double(::sysconf(_SC_CLK_TCK)));
-}
-
 } // namespace
 
-// The program, not a stand-in, changes its language under the run command: the run says which
-// program it now follows and how to stop it; the display lives on for the program started again,
+// The program, not a stand-in, changes its language under the run command: the run starts it again
+// and says how to stop the program started again; the display lives on for it,
 // and `kill` of the PID it said closes that program and ends the run, leaving nothing running.
 TEST(RunCommand, SaysWhichProgramALanguageChangeStartsAgainAndItsKillEndsTheRun)
 {
@@ -1397,10 +1384,10 @@ TEST(RunCommand, SaysWhichProgramALanguageChangeStartsAgainAndItsKillEndsTheRun)
         GTEST_SKIP() << missing;
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     StandInRun run;
-    ASSERT_TRUE(run.Launch({QCoreApplication::applicationFilePath(),
-                            QStringLiteral("--gtest_filter=%1.%2")
-                                .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()))},
-                           {QLatin1String(kTerminationChildVariable) + QStringLiteral("=1")}));
+    ASSERT_TRUE(run.Launch({QCoreApplication::applicationFilePath()},
+                           {QLatin1String(kTerminationChildVariable) + QStringLiteral("=1"),
+                            QStringLiteral("GTEST_FILTER=%1.%2")
+                                .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()))}));
     const auto cleanUp = qScopeGuard([&run] { EndWhatTheRunLeft(run.StartDir()); });
     ASSERT_TRUE(run.WaitFor("first: ended\n") && run.WaitFor("again: PID ") &&
                 run.WaitFor("(a language change) runs with PID "))
@@ -1442,74 +1429,56 @@ TEST(RunCommand, SaysWhichProgramALanguageChangeStartsAgainAndItsKillEndsTheRun)
     EXPECT_FALSE(run.output().contains("Sanitizer")) << said;
 }
 
-// A PID named as started again that is no program of this run keeps neither the run nor its
-// display, and is not said to the user as the one to stop: a process that started before the run,
-// and a program started again that has ended but stays a zombie, its parent never reaping it (as a
-// container's first process may leave it).
-TEST(RunCommand, KeepsItsDisplayForNoProcessStartedBeforeItNorForAZombie)
+// The run command starts the program again only when one of its own programs asks, and once for
+// each: an ask that names a process that is not the run's starts nothing, and a program that asks
+// twice is started again once. The run then ends with the program started last, its display after.
+TEST(RunCommand, StartsTheProgramAgainForItsOwnProgramsAskOnce)
 {
     if (const std::string missing = MissingDisplayTool(); !missing.empty())
         GTEST_SKIP() << missing;
-    QProcess earlier;
-    earlier.start(QStringLiteral("sleep"), {QStringLiteral("600")});
-    ASSERT_TRUE(earlier.waitForStarted(kChildStateMs));
-    const auto cleanUp = qScopeGuard([&earlier] {
-        earlier.kill();
-        earlier.waitForFinished(5000);
+    QProcess other;
+    other.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(other.waitForStarted(kChildStateMs));
+    const auto cleanUp = qScopeGuard([&other] {
+        other.kill();
+        other.waitForFinished(5000);
     });
-    const pid_t earlierPid = pid_t(earlier.processId());
-    // The run starts in a later clock tick: a start time is counted in ticks.
-    QElapsedTimer ticked;
-    ticked.start();
-    while (NowTicks() <= StartTicks(earlierPid) + 1 && ticked.elapsed() < kChildStateMs)
-        QTest::qWait(5);
-    struct Row {
+    const struct {
         const char* what;
         QByteArray script;
-    };
-    const Row rows[] = {
-        {"a process that started before the run",
+        int startedAgain;
+    } rows[] = {
+        {"an ask naming a process that is not the run's",
          "#!/bin/bash\n"
-         "echo \"$OLVY_TEST_EARLIER\" >\"$OLVY_RESTARTED_PID_FILE\"\n"
-         "exit 0\n"},
-        // Named while it runs; it ends once the one that started it has, under a parent that never
-        // reaps it.
-        {"a zombie", "#!/bin/bash\n"
-                     "if [ \"$1\" = again ]; then\n"
-                     "  until [ -e \"$0.ended\" ]; do sleep 0.05; done\n"
-                     "  exit 0\n"
-                     "fi\n"
-                     "( \"$0\" again & echo $! >\"$OLVY_RESTARTED_PID_FILE\"; exec sleep 600 ) &\n"
-                     "echo \"keeper: $!\"\n"
-                     "until [ -s \"$OLVY_RESTARTED_PID_FILE\" ]; do sleep 0.05; done\n"
-                     "echo \"again: $(cat \"$OLVY_RESTARTED_PID_FILE\")\"\n"
-                     ": >\"$0.ended\"\n"
-                     "exit 0\n"},
+         "echo \"$OLVY_TEST_OTHER\" >\"$OLVY_RESTART_REQUEST_FILE\"\n"
+         "until [ ! -e \"$OLVY_RESTART_REQUEST_FILE\" ]; do sleep 0.05; done\n"
+         "exit 0\n",
+         0},
+        {"a program that asks twice",
+         "#!/bin/bash\n"
+         "[ -e \"$0.first\" ] && exit 4\n"
+         ": >\"$0.first\"\n"
+         "for _ in 1 2; do\n"
+         "  echo $$ >\"$OLVY_RESTART_REQUEST_FILE\"\n"
+         "  until [ ! -e \"$OLVY_RESTART_REQUEST_FILE\" ]; do sleep 0.05; done\n"
+         "done\n"
+         "exit 0\n",
+         1},
     };
-    for (const Row& row : rows) {
+    for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         StandInRun run;
-        ASSERT_TRUE(run.Start(row.script, {QStringLiteral("OLVY_TEST_EARLIER=%1").arg(earlierPid)}));
+        ASSERT_TRUE(run.Start(row.script, {QStringLiteral("OLVY_TEST_OTHER=%1").arg(other.processId())}));
         const bool ended = run.Ends();
         const std::string output = run.output().toStdString();
-        const pid_t keeper = run.Said("keeper").toInt();
-        const pid_t zombie = run.Said("again").toInt();
-        const bool wasZombie = zombie > 0 && ProcessRuns(keeper) && !ProcessRuns(zombie) &&
-                               QFileInfo::exists(QStringLiteral("/proc/%1").arg(zombie));
-        if (keeper > 0)
-            ::kill(keeper, SIGKILL);
         EXPECT_TRUE(ended) << "the run kept waiting\n" << output;
-        EXPECT_EQ(run.exitCode(), 0) << output;
+        EXPECT_EQ(run.output().count("(a language change) runs with PID "), row.startedAgain) << output;
+        EXPECT_EQ(run.exitCode(), row.startedAgain ? 4 : 0) << output;
         EXPECT_FALSE(XvfbRunsOn(run.display(), true, run.StartDir()))
             << "the virtual display still runs after the run command ended\n"
             << output;
-        if (zombie > 0) {
-            EXPECT_TRUE(wasZombie) << "the program started again was not left a zombie\n" << output;
-        } else {
-            EXPECT_FALSE(run.output().contains("started again")) << output;
-        }
     }
-    EXPECT_TRUE(ProcessRuns(earlierPid));
+    EXPECT_EQ(other.state(), QProcess::Running);
 }
 
 namespace {

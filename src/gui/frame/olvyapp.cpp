@@ -127,22 +127,19 @@ void* mapImageStorage()
 
 bool restartDetached(const QString& program, const QString& startDir)
 {
-    qint64 pid = 0;
-    if (!QProcess::startDetached(program, {}, startDir, &pid))
+    // Under the run command the run starts the program again, as its own child: its display
+    // lives on for it, and the run ends with its status. It is asked by this program's PID.
+    const QString ask = qEnvironmentVariable("OLVY_RESTART_REQUEST_FILE");
+    if (!ask.isEmpty()) {
+        QSaveFile file(ask);
+        if (file.open(QIODevice::WriteOnly) &&
+            file.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n') >= 0 && file.commit())
+            return true;
+        qCWarning(lcOlvy) << "shut-down: the run command could not be asked to start the program again:"
+                          << ask << file.errorString();
         return false;
-    // The run command keeps its display for the program started again by this PID, told before
-    // this one ends; without it the display would end under the new program.
-    const QString told = qEnvironmentVariable("OLVY_RESTARTED_PID_FILE");
-    if (!told.isEmpty()) {
-        QSaveFile file(told);
-        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::number(pid) + '\n') < 0 ||
-            !file.commit())
-            qCWarning(lcOlvy)
-                << "shut-down: the run command could not be told the PID of the program started "
-                   "again, so its display may end under it:"
-                << told << file.errorString();
     }
-    return true;
+    return QProcess::startDetached(program, {}, startDir);
 }
 
 } // namespace
