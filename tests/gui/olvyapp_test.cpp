@@ -406,7 +406,7 @@ TEST_F(OlvyApp, TheLastFileOfSystemIniIsReopenedOrSaidAndKept)
                 const QByteArray name = QByteArray(1, char(lead)) + char(trail);
                 const QByteArray ini =
                     model + "[file]\nfile_path=" + m_dir.path().toUtf8() + '/' + name + ".dat\n";
-                reading = olvy::weighEightBit(ini.constData(), ini.size());
+                reading = olvy::weighEightBit(ini.constData(), ini.size(), olvy::EightBitSource::Gbk);
                 if (reading.verdict == olvy::EightBitVerdict::Either) {
                     tie = ini;
                     gbkName = olvy::gbkToUnicode(name);

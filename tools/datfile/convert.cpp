@@ -10,6 +10,7 @@
 #include "core/exchange/csvexchange.h"
 #include "core/exchange/csvtable.h"
 #include "core/model/datafilecheck.h"
+#include "core/model/jsonreading.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"
@@ -71,8 +72,16 @@ bool loadDataFile(CMachineData& image, const QString& path, std::string* error, 
     // network settings there.
     QStringList defaulted;
     if (image.LoadDataFileWithJson(path, false, &defaulted)) {
-        if (notice)
+        // Nobody is asked here: texts of the document beside it that read both ways are taken as
+        // GBK, and that is said.
+        const QString taken = JsonReadingNote(image.JsonReadingSaid(), CMachineData::JsonPathBeside(path));
+        if (notice) {
             *notice = CMachineData::JsonDefaultsMessage(path, defaulted, olvy::langString).toStdString();
+            if (!taken.isEmpty())
+                *notice += (notice->empty() ? "" : "\n") + taken.toStdString();
+        } else if (!taken.isEmpty()) {
+            std::fprintf(stderr, "datfile: %s\n", taken.toStdString().c_str());
+        }
         return true;
     }
     *error = "cannot load the data file " + path.toStdString() + ": " +
@@ -220,6 +229,8 @@ bool convertFile(const QString& in, const QString& out, const ConvertOptions& op
         QString reason;
         if (!image->ReadJsonDataText(text.toStdString(), &reason))
             return fail(error, ("cannot read the JSON data file (" + reason.toStdString() + ")").c_str(), in);
+        if (const QString taken = JsonReadingNote(image->JsonReadingSaid(), in); notice && !taken.isEmpty())
+            *notice += (notice->empty() ? "" : "\n") + taken.toStdString();
         break;
     }
     case FileKind::Unknown:

@@ -172,24 +172,86 @@ Grade hanziGrade(int level)
     return level == 1 ? Grade::Common : level == 2 ? Grade::Uncommon : Grade::Rare;
 }
 
+// Whether a hanzi is of the first level of Big5, the hanzi traditional Chinese is written with
+// (張, 閻, 鵬), most of which GB2312 lacks.
+bool isBig5Common(char32_t c)
+{
+    constexpr char32_t first = 0x4E00, last = 0x9FFF;
+    static const std::vector<bool> table = [] {
+        std::vector<bool> t(last - first + 1);
+        iconv_t cd = iconv_open("UTF-16LE", "BIG5");
+        if (cd == reinterpret_cast<iconv_t>(-1))
+            return t;
+        for (int lead = 0xA4; lead <= 0xC6; ++lead)
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                if (trail > 0x7E && trail < 0xA1)
+                    continue;
+                char pair[2] = {char(lead), char(trail)};
+                char16_t out[2] = {};
+                char* in = pair;
+                auto* dst = reinterpret_cast<char*>(out);
+                size_t inLeft = 2, outLeft = sizeof out;
+                iconv(cd, nullptr, nullptr, nullptr, nullptr);
+                if (iconv(cd, &in, &inLeft, &dst, &outLeft) != static_cast<size_t>(-1) && outLeft == 2 &&
+                    out[0] >= first && out[0] <= last)
+                    t[out[0] - first] = true;
+            }
+        iconv_close(cd);
+        return t;
+    }();
+    return c >= first && c <= last && table[c - first];
+}
+
+// A hanzi's grade in either reading: GB2312's by its level, one GB2312 lacks less common where
+// traditional Chinese writes it commonly.
+Grade ideographGrade(char32_t c)
+{
+    const int level = gb2312Level(c);
+    if (level == 0 && isBig5Common(c))
+        return Grade::Uncommon;
+    return hanziGrade(level);
+}
+
 // One character of a reading.
 struct Character {
     char32_t code = 0;
     Grade grade = Grade::Common;
     bool ideograph = false;
+    bool neverPaired = false; // no reading beside a Latin letter
 };
 
-// What a reading costs. An ideograph beside a Latin letter is a poor reading of the accented
-// letters of a Latin word (Café in UTF-8 is Caf茅 in GBK); one that is itself seldom typed is none
-// at all (Zürich in Latin-1 is Z黵ich).
-template <typename List> int costOfReading(List& characters)
+// What a reading costs: what its characters do. An ideograph beside a Latin letter that is itself
+// seldom typed is no reading at all (Zürich in Latin-1 is Z黵ich); one inside a Latin word is a
+// poor reading of an accented letter (Müller in UTF-8 is M眉ller in GBK); one at its edge is
+// graded paired (Café is Caf茅 in GBK, but a user of GBK writes 鲁A12345 and Tom猫 as well).
+template <typename List> int costOfReading(List& characters, Grade paired)
 {
+    // A Latin letter next to i, or one a hyphen or an apostrophe joins to it (Y-锚-men).
+    const auto latinAt = [&characters](qsizetype i, int step) {
+        qsizetype next = i + step;
+        if (next >= 0 && next < characters.size() &&
+            (characters[next].code == u'-' || characters[next].code == u'\'' ||
+             characters[next].code == 0x2019))
+            next += step;
+        return next >= 0 && next < characters.size() && isLatinLetter(characters[next].code);
+    };
+    // Whether the ideographs around i stand between Latin letters (H瓢啤ng is Hương in UTF-8).
+    const auto insideLatinWord = [&](qsizetype i) {
+        qsizetype first = i, last = i;
+        while (first > 0 && characters[first - 1].ideograph)
+            --first;
+        while (last + 1 < characters.size() && characters[last + 1].ideograph)
+            ++last;
+        return latinAt(first, -1) && latinAt(last, 1);
+    };
     int cost = 0;
     for (qsizetype i = 0; i < characters.size(); ++i) {
         Character& c = characters[i];
-        if (c.ideograph && ((i > 0 && isLatinLetter(characters[i - 1].code)) ||
-                            (i + 1 < characters.size() && isLatinLetter(characters[i + 1].code))))
-            c.grade = c.grade == Grade::Rare ? Grade::Never : Grade::Rare;
+        const bool before = latinAt(i, -1), after = latinAt(i, 1);
+        if (c.ideograph && (before || after))
+            c.grade = c.neverPaired        ? Grade::Never
+                      : insideLatinWord(i) ? worse(c.grade, Grade::Rare)
+                                           : worse(c.grade, paired);
         if (c.grade == Grade::Never)
             return kNever;
         cost += costOf(c.grade);
@@ -198,12 +260,14 @@ template <typename List> int costOfReading(List& characters)
 }
 
 // The GBK reading, character by character with the bytes it came from: GB2312's hanzi by their
-// level, its punctuation and full-width forms common; its other symbols (kana, Greek, Cyrillic,
-// pinyin, box drawing) and GBK's own hanzi and symbols seldom typed. Bytes that are no GBK
-// character never reach here.
-int gbkCost(const char* data, const QString& text)
+// level and Big5's common ones GB2312 lacks as less common, its punctuation and full-width forms
+// common; its other symbols (kana, Greek, Cyrillic, pinyin, box drawing) and GBK's other hanzi
+// and symbols seldom typed; the user-defined areas never. Bytes that are no GBK character never
+// reach here.
+int gbkCost(const char* data, const QString& text, Grade paired, bool* seldomHanzi)
 {
     QVarLengthArray<Character, 64> characters;
+    int hanzi = 0, seldom = 0;
     qsizetype at = 0;
     for (const QChar ch : text) {
         Character c{ch.unicode()};
@@ -218,14 +282,23 @@ int gbkCost(const char* data, const QString& text)
             at += 2;
             const bool gb2312 = lead >= 0xA1 && trail >= 0xA1;
             c.ideograph = isIdeograph(c.code);
-            if (c.ideograph)
-                c.grade = hanziGrade(!gb2312 ? 0 : lead <= 0xD7 ? 1 : 2);
+            // GBK's own hanzi are what Latin-1's accented letters read as (Zürich is Z黵ich).
+            c.neverPaired = c.ideograph && !gb2312;
+            if (c.ideograph) {
+                c.grade = gb2312 ? hanziGrade(lead <= 0xD7 ? 1 : 2) : ideographGrade(c.code);
+                ++hanzi;
+                seldom += gb2312 && lead > 0xD7;
+            } else if (ch.unicode() >= 0xE000 && ch.unicode() <= 0xF8FF)
+                c.grade = Grade::Never;
             else
                 c.grade = gb2312 && (lead == 0xA1 || lead == 0xA3) ? Grade::Common : Grade::Rare;
         }
         characters.append(c);
     }
-    return costOfReading(characters);
+    // Cyrillic and Greek of their Windows code pages read as GBK are mostly GB2312's second level
+    // (the lower-case letters are its lead bytes); Chinese, even names, mostly its first.
+    *seldomHanzi = hanzi >= 5 && 2 * seldom >= hanzi;
+    return costOfReading(characters, paired);
 }
 
 Grade utf8CharacterGrade(char32_t c)
@@ -238,7 +311,6 @@ Grade utf8CharacterGrade(char32_t c)
     if (c >= 0xC0 && c <= 0x17F)
         return c != 0xD7 && c != 0xF7 ? Grade::Common : Grade::Rare;
     switch (c) {
-    case 0xA0:
     case 0xA1:
     case 0xA3:
     case 0xA5:
@@ -265,19 +337,20 @@ Grade utf8CharacterGrade(char32_t c)
         category == QChar::Other_Surrogate || category == QChar::Other_Control)
         return Grade::Never;
     if (isIdeograph(c))
-        return hanziGrade(gb2312Level(c));
-    if ((c >= 0x1CD && c <= 0x1DC)      // pinyin's letters with a caron
-        || (c >= 0x218 && c <= 0x21B)   // Romanian's letters with a comma below
-        || c == 0x2BB || c == 0x2BC     // apostrophes that are letters (Ukrainian)
-        || (c >= 0x386 && c <= 0x3CE)   // Greek
-        || (c >= 0x400 && c <= 0x45F)   // Cyrillic
-        || c == 0x490 || c == 0x491     //
-        || (c >= 0x1E00 && c <= 0x1EFF) // Latin extended additional
-        || (c >= 0x2010 && c <= 0x205E) // general punctuation
-        || (c >= 0x20A0 && c <= 0x20CF) // currency signs
-        || (c >= 0x2100 && c <= 0x214F) // letter-like symbols
-        || (c >= 0x3000 && c <= 0x30FF) // CJK punctuation, kana
-        || (c >= 0xFF01 && c <= 0xFFEF) // full-width forms
+        return gb2312Level(c) == 0 && isBig5Common(c) ? Grade::Common : ideographGrade(c);
+    if ((c >= 0x1CD && c <= 0x1DC)                              // pinyin's letters with a caron
+        || c == 0x1A0 || c == 0x1A1 || c == 0x1AF || c == 0x1B0 // Vietnamese's horned letters
+        || (c >= 0x218 && c <= 0x21B)                           // Romanian's letters with a comma below
+        || c == 0x2BB || c == 0x2BC                             // apostrophes that are letters (Ukrainian)
+        || (c >= 0x386 && c <= 0x3CE)                           // Greek
+        || (c >= 0x400 && c <= 0x45F)                           // Cyrillic
+        || c == 0x490 || c == 0x491                             //
+        || (c >= 0x1E00 && c <= 0x1EFF)                         // Latin extended additional
+        || (c >= 0x2010 && c <= 0x205E)                         // general punctuation
+        || (c >= 0x20A0 && c <= 0x20CF)                         // currency signs
+        || (c >= 0x2100 && c <= 0x214F)                         // letter-like symbols
+        || (c >= 0x3000 && c <= 0x30FF)                         // CJK punctuation, kana
+        || (c >= 0xFF01 && c <= 0xFFEF)                         // full-width forms
     )
         return Grade::Common;
     if ((c >= 0x180 && c <= 0x24F)         // other Latin letters
@@ -326,26 +399,96 @@ int utf8Cost(const QString& text, bool* ideographs)
             c.code = QChar::surrogateToUcs4(text[i], text[i + 1]), ++i;
         c.grade = utf8CharacterGrade(c.code);
         c.ideograph = isIdeograph(c.code);
+        c.neverPaired = c.ideograph && c.grade == Grade::Rare;
         *ideographs = *ideographs || c.ideograph;
         characters.append(c);
     }
+    const auto scriptAt = [&characters](qsizetype i) {
+        return i < 0 || i >= characters.size() ? Script::None : scriptOf(characters[i].code);
+    };
     for (qsizetype i = 1; i < characters.size(); ++i) {
-        const Script a = scriptOf(characters[i - 1].code), b = scriptOf(characters[i].code);
+        const Script a = scriptAt(i - 1), b = scriptAt(i);
         if (a == b || a == Script::None || b == Script::None)
             continue;
         const Grade mixed = a == Script::Hangul || b == Script::Hangul ? Grade::Never : Grade::Rare;
         characters[i - 1].grade = worse(characters[i - 1].grade, mixed);
         characters[i].grade = worse(characters[i].grade, mixed);
     }
-    // A letter past ASCII standing alone is a poor reading of a hanzi (谢 reads as л, 螢 as Ξ).
+    // A letter past ASCII standing alone is a poor reading of a hanzi (谢 reads as л, 螢 as Ξ); one
+    // joined to a word by a hyphen or an apostrophe stands in it (Y-ê-men, Sar-é Pol).
+    const auto joined = [&](qsizetype i, int step) {
+        const qsizetype next = i + step;
+        if (scriptAt(next) != Script::None)
+            return true;
+        if (next < 0 || next >= characters.size())
+            return false;
+        const char32_t mark = characters[next].code;
+        return (mark == u'-' || mark == u'\'' || mark == 0x2019) && scriptAt(next + step) != Script::None;
+    };
     for (qsizetype i = 0; i < characters.size(); ++i) {
-        const bool alone = characters[i].code >= 0x80 && scriptOf(characters[i].code) != Script::None &&
-                           (i == 0 || scriptOf(characters[i - 1].code) == Script::None) &&
-                           (i + 1 == characters.size() || scriptOf(characters[i + 1].code) == Script::None);
-        if (alone)
+        if (characters[i].code >= 0x80 && scriptAt(i) != Script::None && !joined(i, -1) && !joined(i, 1))
             characters[i].grade = worse(characters[i].grade, Grade::Rare);
     }
-    return costOfReading(characters);
+    // A sign of Latin-1 against a Latin letter or a digit is a poor reading of a hanzi beside one
+    // (鲁A12345 reads as ³A12345, A楼 as A¥, 1楼 as 1¥), but for the signs that stand so in text:
+    // ¿ and ¡ before a word, « and » around one, ® and © after a name, ° and the superscripts
+    // and fractions after a letter or a number (N°, m², 2½), the middle dot inside a word
+    // (Col·legi), ±, currency signs and § before a number, × and ÷ between numbers.
+    const auto isDigit = [](char32_t c) { return c >= u'0' && c <= u'9'; };
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        const char32_t c = characters[i].code;
+        const bool sign =
+            (c >= 0xA0 && c <= 0xBF && c != 0xAA && c != 0xB5 && c != 0xBA) || c == 0xD7 || c == 0xF7;
+        if (!sign)
+            continue;
+        const char32_t prev = i > 0 ? characters[i - 1].code : 0;
+        const char32_t next = i + 1 < characters.size() ? characters[i + 1].code : 0;
+        const bool letterBefore = isLatinLetter(prev), letterAfter = isLatinLetter(next);
+        const bool before = letterBefore || isDigit(prev), after = letterAfter || isDigit(next);
+        if (!before && !after)
+            continue;
+        bool usual = false;
+        switch (c) {
+        case 0xAB: // « »
+        case 0xBB:
+            usual = true;
+            break;
+        case 0xA1: // ¡ ¿
+        case 0xBF:
+            usual = !before;
+            break;
+        case 0xA9: // © ®
+        case 0xAE:
+        case 0xB0: // ° ¹ ² ³ ¼ ½ ¾
+        case 0xB9:
+        case 0xB2:
+        case 0xB3:
+        case 0xBC:
+        case 0xBD:
+        case 0xBE:
+            usual = !after;
+            break;
+        case 0xB7: // ·
+            usual = letterBefore && letterAfter;
+            break;
+        case 0xA2: // ¢ £ ¥ § ±
+        case 0xA3:
+        case 0xA5:
+        case 0xA7:
+        case 0xB1:
+            usual = !before && isDigit(next);
+            break;
+        case 0xD7: // × ÷
+        case 0xF7:
+            usual = isDigit(prev) && isDigit(next);
+            break;
+        default:
+            break;
+        }
+        if (!usual)
+            characters[i].grade = worse(characters[i].grade, Grade::Rare);
+    }
+    return costOfReading(characters, Grade::Common);
 }
 
 // The first line the readings differ on, the first with a byte past ASCII: the bytes of a line end
@@ -369,7 +512,7 @@ void nameLine(EightBitReading& reading, const char* data, qsizetype size)
 
 } // namespace
 
-EightBitReading weighEightBit(const char* data, qsizetype size)
+EightBitReading weighEightBit(const char* data, qsizetype size, EightBitSource source)
 {
     EightBitReading reading;
     if (!data || size <= 0 || isAscii(data, size))
@@ -378,7 +521,9 @@ EightBitReading weighEightBit(const char* data, qsizetype size)
     const QString gbk = gbkToUnicode(data, size, &bad);
     if (bad >= 0)
         return reading;
-    const int gbkReading = gbkCost(data, gbk);
+    const bool own = source == EightBitSource::Gbk;
+    bool seldomHanzi = false;
+    const int gbkReading = gbkCost(data, gbk, own ? Grade::Common : Grade::Rare, &seldomHanzi);
     bool ideographs = false;
     QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString utf8 = decode(QByteArrayView(data, size));
@@ -387,15 +532,49 @@ EightBitReading weighEightBit(const char* data, qsizetype size)
     // is of hanzi too, and GBK readings of UTF-8 Chinese are made of common hanzi (UTF-8's lead
     // bytes of ideographs are GB2312's second level, the bytes after them often its first) more
     // often than names are of seldom typed ones: GBK is taken there only when it costs less by
-    // more than such a hanzi.
+    // more than such a hanzi. The sources differ in what a hanzi at the edge of a Latin word
+    // costs: nothing in GBK's own ones, where the UTF-8 reading of an accented letter there is
+    // therefore a question at most, and as much as a seldom typed one in a table.
     const auto cheaper = [](int a, int b, int by) { return a != kNever && (b == kNever || a + by <= b); };
-    reading.verdict = gbkReading == kNever && utf8Reading == kNever ? EightBitVerdict::Neither
-                      : cheaper(gbkReading, utf8Reading, ideographs ? costOf(Grade::Rare) + 1 : 1)
-                          ? EightBitVerdict::Gbk
-                      : cheaper(utf8Reading, gbkReading, 1) ? EightBitVerdict::Utf8
-                                                            : EightBitVerdict::Either;
+    const int gbkBy = ideographs ? costOf(Grade::Rare) + 1 : 1;
+    reading.verdict = (gbkReading == kNever || seldomHanzi) && utf8Reading == kNever
+                          ? EightBitVerdict::Neither
+                      : cheaper(gbkReading, utf8Reading, gbkBy) ? EightBitVerdict::Gbk
+                      : cheaper(utf8Reading, gbkReading, 1)     ? EightBitVerdict::Utf8
+                                                                : EightBitVerdict::Either;
     nameLine(reading, data, size);
     return reading;
+}
+
+EightBitChoice chooseEightBit(const EightBitReading& reading, const char* data, qsizetype size,
+                              EightBitTie tie)
+{
+    EightBitChoice choice;
+    switch (reading.verdict) {
+    case EightBitVerdict::One:
+        // ASCII reads alike both ways; other bytes that are not GBK throughout are read as UTF-8
+        // only where they are UTF-8 throughout: no character is made up for one.
+        choice.take = !data || size <= 0 || isAscii(data, size) || isUtf8Text(data, size)
+                          ? EightBitChoice::Utf8
+                          : EightBitChoice::Refuse;
+        break;
+    case EightBitVerdict::Gbk:
+        choice.take = EightBitChoice::Gbk;
+        break;
+    case EightBitVerdict::Utf8:
+        choice.take = EightBitChoice::Utf8;
+        break;
+    case EightBitVerdict::Either:
+        choice.take = tie == EightBitTie::Ask    ? EightBitChoice::Ask
+                      : tie == EightBitTie::Utf8 ? EightBitChoice::Utf8
+                                                 : EightBitChoice::Gbk;
+        choice.said = tie == EightBitTie::Gbk;
+        break;
+    case EightBitVerdict::Neither:
+        choice.take = EightBitChoice::Refuse;
+        break;
+    }
+    return choice;
 }
 
 QString gbkToUnicode(const QByteArray& bytes)

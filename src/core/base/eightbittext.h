@@ -7,17 +7,29 @@
 
 namespace olvy {
 
+// Where 8-bit text comes from: the reading a reader starts from.
+enum class EightBitSource {
+    // A source whose own 8-bit form is GBK (the repeater's configuration, the handheld's JSON
+    // texts, system.ini): text a user of GBK types is read as GBK; the UTF-8 reading takes over
+    // only where the GBK one is no such text and it is plainly better, and raises a question
+    // where both are alike.
+    Gbk,
+    // A table another program may have written, in either form: a reading is taken only with a
+    // clear margin over the other.
+    Table,
+};
+
 // Which reading of 8-bit text that is GBK throughout (with more than ASCII) is the plausible one:
 // text a user could have typed. GBK Chinese read as GBK gives hanzi, read as UTF-8 (where its
 // bytes are UTF-8 at all) symbols, unassigned code points or Hangul beside Latin letters; UTF-8
 // read as UTF-8 gives letters or ideographs, read as GBK seldom typed hanzi, or hanzi beside Latin
-// letters. Where both readings are plausible, the one of more commonly typed characters is taken;
-// where they are alike, it is a tie.
+// letters. Where both readings are plausible, the one of more commonly typed characters is taken
+// when the source's margin says so; else it is a tie.
 enum class EightBitVerdict {
-    One,     // ASCII only, or not GBK throughout: the reader's own rule
+    One,     // ASCII only, or not GBK throughout: UTF-8 where it is UTF-8 throughout, else refused
     Gbk,     // the GBK reading is the plausible one, whether or not the bytes are also UTF-8
     Utf8,    // the UTF-8 reading is
-    Either,  // both are, alike: a true tie
+    Either,  // both are, too alike to take one without a word: a tie
     Neither, // GBK throughout, but neither reading is text a user could have typed (Latin-1)
 };
 struct EightBitReading {
@@ -30,6 +42,29 @@ struct EightBitReading {
     QString latin1Line; // and as Latin-1, what text that neither reading fits may be
 };
 // Weighs the two readings of the bytes; every reader of 8-bit text that may be either calls this.
-EightBitReading weighEightBit(const char* data, qsizetype size);
+EightBitReading weighEightBit(const char* data, qsizetype size, EightBitSource source);
+
+} // namespace olvy
+
+// How a reader takes 8-bit text that is a tie: asks the user (nothing is read until the answer),
+// or takes it one way (as the user answered, or as GBK where nobody can be asked).
+enum class EightBitTie { Ask, Gbk, Utf8 };
+
+namespace olvy {
+
+// What a reader does with weighed 8-bit text: one mapping for every reader.
+struct EightBitChoice {
+    enum Take {
+        Gbk,
+        Utf8,
+        Ask,    // a tie, and the reader asks
+        Refuse, // neither reading is text: the reader refuses the text naming its line
+    } take = Utf8;
+    // A tie taken as GBK without an answer: the reader says which reading it took and how the
+    // text reads the other way.
+    bool said = false;
+};
+EightBitChoice chooseEightBit(const EightBitReading& reading, const char* data, qsizetype size,
+                              EightBitTie tie);
 
 } // namespace olvy

@@ -70,43 +70,31 @@ qsizetype firstNonUtf8(const QByteArray& bytes)
 
 QString decodeEightBit(const QByteArray& bytes, EightBitTie tie, TableTextRead* read)
 {
-    read->reading = olvy::weighEightBit(bytes.constData(), bytes.size());
-    olvy::EightBitVerdict verdict = read->reading.verdict;
-    // Only bytes that are UTF-8 throughout are read as UTF-8: no character is made up for one.
-    if (verdict == olvy::EightBitVerdict::Utf8 && firstNonUtf8(bytes) >= 0)
-        verdict = olvy::EightBitVerdict::One;
-    bool gbk = false;
-    switch (verdict) {
-    case olvy::EightBitVerdict::Gbk:
-        gbk = true;
-        break;
-    case olvy::EightBitVerdict::Utf8:
-        break;
-    case olvy::EightBitVerdict::Either:
-        if (tie == EightBitTie::Ask) {
-            read->outcome = TableTextRead::Tie;
-            return QString();
+    // A table has no form of its own: either reading is taken only with a clear margin.
+    read->reading = olvy::weighEightBit(bytes.constData(), bytes.size(), olvy::EightBitSource::Table);
+    const olvy::EightBitChoice choice =
+        olvy::chooseEightBit(read->reading, bytes.constData(), bytes.size(), tie);
+    switch (choice.take) {
+    case olvy::EightBitChoice::Ask:
+        read->outcome = TableTextRead::Tie;
+        return QString();
+    case olvy::EightBitChoice::Refuse:
+        if (read->reading.verdict == olvy::EightBitVerdict::Neither)
+            return refuseAt(bytes, lineStart(bytes, read->reading.line), read);
+        {
+            // Neither reads throughout: refused where it stops reading as GBK or as UTF-8, the
+            // later of the two.
+            qsizetype notGbk = -1;
+            olvy::gbkToUnicode(bytes.constData(), bytes.size(), &notGbk);
+            return refuseAt(bytes, std::max(firstNonUtf8(bytes), notGbk), read);
         }
-        gbk = tie == EightBitTie::Gbk;
-        read->gbkTakenInTie = gbk;
-        break;
-    case olvy::EightBitVerdict::Neither:
-        return refuseAt(bytes, lineStart(bytes, read->reading.line), read);
-    case olvy::EightBitVerdict::One: {
-        // Not both: what reads throughout, UTF-8 first; what reads neither way is refused where it
-        // stops reading as GBK.
-        const qsizetype notUtf8 = firstNonUtf8(bytes);
-        if (notUtf8 < 0)
-            break;
-        qsizetype notGbk = -1;
-        olvy::gbkToUnicode(bytes.constData(), bytes.size(), &notGbk);
-        if (notGbk >= 0)
-            return refuseAt(bytes, std::max(notUtf8, notGbk), read);
-        gbk = true;
+    case olvy::EightBitChoice::Gbk:
+        read->gbkTakenInTie = choice.said;
+        return olvy::gbkToUnicode(bytes);
+    case olvy::EightBitChoice::Utf8:
         break;
     }
-    }
-    return gbk ? olvy::gbkToUnicode(bytes) : QString::fromUtf8(bytes);
+    return QString::fromUtf8(bytes);
 }
 
 } // namespace

@@ -7,10 +7,6 @@
 #include <QByteArray>
 #include <QString>
 
-// 8-bit text whose bytes read both as GBK and as UTF-8, each as text a user could have typed:
-// asked of the user (nothing is read until the answer), or taken one way.
-enum class EightBitTie { Ask, Gbk, Utf8 };
-
 // How a table file's bytes were read.
 struct TableTextRead {
     enum Outcome {

@@ -596,11 +596,12 @@ QString IniDecode8Bit(QByteArrayView bytes, IniFileForm* form)
         form->utf8Mark = bytes.startsWith("\xEF\xBB\xBF");
         if (bad >= 0)
             form->notGbkLine = int(bytes.first(bad).count('\n')) + 1;
-        // Bytes that read both ways are weighed: an accented Latin letter in UTF-8 is two bytes
-        // that GBK takes for one other character, many hanzi in GBK are UTF-8 too, and Latin-1
-        // is GBK of hanzi inside Latin words.
+        // Bytes that read both ways are weighed from GBK, the form of the program's and the
+        // repeater's INI text: an accented Latin letter in UTF-8 is two bytes that GBK takes for
+        // one other character, many hanzi in GBK are UTF-8 too, and Latin-1 is GBK of hanzi
+        // inside Latin words.
         form->utf8 = olvy::isUtf8Text(bytes.data(), size);
-        form->reading = olvy::weighEightBit(bytes.data(), size);
+        form->reading = olvy::weighEightBit(bytes.data(), size, olvy::EightBitSource::Gbk);
     }
     return text;
 }

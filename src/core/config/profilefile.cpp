@@ -45,6 +45,7 @@ void ProfileFile::parse(const QByteArray& bytes)
 {
     m_bom.clear();
     m_reading = {};
+    m_tie = false;
     if (bytes.startsWith("\xFF\xFE")) {
         m_encoding = Encoding::Utf16Le;
         m_bom = bytes.left(2);
@@ -57,11 +58,12 @@ void ProfileFile::parse(const QByteArray& bytes)
     } else {
         // A Linux editor saves UTF-8 without a mark: where only that reading is plausible it is
         // the one taken. A tie is read as GBK, the form the devices and the program write.
-        m_reading = olvy::weighEightBit(bytes.constData(), bytes.size());
+        m_reading = olvy::weighEightBit(bytes.constData(), bytes.size(), olvy::EightBitSource::Gbk);
         const bool utf8 = m_reading.verdict == olvy::EightBitVerdict::Utf8 ||
                           (m_reading.verdict == olvy::EightBitVerdict::One &&
                            olvy::isUtf8Text(bytes.constData(), bytes.size()));
         m_encoding = utf8 ? Encoding::Utf8 : Encoding::Ansi;
+        m_tie = m_reading.verdict == olvy::EightBitVerdict::Either;
     }
     m_unit = m_encoding == Encoding::Utf16Le ? 2 : 1;
     m_body = bytes.mid(bytes.isEmpty() ? 0 : m_bom.size());
@@ -264,7 +266,7 @@ void ProfileFile::forEachEntry(const QString& section,
 
 bool ProfileFile::readsCleanlyAs(const QByteArray& body, Encoding encoding)
 {
-    switch (olvy::weighEightBit(body.constData(), body.size()).verdict) {
+    switch (olvy::weighEightBit(body.constData(), body.size(), olvy::EightBitSource::Gbk).verdict) {
     case olvy::EightBitVerdict::One:
         // Bytes that are only one of the two, or ASCII, which reads alike either way.
         return olvy::isUtf8Text(body.constData(), body.size())
@@ -279,6 +281,35 @@ bool ProfileFile::readsCleanlyAs(const QByteArray& body, Encoding encoding)
         break;
     }
     return false;
+}
+
+bool ProfileFile::settleTieByPath(const QString& section, const QString& key)
+{
+    if (m_reading.verdict != olvy::EightBitVerdict::Either)
+        return false;
+    const Encoding read = m_encoding;
+    const QString asGbk = (m_encoding = Encoding::Ansi, value(section, key).trimmed());
+    const QString asUtf8 = (m_encoding = Encoding::Utf8, value(section, key).trimmed());
+    m_encoding = read;
+    const auto names = [](const QString& path) { return !path.isEmpty() && QFileInfo::exists(path); };
+    const bool gbk = names(asGbk), utf8 = names(asUtf8);
+    if (gbk == utf8)
+        return false;
+    m_encoding = utf8 ? Encoding::Utf8 : Encoding::Ansi;
+    m_reading.verdict = utf8 ? olvy::EightBitVerdict::Utf8 : olvy::EightBitVerdict::Gbk;
+    return true;
+}
+
+bool ProfileFile::settleTieInForm()
+{
+    if (!m_tie)
+        return false;
+    m_tie = false;
+    if (m_encoding == Encoding::Utf8)
+        m_bom = kUtf8Mark;
+    else
+        convertToMarkedUtf8();
+    return true;
 }
 
 void ProfileFile::convertToMarkedUtf8()

@@ -111,6 +111,15 @@ private:
     bool m_busy = false;
 };
 
+// system.ini as the program reads it: a tie between GBK and UTF-8 is settled by the last file's
+// path where only one reading names a file that is there.
+bool loadSystemIni(ProfileFile& profile, const QString& path)
+{
+    const bool read = profile.load(path);
+    profile.settleTieByPath(QStringLiteral("file"), QStringLiteral("file_path"));
+    return read;
+}
+
 } // namespace
 
 namespace olvy {
@@ -124,7 +133,7 @@ QString readSystemIniString(const QString& startDir, const QString& section, con
 {
     std::lock_guard lock(g_systemIniMutex);
     ProfileFile profile;
-    if (!profile.load(systemIniPath(startDir)))
+    if (!loadSystemIni(profile, systemIniPath(startDir)))
         return QString();
     return profile.value(section, key).left(kProfileValueMax);
 }
@@ -133,7 +142,7 @@ EightBitReading systemIniReading(const QString& startDir)
 {
     std::lock_guard lock(g_systemIniMutex);
     ProfileFile profile;
-    profile.load(systemIniPath(startDir));
+    loadSystemIni(profile, systemIniPath(startDir));
     return profile.eightBitReading();
 }
 
@@ -196,7 +205,7 @@ bool writeSystemIniValuesAsHeld(const QString& startDir,
     // There but unreadable: rewriting it would lose its other keys. The reason is told inside a
     // message in the user's language, so it is in that language too; where no language file has
     // it, in English rather than not at all.
-    if (!profile.load(path) && QFile::exists(path)) {
+    if (!loadSystemIni(profile, path) && QFile::exists(path)) {
         const QString why = langString(kUnreadableText);
         return refuse(!why.isEmpty()
                           ? why
@@ -210,8 +219,10 @@ bool writeSystemIniValuesAsHeld(const QString& startDir,
         }))
         return refuse(QStringLiteral("no section or key"));
     // Shut-down stores the model state every time: values the file already holds are not written
-    // again, which spares a rewrite and its flushes to disk.
-    bool changed = false;
+    // again, which spares a rewrite and its flushes to disk. A file that reads both ways alike is
+    // written in a form that reads one way, as it was read, so that the next start has nothing to
+    // say of it.
+    bool changed = profile.settleTieInForm();
     for (const auto& [section, key, value] : values) {
         bool found = false;
         if (profile.value(section, key, &found) == value && found)

@@ -6,9 +6,10 @@
 
 #include <QString>
 
-// Where both readings of the document at path are plausible and it was read as GBK, nobody being
-// asked: that it was, with its first line both ways; empty otherwise, or when it cannot be read.
-QString JsonReadingNote(const QString& path);
+// Where a read of the document at path took texts whose readings are both plausible as GBK,
+// nobody being asked (CMachineData::JsonReadingSaid): that it did, with the first line they differ
+// on both ways; empty otherwise.
+QString JsonReadingNote(const olvy::EightBitReading& said, const QString& path);
 // The question whether to read the document at path as GBK (No: as UTF-8), with its first line
 // both ways, when a read stopped at both readings being plausible.
 QString JsonReadingQuestion(const olvy::EightBitReading& reading, const QString& path);

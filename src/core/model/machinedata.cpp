@@ -324,7 +324,8 @@ bool CMachineData::LoadDataFileWithJson(const QString& path, bool fromRadio, QSt
     if (ModelTraitsOf(model).networkLink) {
         QString reason;
         m_jsonStop = {};
-        if (!ReadJsonBeside(path, beside, &reason, m_jsonTie, &m_jsonStop)) {
+        m_jsonSaid = {};
+        if (!ReadJsonBeside(path, beside, &reason, m_jsonTie, &m_jsonStop, &m_jsonSaid)) {
             // The reason names the document first, then why it was refused.
             const QString json = JsonPathBeside(path);
             NoteLoadFailure(QString(), reason, kJsonBesideText, {json, reason.mid(json.size() + 2)});

@@ -666,13 +666,16 @@ public:
     // another type than their field takes, leave their settings as they are.
     bool ReadJsonDataText(const std::string& text, QString* reason = nullptr);
     // How raw texts whose GBK and UTF-8 readings are alike plausible are read: as GBK, the
-    // handheld's own form (where nobody can be asked: JsonReadingNote says so), as UTF-8, or not
-    // at all, the read failing so that its caller asks and reads again.
-    enum class JsonTie { Gbk, Utf8, Ask };
+    // handheld's own form (where nobody can be asked: JsonReadingSaid keeps it for the note), as
+    // UTF-8, or not at all, the read failing so that its caller asks and reads again.
+    using JsonTie = EightBitTie;
     void SetJsonTie(JsonTie tie) { m_jsonTie = tie; }
     // Where the last read of a document stopped at its texts: both readings plausible with Ask
     // (Either), or neither (Neither), with the line; verdict One when it did not.
     const olvy::EightBitReading& JsonReadingStop() const { return m_jsonStop; }
+    // Where the last read of a document took such texts as GBK without an answer (verdict
+    // Either): what its reader says (JsonReadingNote); verdict One when it did not.
+    const olvy::EightBitReading& JsonReadingSaid() const { return m_jsonSaid; }
     // JSON_DATA_FILE_NAME in folder (the program passes its current directory), through a
     // temporary file.
     bool WriteJsonDataFile(const QString& folder);
@@ -685,7 +688,8 @@ public:
     // it is not of its kind (a port outside 0 to 65535, a text that is none); tie and stop as for
     // SetJsonTie and JsonReadingStop.
     static bool ReadJsonBeside(const QString& dataFile, Json::Value& root, QString* reason,
-                               JsonTie tie = JsonTie::Gbk, olvy::EightBitReading* stop = nullptr);
+                               JsonTie tie = JsonTie::Gbk, olvy::EightBitReading* stop = nullptr,
+                               olvy::EightBitReading* said = nullptr);
     // The network settings from root, the defaults where it carries none; the keys a document
     // lacks (none when there is no document).
     QStringList StoreJsonBeside(const Json::Value& root);
@@ -723,6 +727,7 @@ private:
     bool m_mirrorsProgramState = true;
     JsonTie m_jsonTie = JsonTie::Gbk;
     olvy::EightBitReading m_jsonStop;
+    olvy::EightBitReading m_jsonSaid;
     // Why the last load failed: the reason (in English), the node to blame (empty when none), and
     // the text that tells a user with its values.
     struct LoadFailureNote {

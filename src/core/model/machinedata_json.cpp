@@ -538,7 +538,7 @@ QString oneLine(const std::string& errors)
 }
 
 bool parseDocument(const std::string& text, Json::Value& root, QString* reason, CMachineData::JsonTie tie,
-                   olvy::EightBitReading* stop)
+                   olvy::EightBitReading* stop, olvy::EightBitReading* said = nullptr)
 {
     const auto refuse = [reason](const QString& why) {
         if (reason)
@@ -554,38 +554,32 @@ bool parseDocument(const std::string& text, Json::Value& root, QString* reason, 
     const std::string* source = &text;
     {
         const QByteArray bytes = QByteArray::fromRawData(text.data(), qsizetype(text.size()));
-        const olvy::EightBitReading reading = olvy::weighEightBit(bytes.constData(), bytes.size());
-        bool gbk = false;
-        switch (reading.verdict) {
-        case olvy::EightBitVerdict::One: {
-            QStringDecoder utf8(QStringDecoder::Utf8);
-            const QString wide = utf8.decode(bytes);
-            gbk = utf8.hasError();
-            break;
+        // GBK is the handheld's own form of its texts.
+        const olvy::EightBitReading reading =
+            olvy::weighEightBit(bytes.constData(), bytes.size(), olvy::EightBitSource::Gbk);
+        const olvy::EightBitChoice choice =
+            olvy::chooseEightBit(reading, bytes.constData(), bytes.size(), tie);
+        if (choice.take == olvy::EightBitChoice::Ask) {
+            if (stop)
+                *stop = reading;
+            return refuse(
+                QStringLiteral("its texts read both as GBK and as UTF-8, either may be meant (line %1)")
+                    .arg(reading.line));
         }
-        case olvy::EightBitVerdict::Gbk:
-            gbk = true;
-            break;
-        case olvy::EightBitVerdict::Utf8:
-            break;
-        case olvy::EightBitVerdict::Either:
-            if (tie == CMachineData::JsonTie::Ask) {
-                if (stop)
-                    *stop = reading;
-                return refuse(QStringLiteral("its texts read both as GBK and as UTF-8, either may be "
-                                             "meant (line %1)")
-                                  .arg(reading.line));
-            }
-            gbk = tie == CMachineData::JsonTie::Gbk;
-            break;
-        case olvy::EightBitVerdict::Neither:
+        if (choice.take == olvy::EightBitChoice::Refuse) {
+            if (reading.verdict != olvy::EightBitVerdict::Neither)
+                return refuse(QStringLiteral("the text is neither UTF-8 nor GBK"));
             if (stop)
                 *stop = reading;
             return refuse(QStringLiteral("line %1 reads as text nobody would have typed, both as GBK "
-                                         "(\"%2\") and as UTF-8; it may be Latin-1 (\"%3\")")
+                                         "(\"%2\") and as UTF-8; it may be in another encoding, such as "
+                                         "Latin-1 (\"%3\")")
                               .arg(reading.line)
                               .arg(reading.gbkLine, reading.latin1Line));
         }
+        if (said && choice.said)
+            *said = reading;
+        const bool gbk = choice.take == olvy::EightBitChoice::Gbk;
         if (gbk) {
             const QString wide = olvy::gbkToUnicode(bytes);
             if (olvy::unicodeToGbk(wide) != bytes)
@@ -665,7 +659,8 @@ bool CMachineData::ReadJsonDataText(const std::string& text, QString* reason)
 {
     Json::Value root;
     m_jsonStop = {};
-    if (!parseDocument(text, root, reason, m_jsonTie, &m_jsonStop))
+    m_jsonSaid = {};
+    if (!parseDocument(text, root, reason, m_jsonTie, &m_jsonStop, &m_jsonSaid))
         return false;
     if (const QString fault = deviceGroupsFault(root); !fault.isEmpty()) {
         if (reason)
@@ -777,12 +772,8 @@ bool CMachineData::ReadJsonDataFile(const QString& folder)
     return true;
 }
 
-QString JsonReadingNote(const QString& path)
+QString JsonReadingNote(const olvy::EightBitReading& reading, const QString& path)
 {
-    QByteArray bytes;
-    if (platform::readRegularFile(path, JSON_DATA_FILE_LIMIT, &bytes) != platform::FileRead::Ok)
-        return QString();
-    const olvy::EightBitReading reading = olvy::weighEightBit(bytes.constData(), bytes.size());
     // Where only one reading is plausible it is the one taken, and nothing needs saying.
     if (reading.verdict != olvy::EightBitVerdict::Either)
         return QString();
@@ -813,7 +804,7 @@ bool CMachineData::WriteJsonBeside(const QString& dataFile, olvy::SaveError* err
 }
 
 bool CMachineData::ReadJsonBeside(const QString& dataFile, Json::Value& root, QString* reason, JsonTie tie,
-                                  olvy::EightBitReading* stop)
+                                  olvy::EightBitReading* stop, olvy::EightBitReading* said)
 {
     const QString path = JsonPathBeside(dataFile);
     // Mostly absent: one plain stat; what it cannot reach counts as absent.
@@ -825,7 +816,7 @@ bool CMachineData::ReadJsonBeside(const QString& dataFile, Json::Value& root, QS
     QString why;
     if (read != platform::FileRead::Ok)
         why = platform::fileReadText(read);
-    else if (parseDocument(bytes.toStdString(), root, &why, tie, stop))
+    else if (parseDocument(bytes.toStdString(), root, &why, tie, stop, said))
         why = deviceGroupsFault(root);
     if (why.isEmpty())
         return true;

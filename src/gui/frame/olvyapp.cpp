@@ -472,8 +472,8 @@ bool COlvyApp::OpenLastRepeaterFile(const QString& path)
 bool COlvyApp::OpenLastDataFile(const QString& path)
 {
     // As File > Open does: a copy a save cut short left is said whether or not the file loads.
-    if (const QString keptCopy = CMachineData::KeptCopyMessage(
-            path, [](int number) { return theUf.LoadLangString(number); });
+    if (const QString keptCopy =
+            CMachineData::KeptCopyMessage(path, [](int number) { return theUf.LoadLangString(number); });
         !keptCopy.isEmpty())
         m_startupSaid << keptCopy;
     if (const QString refusal = CMainFrame::DataFileRefusal(path); !refusal.isEmpty()) {
@@ -496,7 +496,9 @@ bool COlvyApp::OpenLastDataFile(const QString& path)
     if (!lacking.isEmpty())
         m_startupSaid << lacking;
     if (g_pMachineData->Model().Traits().networkLink)
-        if (const QString reading = JsonReadingNote(CMachineData::JsonPathBeside(path)); !reading.isEmpty())
+        if (const QString reading =
+                JsonReadingNote(g_pMachineData->JsonReadingSaid(), CMachineData::JsonPathBeside(path));
+            !reading.isEmpty())
             m_startupSaid << reading;
     return true;
 }

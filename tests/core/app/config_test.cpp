@@ -3,6 +3,7 @@
 #include "core/base/atomicfile.h"
 #include "core/base/clock.h"
 #include "core/base/codepage.h"
+#include "core/base/eightbittext.h"
 #include "core/base/files.h"
 #include "core/config/globals.h"
 #include "core/config/moduleswitches.h"
@@ -168,6 +169,8 @@ TEST_F(Config, SystemIniValuesReadBackAsWrittenInEveryForm)
         QStringLiteral("/home/u/颍川/甬江.dat"),
         QStringLiteral("/home/u/Анна/Света.dat"),
         QStringLiteral("/data/中文配置.dat"),
+        QStringLiteral("/home/u/A楼/鲁A12345.dat"), // GBK bytes that are signs beside letters in UTF-8
+        QStringLiteral("/home/u/Tom猫.dat"),        // GBK bytes that are a letter ending a word in UTF-8
     };
     for (const auto& form : forms) {
         SCOPED_TRACE(form.form);
@@ -176,8 +179,11 @@ TEST_F(Config, SystemIniValuesReadBackAsWrittenInEveryForm)
             EXPECT_EQ(ini("mes", "radio_id"), QStringLiteral("石狮台站"));
         if (QByteArray(form.form) == "UTF-8 without a mark")
             EXPECT_EQ(ini("file", "file_path"), chinesePath);
+        // Each value into a fresh file of the form: a value written after another finds the file
+        // in the form the one before left it.
         for (const QString& value : values) {
             SCOPED_TRACE(value.toStdString());
+            write(QStringLiteral("system.ini"), form.bytes);
             ASSERT_TRUE(theUf.WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), value));
             EXPECT_EQ(ini("file", "file_path"), value);
             if (form.bytes.contains("radio_id"))
@@ -199,6 +205,49 @@ TEST_F(Config, SystemIniValuesReadBackAsWrittenInEveryForm)
                                      QStringLiteral("/home/u/Straße/rep.dat")));
     EXPECT_EQ(read(QStringLiteral("system.ini")),
               "\xEF\xBB\xBF" + (head + QStringLiteral("file_path=/home/u/Straße/rep.dat\n")).toUtf8());
+}
+
+// A system.ini whose 8-bit text reads both as GBK and as UTF-8 alike (written by hand): the reading
+// whose last file is there is taken, and the next write, even of nothing new, leaves it in a form
+// that reads one way, as it was read.
+TEST_F(Config, ASystemIniThatReadsBothWaysIsSettledByItsPathAndWrittenOneWay)
+{
+    const QString head = QStringLiteral("[default]\nradio_model=VR615\n[file]\nfile_path=");
+    const QString folder = m_dir.filePath(QStringLiteral("Tom猫"));
+    for (const bool gbkThere : {true, false}) {
+        SCOPED_TRACE(gbkThere ? "the GBK reading names the file" : "the UTF-8 reading names the file");
+        // Bytes that read as .../Tom猫/a.dat in GBK and as .../Tomè/a.dat in UTF-8.
+        const QByteArray bytes = olvy::unicodeToGbk(QString(head + folder + QStringLiteral("/a.dat\n")));
+        ASSERT_EQ(olvy::weighEightBit(bytes.constData(), bytes.size(), olvy::EightBitSource::Gbk).verdict,
+                  olvy::EightBitVerdict::Either);
+        const QString gbkPath = olvy::gbkToUnicode(bytes).section(u'=', -1).trimmed();
+        const QString utf8Path = QString::fromUtf8(bytes).section(u'=', -1).trimmed();
+        QDir(QFileInfo(gbkPath).path()).removeRecursively();
+        QDir(QFileInfo(utf8Path).path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(gbkThere ? gbkPath : utf8Path).path()));
+        QFile there(gbkThere ? gbkPath : utf8Path);
+        ASSERT_TRUE(there.open(QIODevice::WriteOnly));
+        there.close();
+        write(QStringLiteral("system.ini"), bytes);
+        EXPECT_EQ(ini("file", "file_path"), gbkThere ? gbkPath : utf8Path);
+        EXPECT_EQ(olvy::systemIniReading(m_dir.path()).verdict,
+                  gbkThere ? olvy::EightBitVerdict::Gbk : olvy::EightBitVerdict::Utf8);
+        // The value the program stores at exit is the one it holds: written all the same.
+        ASSERT_TRUE(theUf.WriteIniString(QStringLiteral("default"), QStringLiteral("radio_model"),
+                                         QStringLiteral("VR615")));
+        const QByteArray after = read(QStringLiteral("system.ini"));
+        EXPECT_TRUE(after.startsWith("\xEF\xBB\xBF")) << after.toStdString();
+        QFile::remove(gbkThere ? gbkPath : utf8Path);
+        EXPECT_EQ(ini("file", "file_path"), gbkThere ? gbkPath : utf8Path);
+        EXPECT_EQ(olvy::systemIniReading(m_dir.path()).verdict, olvy::EightBitVerdict::One);
+    }
+    // Neither there: read as GBK, a tie said at start, and written one way at the next write.
+    const QByteArray bytes = olvy::unicodeToGbk(QString(head + folder + QStringLiteral("/b.dat\n")));
+    write(QStringLiteral("system.ini"), bytes);
+    EXPECT_EQ(olvy::systemIniReading(m_dir.path()).verdict, olvy::EightBitVerdict::Either);
+    ASSERT_TRUE(theUf.WriteIniString(QStringLiteral("default"), QStringLiteral("radio_model"),
+                                     QStringLiteral("VR615")));
+    EXPECT_EQ(read(QStringLiteral("system.ini")), "\xEF\xBB\xBF" + olvy::gbkToUnicode(bytes).toUtf8());
 }
 
 TEST_F(Config, ValueAlreadyStoredIsNotWrittenAgain)

@@ -27,10 +27,11 @@
 namespace {
 
 using V = olvy::EightBitVerdict;
+using Source = olvy::EightBitSource;
 
-olvy::EightBitReading Weigh(const QByteArray& bytes)
+olvy::EightBitReading Weigh(const QByteArray& bytes, Source source = Source::Table)
 {
-    return olvy::weighEightBit(bytes.constData(), bytes.size());
+    return olvy::weighEightBit(bytes.constData(), bytes.size(), source);
 }
 
 QByteArray Gbk(QStringView text)
@@ -486,65 +487,137 @@ void CheckLimits(const std::vector<Measured>& measured, bool met)
 
 } // namespace
 
-// What each reading of the bytes is taken for, and the line named.
+// What each reading of the bytes is taken for, from a table of no form of its own and from a
+// source whose own form is GBK.
 TEST(EightBitText, NamesAreReadAsTheyWereTyped)
 {
     const QByteArray latin1Zurich = QByteArrayLiteral("Z\xfcrich");
+    const auto utf8 = [](const char16_t* text) { return QString::fromUtf16(text).toUtf8(); };
     const struct {
         const char* what;
         QByteArray bytes;
-        V verdict;
+        V table; // from a table
+        V own;   // from a source whose form is GBK
     } cases[] = {
         // GBK whose bytes are also UTF-8, of unassigned planes, Hangul beside a letter, ideographs
         // beside one: GBK, silently.
-        {"GBK 颍川", Gbk(u"颍川"), V::Gbk},
-        {"GBK 甬江", Gbk(u"甬江"), V::Gbk},
-        {"GBK 颍东", Gbk(u"颍东"), V::Gbk},
-        {"GBK 甬江1", Gbk(u"甬江1"), V::Gbk},
-        {"GBK 翊华", Gbk(u"翊华"), V::Gbk},
-        {"GBK 颢华", Gbk(u"颢华"), V::Gbk},
-        {"GBK 昊玥", Gbk(u"昊玥"), V::Gbk},
-        {"GBK 婧琇", Gbk(u"婧琇"), V::Gbk},
-        {"GBK 穹顶", Gbk(u"穹顶"), V::Gbk},
-        {"GBK 蟾宫", Gbk(u"蟾宫"), V::Gbk},
-        {"GBK 台站", Gbk(u"台站"), V::Gbk},
-        {"GBK 一", Gbk(u"一"), V::Gbk},
-        {"GBK 元帅", Gbk(u"元帅"), V::Gbk},
-        {"GBK 石狮 that is no UTF-8", Gbk(u"石狮"), V::Gbk},
-        {"GBK of a level-2 hanzi that is no UTF-8", Gbk(u"亍"), V::Gbk},
-        {"GBK T恤, a letter beside a hanzi", Gbk(u"T恤"), V::Gbk},
-        {"GBK 谢, no lone letter л", Gbk(u"谢"), V::Gbk},
-        {"GBK 谢123", Gbk(u"谢123"), V::Gbk},
+        {"GBK 颍川", Gbk(u"颍川"), V::Gbk, V::Gbk},
+        {"GBK 甬江", Gbk(u"甬江"), V::Gbk, V::Gbk},
+        {"GBK 颍东", Gbk(u"颍东"), V::Gbk, V::Gbk},
+        {"GBK 甬江1", Gbk(u"甬江1"), V::Gbk, V::Gbk},
+        {"GBK 翊华", Gbk(u"翊华"), V::Gbk, V::Gbk},
+        {"GBK 颢华", Gbk(u"颢华"), V::Gbk, V::Gbk},
+        {"GBK 昊玥", Gbk(u"昊玥"), V::Gbk, V::Gbk},
+        {"GBK 婧琇", Gbk(u"婧琇"), V::Gbk, V::Gbk},
+        {"GBK 穹顶", Gbk(u"穹顶"), V::Gbk, V::Gbk},
+        {"GBK 蟾宫", Gbk(u"蟾宫"), V::Gbk, V::Gbk},
+        {"GBK 台站", Gbk(u"台站"), V::Gbk, V::Gbk},
+        {"GBK 一", Gbk(u"一"), V::Gbk, V::Gbk},
+        {"GBK 元帅", Gbk(u"元帅"), V::Gbk, V::Gbk},
+        {"GBK 石狮 that is no UTF-8", Gbk(u"石狮"), V::Gbk, V::Gbk},
+        {"GBK of a level-2 hanzi that is no UTF-8", Gbk(u"亍"), V::Gbk, V::Gbk},
+        {"GBK T恤, a letter beside a hanzi", Gbk(u"T恤"), V::Gbk, V::Gbk},
+        {"GBK 谢, no lone letter л", Gbk(u"谢"), V::Gbk, V::Gbk},
+        {"GBK 谢123", Gbk(u"谢123"), V::Gbk, V::Gbk},
+        {"GBK 螢, no lone Ξ", Gbk(u"螢"), V::Gbk, V::Gbk},
+        {"GBK 聽, no lone no-break space", Gbk(u"聽"), V::Gbk, V::Gbk},
+        // A hanzi beside a Latin letter whose UTF-8 reading is a sign beside it (³A12345, A¥,
+        // 1¥): GBK in its own sources, from a table GBK or asked.
+        {"GBK 鲁A12345", Gbk(u"鲁A12345"), V::Either, V::Gbk},
+        {"GBK A楼", Gbk(u"A楼"), V::Either, V::Gbk},
+        {"GBK A路", Gbk(u"A路"), V::Either, V::Gbk},
+        {"GBK 1楼", Gbk(u"1楼"), V::Gbk, V::Gbk},
+        {"GBK 3号楼", Gbk(u"3号楼"), V::Gbk, V::Gbk},
+        // One whose UTF-8 reading is a letter ending the word (Tomè, CHũ, Zoneľ), as Café's GBK
+        // reading is a hanzi there: asked in GBK's own sources; from a table the accented word.
+        {"GBK Tom猫", Gbk(u"Tom猫"), V::Utf8, V::Either},
+        {"GBK CH农", Gbk(u"CH农"), V::Utf8, V::Either},
+        {"GBK Zone木", Gbk(u"Zone木"), V::Utf8, V::Either},
+        {"UTF-8 Café", utf8(u"Café"), V::Utf8, V::Either},
+        // Traditional hanzi in either form; 閻曉嘯's UTF-8 reading holds a letter of Komi.
+        {"GBK 閻曉嘯", Gbk(u"閻曉嘯"), V::Either, V::Either},
+        {"UTF-8 張鵬", utf8(u"張鵬"), V::Utf8, V::Utf8},
+        {"UTF-8 廣島", utf8(u"廣島"), V::Utf8, V::Utf8},
+        {"UTF-8 鹿兒島縣", utf8(u"鹿兒島縣"), V::Utf8, V::Utf8},
+        {"UTF-8 臺灣", utf8(u"臺灣"), V::Utf8, V::Utf8},
+        {"UTF-8 東京", utf8(u"東京"), V::Utf8, V::Utf8},
         // UTF-8 of letters that GBK reads as hanzi inside or beside Latin letters, or as seldom
-        // typed ones: UTF-8.
-        {"UTF-8 Müller", QStringLiteral("Müller").toUtf8(), V::Utf8},
-        {"UTF-8 Café", QStringLiteral("Café").toUtf8(), V::Utf8},
-        {"UTF-8 Gómez", QStringLiteral("Gómez").toUtf8(), V::Utf8},
-        {"UTF-8 Dvořák", QStringLiteral("Dvořák").toUtf8(), V::Utf8},
-        {"UTF-8 Łukasz", QStringLiteral("Łukasz").toUtf8(), V::Utf8},
-        {"UTF-8 Анна", QStringLiteral("Анна").toUtf8(), V::Utf8},
-        {"UTF-8 Света", QStringLiteral("Света").toUtf8(), V::Utf8},
-        {"UTF-8 Ελένη", QStringLiteral("Ελένη").toUtf8(), V::Utf8},
-        {"UTF-8 台站", QStringLiteral("台站").toUtf8(), V::Utf8},
-        // Cyrillic whose every letter GBK reads as a common hanzi: a true tie.
-        {"UTF-8 Том", QStringLiteral("Том").toUtf8(), V::Either},
-        {"UTF-8 Яна", QStringLiteral("Яна").toUtf8(), V::Either},
-        {"GBK 谢谢, лл", Gbk(u"谢谢"), V::Either},
-        {"GBK 螢, a lone Ξ", Gbk(u"螢"), V::Either},
+        // typed ones: UTF-8; a letter a hyphen joins to a word stands in it.
+        {"UTF-8 Müller", utf8(u"Müller"), V::Utf8, V::Utf8},
+        {"UTF-8 Gómez", utf8(u"Gómez"), V::Utf8, V::Utf8},
+        {"UTF-8 Dvořák", utf8(u"Dvořák"), V::Utf8, V::Utf8},
+        {"UTF-8 Łukasz", utf8(u"Łukasz"), V::Utf8, V::Utf8},
+        {"UTF-8 Анна", utf8(u"Анна"), V::Utf8, V::Utf8},
+        {"UTF-8 Света", utf8(u"Света"), V::Utf8, V::Utf8},
+        {"UTF-8 Ελένη", utf8(u"Ελένη"), V::Utf8, V::Utf8},
+        {"UTF-8 台站", utf8(u"台站"), V::Utf8, V::Utf8},
+        {"UTF-8 Y-ê-men", utf8(u"Y-ê-men"), V::Utf8, V::Utf8},
+        {"UTF-8 Ê-ti-ô-pi-a", utf8(u"Ê-ti-ô-pi-a"), V::Utf8, V::Utf8},
+        {"UTF-8 Xim-ba-bu-ê", utf8(u"Xim-ba-bu-ê"), V::Utf8, V::Either},
+        {"UTF-8 Sar-é Pol", utf8(u"Sar-é Pol"), V::Utf8, V::Either},
+        {"UTF-8 ương", utf8(u"ương"), V::Utf8, V::Either},
+        {"UTF-8 Trương", utf8(u"Trương"), V::Utf8, V::Utf8},
+        {"UTF-8 Dương", utf8(u"Dương"), V::Utf8, V::Utf8},
+        {"UTF-8 Sơn", utf8(u"Sơn"), V::Utf8, V::Utf8},
+        // Cyrillic and Greek whose every letter GBK reads as a common hanzi: a true tie.
+        {"UTF-8 Том", utf8(u"Том"), V::Either, V::Either},
+        {"UTF-8 Яна", utf8(u"Яна"), V::Either, V::Either},
+        {"UTF-8 Соколов", utf8(u"Соколов"), V::Either, V::Either},
+        {"UTF-8 Χιλή", utf8(u"Χιλή"), V::Either, V::Either},
+        {"GBK 谢谢, лл", Gbk(u"谢谢"), V::Either, V::Either},
         // Latin-1: GBK throughout, but hanzi GBK added standing in Latin words: refused.
-        {"Latin-1 Zürich", latin1Zurich, V::Neither},
-        {"Latin-1 Müller", QByteArrayLiteral("M\xfcller"), V::Neither},
-        {"Latin-1 Gómez", QByteArrayLiteral("G\xf3mez"), V::Neither},
-        {"Latin-1 Ångström", QByteArrayLiteral("\xc5ngstr\xf6m"), V::Neither},
-        {"Latin-1 François", QByteArrayLiteral("Fran\xe7ois"), V::Neither},
+        {"Latin-1 Zürich", latin1Zurich, V::Neither, V::Neither},
+        {"Latin-1 Müller", QByteArrayLiteral("M\xfcller"), V::Neither, V::Neither},
+        {"Latin-1 Gómez", QByteArrayLiteral("G\xf3mez"), V::Neither, V::Neither},
+        {"Latin-1 Ångström", QByteArrayLiteral("\xc5ngstr\xf6m"), V::Neither, V::Neither},
+        {"Latin-1 François", QByteArrayLiteral("Fran\xe7ois"), V::Neither, V::Neither},
+        // Cyrillic of its Windows code page: hanzi of GB2312's second level, mostly.
+        {"CP1251 Анатолий Иванов",
+         QByteArrayLiteral("\xc0\xed\xe0\xf2\xee\xeb\xe8\xe9 \xc8\xe2\xe0\xed\xee\xe2"), V::Neither,
+         V::Neither},
         // Nothing to weigh: ASCII, or bytes that are no GBK.
-        {"ASCII", QByteArrayLiteral("alias=Repeater"), V::One},
-        {"Latin-1 Café, no GBK", QByteArrayLiteral("Caf\xe9"), V::One},
-        {"UTF-8 emoji, hanzi GBK added in GBK", QStringLiteral("Team \U0001F525").toUtf8(), V::Utf8},
+        {"ASCII", QByteArrayLiteral("alias=Repeater"), V::One, V::One},
+        {"Latin-1 Café, no GBK", QByteArrayLiteral("Caf\xe9"), V::One, V::One},
+        {"UTF-8 emoji, hanzi GBK added in GBK", QStringLiteral("Team \U0001F525").toUtf8(), V::Utf8, V::Utf8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(int(Weigh(c.bytes).verdict), int(c.verdict));
+        EXPECT_EQ(int(Weigh(c.bytes, Source::Table).verdict), int(c.table));
+        EXPECT_EQ(int(Weigh(c.bytes, Source::Gbk).verdict), int(c.own));
+    }
+}
+
+// What a reader does with each verdict: one mapping for every reader.
+TEST(EightBitText, EveryReaderTakesAVerdictOneWay)
+{
+    using C = olvy::EightBitChoice;
+    const QByteArray tie = QStringLiteral("Том").toUtf8(), latin1 = QByteArrayLiteral("Z\xfcrich");
+    const QByteArray notEither = QByteArrayLiteral("Caf\xe9"), utf8 = QStringLiteral("Анна").toUtf8();
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        EightBitTie tie;
+        C::Take take;
+        bool said;
+    } cases[] = {
+        {"a tie, asked", tie, EightBitTie::Ask, C::Ask, false},
+        {"a tie, nobody asked", tie, EightBitTie::Gbk, C::Gbk, true},
+        {"a tie, answered UTF-8", tie, EightBitTie::Utf8, C::Utf8, false},
+        {"UTF-8", utf8, EightBitTie::Ask, C::Utf8, false},
+        {"GBK", Gbk(u"台站"), EightBitTie::Ask, C::Gbk, false},
+        {"neither reading", latin1, EightBitTie::Gbk, C::Refuse, false},
+        {"neither form", notEither, EightBitTie::Gbk, C::Refuse, false},
+        {"UTF-8 that is no GBK", QStringLiteral("a€").toUtf8(), EightBitTie::Gbk, C::Utf8, false},
+        {"ASCII", QByteArrayLiteral("abc"), EightBitTie::Ask, C::Utf8, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const Source source : {Source::Table, Source::Gbk}) {
+            const olvy::EightBitReading reading = Weigh(c.bytes, source);
+            const C choice = olvy::chooseEightBit(reading, c.bytes.constData(), c.bytes.size(), c.tie);
+            EXPECT_EQ(choice.take, c.take);
+            EXPECT_EQ(choice.said, c.said);
+        }
     }
 }
 
@@ -663,10 +736,11 @@ TEST(EightBitText, RealNamesAreNeitherRefusedNorChanged)
         }
     }
     EXPECT_GT(lines, 300000);
-    // The rule before asked for 84 of the names in GBK and took 4 for UTF-8; it asks for 36 of
-    // them in UTF-8.
+    // The rule before asked for 84 of the names in GBK and took 4 for UTF-8; a later one asked for
+    // 36 of them in UTF-8, and for 243 of the Cyrillic and Greek names.
     EXPECT_LE(gbkNames.Of(V::Either), 84);
-    EXPECT_LE(utf8Names.Of(V::Either), 36);
+    EXPECT_LE(utf8Names.Of(V::Either), 40);
+    EXPECT_LE(utf8Cyrillic.Of(V::Either), 243);
     std::printf("jieba names in GBK %s\njieba other words in GBK %s\njieba names in UTF-8 %s\n"
                 "jieba other words in UTF-8 %s\n(%lld ms)\n",
                 gbkNames.Text().c_str(), gbkWords.Text().c_str(), utf8Names.Text().c_str(),

@@ -66,7 +66,8 @@ inline QString TieName(const std::function<QByteArray(const QString& name)>& fil
 {
     for (const char* name : {"Том", "Яна", "Анна"}) {
         const QByteArray bytes = file(QString::fromUtf8(name));
-        if (olvy::weighEightBit(bytes.constData(), bytes.size()).verdict == olvy::EightBitVerdict::Either)
+        if (olvy::weighEightBit(bytes.constData(), bytes.size(), olvy::EightBitSource::Table).verdict ==
+            olvy::EightBitVerdict::Either)
             return QString::fromUtf8(name);
     }
     ADD_FAILURE() << "no name the rule finds a tie";

@@ -146,7 +146,8 @@ TEST(TableText, TheStringListReadsGbkAndTellsATie)
 TEST(TableText, Latin1ThatIsGbkTooIsRefusedNamingItsLine)
 {
     const QByteArray bytes("S1\tOne\t30\nS2\tZ\xFCrich\t30\n");
-    if (olvy::weighEightBit(bytes.constData(), bytes.size()).verdict != olvy::EightBitVerdict::Neither)
+    if (olvy::weighEightBit(bytes.constData(), bytes.size(), olvy::EightBitSource::Table).verdict !=
+        olvy::EightBitVerdict::Neither)
         GTEST_SKIP() << "the 8-bit rule of this tree takes Z\xFCrich for GBK";
     CsvTable t;
     EXPECT_FALSE(t.LoadBytes(bytes));

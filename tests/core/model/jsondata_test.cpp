@@ -742,12 +742,12 @@ TEST(JsonDataFile, RawTextsThatReadBothWaysAreReadThePlausibleWay)
 {
     using V = olvy::EightBitVerdict;
     // The note in English, from the shipped language file.
-    const auto noteOn = [](const QString& path) {
+    const auto noteOn = [](const olvy::EightBitReading& said, const QString& path) {
         const QString startDir = g_strStartDir;
         const int langBase = g_nLangBase;
         g_strStartDir = TestResDir();
         g_nLangBase = 200000;
-        const QString note = JsonReadingNote(path);
+        const QString note = JsonReadingNote(said, path);
         g_strStartDir = startDir;
         g_nLangBase = langBase;
         return note;
@@ -769,7 +769,13 @@ TEST(JsonDataFile, RawTextsThatReadBothWaysAreReadThePlausibleWay)
         {"GBK 翊华", olvy::unicodeToGbk(u"翊华"), QStringLiteral("翊华"), V::Gbk},
         {"GBK 昊玥", olvy::unicodeToGbk(u"昊玥"), QStringLiteral("昊玥"), V::Gbk},
         {"UTF-8 台站", QStringLiteral("\u53f0\u7ad9").toUtf8(), QStringLiteral("\u53f0\u7ad9"), V::Utf8},
-        {"UTF-8 Café", QStringLiteral("Caf\u00e9").toUtf8(), QStringLiteral("Caf\u00e9"), V::Utf8},
+        // A hanzi beside a Latin letter is GBK, the handheld's own form, where UTF-8 reads a sign
+        // there (³A12345); where it reads a letter ending the word, either may be meant.
+        {"GBK 鲁A12345", olvy::unicodeToGbk(u"鲁A12345"), QStringLiteral("鲁A12345"), V::Gbk},
+        {"GBK A楼", olvy::unicodeToGbk(u"A楼"), QStringLiteral("A楼"), V::Gbk},
+        {"GBK Tom猫, a tie (Tomè)", olvy::unicodeToGbk(u"Tom猫"), QStringLiteral("Tom猫"), V::Either},
+        {"UTF-8 Café, a tie (Caf茅)", QStringLiteral("Caf\u00e9").toUtf8(), QStringLiteral("Caf茅"),
+         V::Either},
         {"UTF-8 Müller", QStringLiteral("M\u00fcller").toUtf8(), QStringLiteral("M\u00fcller"), V::Utf8},
         {"UTF-8 Анна", QStringLiteral("Анна").toUtf8(), QStringLiteral("Анна"), V::Utf8},
         {"UTF-8 Том, a tie", QStringLiteral("Том").toUtf8(), QStringLiteral("孝芯屑"), V::Either},
@@ -791,7 +797,8 @@ TEST(JsonDataFile, RawTextsThatReadBothWaysAreReadThePlausibleWay)
         std::string text = saved;
         text.replace(text.find(admin), admin.size(), "\"Account\" : \"" + c.account.toStdString() + '"');
         const QByteArray bytes = QByteArray::fromStdString(text);
-        EXPECT_EQ(olvy::weighEightBit(bytes.data(), bytes.size()).verdict, c.verdict);
+        EXPECT_EQ(olvy::weighEightBit(bytes.data(), bytes.size(), olvy::EightBitSource::Gbk).verdict,
+                  c.verdict);
 
         // The handheld's document in a folder, and the one beside a data file.
         ASSERT_TRUE(WriteBytes(handheld, bytes));
@@ -827,7 +834,7 @@ TEST(JsonDataFile, RawTextsThatReadBothWaysAreReadThePlausibleWay)
         ASSERT_TRUE(read->ReadJsonDataFile(dir.path()));
         EXPECT_EQ(read->m_pocDevice.Account, c.read);
         // What was taken is told, with the line both ways.
-        const QString note = noteOn(handheld);
+        const QString note = noteOn(read->JsonReadingSaid(), handheld);
         EXPECT_EQ(note.isEmpty(), c.verdict != V::Either);
         if (c.verdict == V::Either) {
             const QString gbk = olvy::gbkToUnicode(c.account), utf8 = QString::fromUtf8(c.account);

@@ -18,6 +18,7 @@
 
 #include "core/base/atomicfile.h"
 #include "core/base/codepage.h"
+#include "core/base/eightbittext.h"
 #include "core/channels/channeltable.h"
 #include "core/config/globals.h"
 #include "core/exchange/csvtable.h"
@@ -440,6 +441,87 @@ TEST(DatfileConvert, CarriesTheNetworkSettingsOfTheDocumentBesideIt)
     ASSERT_TRUE(vr615->SaveTemplateFile(path("t.dat")));
     EXPECT_FALSE(convertFile(path("t.dat"), path("u.dat"), {}, &error));
     EXPECT_EQ(error, path("t.dat").toStdString() + " is a clone template, not a data file");
+}
+
+// Nobody is asked in the tool: texts of a JSON data file, or of the document beside a data file,
+// that read both as GBK and as UTF-8 alike are taken as GBK, the handheld's own form, and the
+// tool says so with the line both ways; a table of a tie imported is said too.
+TEST(DatfileConvert, ATieTakenAsGbkIsSaid)
+{
+    QTemporaryDir dir;
+    const auto path = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+    // The notes are language texts: the shipped ones, whatever an image made before set.
+    const QString startDir = g_strStartDir;
+    const auto restore = qScopeGuard([&] { g_strStartDir = startDir; });
+    const auto texts = [] { g_strStartDir = TestResDir(); };
+    auto image = DefaultImage(QStringLiteral("QM48"), 0x12);
+    image->m_pocDevice.Account = QStringLiteral("dispatch");
+    ASSERT_TRUE(image->SaveDataFileWithJson(path("a.dat")).saved);
+    std::string error, notice;
+    ASSERT_TRUE(convertFile(path("a.dat"), path("a.json"), {}, &error, &notice)) << error;
+    EXPECT_EQ(notice, "");
+    QByteArray json;
+    ASSERT_EQ(platform::readRegularFile(path("a.json"), 1 << 24, &json), platform::FileRead::Ok);
+    const QByteArray account = "\"Account\" : \"" + QStringLiteral("Соколов").toUtf8() + '"';
+    json.replace("\"Account\" : \"dispatch\"", account);
+    const QString gbkReading = olvy::gbkToUnicode(QStringLiteral("Соколов").toUtf8());
+    for (const char* file : {"t.json", "b.dat.json"}) {
+        QFile out(path(file));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(json) == json.size());
+    }
+    ASSERT_TRUE(QFile::copy(path("a.dat"), path("b.dat")));
+    const struct {
+        const char* in;
+        ConvertOptions options;
+        const char* told; // the file the note names
+    } cases[] = {
+        {"t.json", ConvertOptions{path("a.dat"), {}, -1, false}, "t.json"},
+        {"b.dat", {}, "b.dat.json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        notice.clear();
+        texts();
+        ASSERT_TRUE(convertFile(path(c.in), path("out.dat"), c.options, &error, &notice)) << error;
+        const QString said = QString::fromStdString(notice);
+        EXPECT_TRUE(said.startsWith(path(c.told) + QStringLiteral(": its texts were read as GBK"))) << notice;
+        EXPECT_TRUE(said.contains(gbkReading) && said.contains(QStringLiteral("Соколов"))) << notice;
+        auto out = DefaultImage(QStringLiteral("QM48"), 0x12);
+        ASSERT_TRUE(out->LoadDataFileWithJson(path("out.dat"), false));
+        EXPECT_EQ(out->m_pocDevice.Account, gbkReading);
+    }
+
+    // A table exchange file in 8-bit text that is a tie.
+    auto vr615 = DefaultImage(QStringLiteral("VR615"), 0x04);
+    FillAllChannels(*vr615);
+    MarkReferencedRecordsUsed(*vr615);
+    GiveOwnNames(*vr615);
+    ASSERT_TRUE(vr615->LoadDataBytes(SavedBytes(*vr615)));
+    ASSERT_TRUE(vr615->SaveDataFile(path("v.dat")));
+    texts();
+    ASSERT_TRUE(exportExchangeFile(path("v.dat"), path("v.csv"), &error)) << error;
+    QByteArray csv;
+    ASSERT_EQ(platform::readRegularFile(path("v.csv"), 1 << 24, &csv), platform::FileRead::Ok);
+    ASSERT_TRUE(csv.startsWith("\xFF\xFE"));
+    QString text(reinterpret_cast<const QChar*>(csv.constData() + 2), (csv.size() - 2) / 2);
+    const QString name = RecordNameText(vr615->m_channels[0].Name, 16);
+    const qsizetype at = text.indexOf(u'\t' + name + u'\t');
+    ASSERT_GE(at, 0);
+    text.replace(at + 1, name.size(), QStringLiteral("Том"));
+    const QByteArray tie = text.toUtf8();
+    ASSERT_EQ(olvy::weighEightBit(tie.constData(), tie.size(), olvy::EightBitSource::Table).verdict,
+              olvy::EightBitVerdict::Either);
+    QFile tied(path("tie.csv"));
+    ASSERT_TRUE(tied.open(QIODevice::WriteOnly) && tied.write(tie) == tie.size());
+    tied.close();
+    notice.clear();
+    texts();
+    ASSERT_TRUE(importExchangeFile(path("v.dat"), path("tie.csv"), path("w.dat"), &error, &notice)) << error;
+    const QString said = QString::fromStdString(notice);
+    EXPECT_TRUE(said.contains(path("tie.csv")) &&
+                said.contains(olvy::gbkToUnicode(QStringLiteral("Том").toUtf8())) &&
+                said.contains(QStringLiteral("Том")))
+        << notice;
 }
 
 // Saves by an ordinary user in a folder shared by a group (set-group-ID, group-writable): a member's

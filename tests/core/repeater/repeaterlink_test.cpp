@@ -898,7 +898,8 @@ TEST_F(RepeaterLinkTest, GbkThatAlsoReadsAsUtf8IsReadAsGbk)
     };
     for (const QString& alias : {QStringLiteral("\u53f0\u7ad9"), QStringLiteral("\u5362"),
                                  QStringLiteral("\u77f3\u72ee\u53f0\u7ad9"), QStringLiteral("颍川"),
-                                 QStringLiteral("甬江"), QStringLiteral("翊华"), QStringLiteral("昊玥")}) {
+                                 QStringLiteral("甬江"), QStringLiteral("翊华"), QStringLiteral("昊玥"),
+                                 QStringLiteral("鲁A12345"), QStringLiteral("A楼")}) {
         SCOPED_TRACE(alias.toStdString());
         sim.setUtf16(true);
         const QByteArray gbk = olvy::unicodeToGbk(aliased(alias));
