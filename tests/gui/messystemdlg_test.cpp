@@ -44,6 +44,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <pwd.h>
@@ -201,6 +202,13 @@ protected:
     }
     QString banner(MesSystemDlg& dlg) { return child<CXLabel>(dlg, MesSystemDlg::IDC_RESULT)->text(); }
     QString savedRadioId() { return theUf.GetIniString(QStringLiteral("mes"), QStringLiteral("radio_id")); }
+    // A counter no station gave an ID from yet: its lock file, with the highest ID a station saw
+    // stored, goes too (no station is open).
+    void newCounter(const QString& value)
+    {
+        QFile::remove(m_dir.filePath(QLatin1String(StationFolderLock::kFileName)));
+        theUf.WriteIniString(QStringLiteral("mes"), QStringLiteral("radio_id"), value);
+    }
     void choose(MesSystemDlg& dlg, int row)
     {
         auto* list = child<QListWidget>(dlg, MesSystemDlg::IDC_ORDERS);
@@ -414,7 +422,8 @@ TEST_F(MesStation, ALockFileThatCannotBeMadeSaysWhy)
 }
 
 // On a share that locks only a file open for writing, a lock file this user may only read is
-// refused naming its owner, whom to ask to let the counter's users write it; the station runs nothing.
+// refused naming its owner, whom to ask to let the counter's users write it, and where this user is
+// not in the lock file's group, the group it needs, the counter's; the station runs nothing.
 TEST_F(MesStation, ALockFileOnlyReadableOnAShareNamesWhomToAsk)
 {
     if (!UnderNfsLockRule()) {
@@ -425,26 +434,36 @@ TEST_F(MesStation, ALockFileOnlyReadableOnAShareNamesWhomToAsk)
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to give the lock file to another user";
     const QString lockFile = m_dir.filePath(QLatin1String(StationFolderLock::kFileName));
+    const QString counter = QDir::cleanPath(m_dir.filePath(QStringLiteral("system.ini")));
     const QByteArray name = QFile::encodeName(lockFile);
-    QFile(lockFile).open(QIODevice::WriteOnly);
-    ASSERT_EQ(::chown(name.constData(), 65534, 65534), 0);
-    ASSERT_EQ(::chmod(name.constData(), 0644), 0);
     const struct passwd* nobody = ::getpwuid(65534);
-    MesSystemDlg dlg;
-    {
-        const WithoutFileCapabilities asUser;
-        dlg.show();
-        QCoreApplication::processEvents();
+    const QString owner = nobody ? QString::fromLocal8Bit(nobody->pw_name) : QStringLiteral("65534");
+    struct stat counterInfo {};
+    ASSERT_EQ(::stat(QFile::encodeName(counter).constData(), &counterInfo), 0);
+    const struct group* counterGroup = ::getgrgid(counterInfo.st_gid);
+    const QString needed =
+        counterGroup ? QString::fromLocal8Bit(counterGroup->gr_name) : QString::number(counterInfo.st_gid);
+    for (const gid_t group : {::getegid(), gid_t(65534)}) {
+        SCOPED_TRACE(group);
+        QFile(lockFile).open(QIODevice::WriteOnly);
+        ASSERT_EQ(::chown(name.constData(), 65534, group), 0);
+        ASSERT_EQ(::chmod(name.constData(), 0644), 0);
+        MesSystemDlg dlg;
+        {
+            const WithoutFileCapabilities asUser;
+            dlg.show();
+            QCoreApplication::processEvents();
+        }
+        const QString words = group == ::getegid()
+                                  ? theUf.LoadLangString(MesSystemDlg::kTextLockNeedsWriting)
+                                        .arg(lockFile, counter, owner, qt_error_string(EBADF))
+                                  : theUf.LoadLangString(MesSystemDlg::kTextLockNeedsGroup)
+                                        .arg(lockFile, counter, owner, qt_error_string(EBADF), needed);
+        EXPECT_EQ(banner(dlg).toStdString(), words.toStdString());
+        EXPECT_FALSE(child<QPushButton>(dlg, MesSystemDlg::IDC_GET_ORDERS)->isEnabled());
+        EXPECT_FALSE(child<QPushButton>(dlg, MesSystemDlg::IDC_EXECUTE)->isEnabled());
+        EXPECT_TRUE(s_server->Requests().isEmpty());
     }
-    EXPECT_EQ(banner(dlg).toStdString(),
-              theUf.LoadLangString(MesSystemDlg::kTextLockNeedsWriting)
-                  .arg(lockFile, QDir::cleanPath(m_dir.filePath(QStringLiteral("system.ini"))),
-                       nobody ? QString::fromLocal8Bit(nobody->pw_name) : QStringLiteral("65534"),
-                       qt_error_string(EBADF))
-                  .toStdString());
-    EXPECT_FALSE(child<QPushButton>(dlg, MesSystemDlg::IDC_GET_ORDERS)->isEnabled());
-    EXPECT_FALSE(child<QPushButton>(dlg, MesSystemDlg::IDC_EXECUTE)->isEnabled());
-    EXPECT_TRUE(s_server->Requests().isEmpty());
 }
 
 TEST_F(MesStation, KeysAndRadioId)
@@ -618,17 +637,19 @@ protected:
         qunsetenv(RADIO_ENV_VARIABLE);
         MesStation::TearDown();
     }
+    // The counter stays as it is: a station refuses one put back below an ID it gave.
     void writeTester(const char* result, const char* value)
     {
         const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
+        const QString counter = savedRadioId();
         writeFile(
             QStringLiteral("system.ini"),
-            QStringLiteral("[mes]\r\nradio_id=123\r\ntest_program=%4 -c \"printf '[Result]\\nTestResult=%5\\n"
+            QStringLiteral("[mes]\r\nradio_id=%8\r\ntest_program=%4 -c \"printf '[Result]\\nTestResult=%5\\n"
                            "TestValue=%6\\n' > Config.ini\"\r\ntest_config=%7\r\n[mes_server]\r\n"
                            "host=127.0.0.1\r\nport=%1\r\nsign_key=%2\r\npath_map=\\\\srv\\config=%3/cfg\r\n")
                 .arg(s_server->Port())
                 .arg(QLatin1String(kKey), m_dir.path(), sh, QLatin1String(result), QLatin1String(value),
-                     m_testerIni)
+                     m_testerIni, counter.isEmpty() ? QStringLiteral("123") : counter)
                 .toUtf8());
     }
     // The dialog with its work order chosen and the in-process radio behind it.
@@ -966,7 +987,7 @@ TEST_F(MesRun, RadioIdsFollowTheLoadedConfigurationAndNeverTheMainWindow)
     for (const Case& c : cases) {
         s_server->ClearRequests();
         // A station of its own: no ID given before.
-        theUf.WriteIniString(QStringLiteral("mes"), QStringLiteral("radio_id"), QStringLiteral("123"));
+        newCounter(QStringLiteral("123"));
         useImage("VR615", c.subType, 1, 400, 470);
         m_image->m_signalDigital.radioId = 1234567;
         m_image->m_signalDigital.protocol = PROTOCOL_DMR;
@@ -1984,7 +2005,7 @@ TEST_F(MesRun, OnlyTheStationHoldingTheFolderWritesTheRadioIdCounter)
     for (const bool refusedLeavesFirst : {true, false}) {
         const char* const name =
             refusedLeavesFirst ? "the refused station leaves first" : "the holder leaves first";
-        theUf.WriteIniString(QStringLiteral("mes"), QStringLiteral("radio_id"), QStringLiteral("41"));
+        newCounter(QStringLiteral("41"));
         auto holder = ready();
         MesSystemDlg refused;
         refused.show();
@@ -2208,7 +2229,7 @@ TEST_F(MesRun, TheCounterStartsAgainAfterTheHighestIdAndOneThatIsNoIdStopsTheRun
         auto again = ready();
         EXPECT_EQ(shownId(*again).toStdString(), "2") << top;
     }
-    for (const char* bad : {"-5", "abc"}) {
+    for (const auto& [bad, corrected] : {std::pair{"-5", 50u}, {"abc", 60u}}) {
         setCounter(QLatin1String(bad));
         conventionalRadio();
         s_server->ClearRequests();
@@ -2224,10 +2245,10 @@ TEST_F(MesRun, TheCounterStartsAgainAfterTheHighestIdAndOneThatIsNoIdStopsTheRun
         EXPECT_TRUE(m_sim->commands().empty()) << bad;
         EXPECT_EQ(savedRadioId().toStdString(), bad);
 
-        setCounter(QStringLiteral("50")); // corrected by hand
+        setCounter(QString::number(corrected)); // corrected by hand, above every ID given
         ASSERT_TRUE(passes(*dlg)) << bad << ": " << banner(*dlg).toStdString();
-        EXPECT_EQ(radioIdOnRadio(), 51u) << bad;
-        EXPECT_EQ(savedRadioId().toStdString(), "51") << bad;
+        EXPECT_EQ(radioIdOnRadio(), corrected + 1) << bad;
+        EXPECT_EQ(savedRadioId(), QString::number(corrected + 1)) << bad;
     }
 }
 
@@ -2418,6 +2439,30 @@ TEST_F(MesRun, AStationWhoseHoldWasRemovedGivesNoMoreIds)
               theUf.LoadLangString(MesSystemDlg::kTextHoldLost).arg(lockFile).toStdString());
     EXPECT_EQ(lotCount("INTERFACE_LOTCHECK"), 0) << "the server was asked";
     EXPECT_TRUE(m_sim->commands().empty()) << "the radio was written";
+    EXPECT_EQ(savedRadioId().toStdString(), "41");
+}
+
+// A counter put back below an ID the station gave (an old copy over it): no run starts, and the
+// station says which ID it saw stored, before the server or the radio is asked.
+TEST_F(MesRun, ACounterPutBackBelowAGivenIdStartsNoRun)
+{
+    conventionalCodeplug();
+    setCounter(QStringLiteral("41"));
+    auto dlg = ready();
+    ASSERT_TRUE(passes(*dlg, "SN77000001")) << banner(*dlg).toStdString();
+    ASSERT_EQ(savedRadioId().toStdString(), "42");
+    setCounter(QStringLiteral("41"));
+    s_server->ClearRequests();
+    const size_t commands = m_sim->commands().size();
+    scan(*dlg, QStringLiteral("SN77000002"));
+    ASSERT_TRUE(settled(*dlg));
+    EXPECT_EQ(banner(*dlg).toStdString(),
+              theUf.LoadLangString(MesSystemDlg::kTextCounterWentBack)
+                  .arg(counterFile(), QStringLiteral("41"), QStringLiteral("42"),
+                       m_dir.filePath(QLatin1String(StationFolderLock::kFileName)))
+                  .toStdString());
+    EXPECT_EQ(lotCount("INTERFACE_LOTCHECK"), 0) << "the server was asked";
+    EXPECT_EQ(m_sim->commands().size(), commands) << "the radio was written";
     EXPECT_EQ(savedRadioId().toStdString(), "41");
 }
 

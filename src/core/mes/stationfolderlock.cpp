@@ -16,7 +16,6 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
-#include <grp.h>
 #include <limits>
 #include <pwd.h>
 #include <sys/file.h>

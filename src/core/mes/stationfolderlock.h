@@ -103,9 +103,10 @@ public:
     // The counter's file has other names (hard links): a save gives it a new file under this name
     // only, so the names part, and stations on them would give one ID to two radios.
     bool CounterHasOtherNames() const { return m_otherNames; }
-    // A lock file holds nothing, or the process number a station of an earlier version noted in it:
-    // a file of that name that holds more (a counter of another start folder) is not taken, nor a
-    // counter named as another counter's lock file, which that counter's station would take.
+    // A lock file holds nothing, the process number a station of an earlier version noted in it, or
+    // the highest counter a station saw stored (all 20 digits of a line): a file of that name that
+    // holds more (a counter of another start folder) is not taken, nor a counter named as another
+    // counter's lock file, which that counter's station would take.
     enum class Clash { None, LockHoldsMore, CounterIsALock };
     Clash ClashKind() const { return m_clash; }
     // The other file of a clash: the counter whose lock file the counter's name is.

@@ -1039,7 +1039,7 @@ TEST(StationFolderLock, ASettingsWriteRacingAStoreUndoesNeither)
     QTemporaryDir dir;
     const QDir root(dir.path());
     ASSERT_TRUE(root.mkpath(QStringLiteral("team")));
-    for (const QString start : {QStringLiteral("startA"), QStringLiteral("startB")}) {
+    for (const QString& start : {QStringLiteral("startA"), QStringLiteral("startB")}) {
         ASSERT_TRUE(root.mkpath(start));
         ASSERT_TRUE(QFile::link(QStringLiteral("../team/lineT.ini"),
                                 root.filePath(start + QStringLiteral("/system.ini"))));
