@@ -380,8 +380,10 @@ bool writeInPlace(const QByteArray& target, const QByteArray& bytes, bool follow
     if (!copy.make(fd, info, target, bytes, faults, &why, &kept)) {
         ::close(fd);
         fail(error, why);
-        if (error)
+        if (error) {
             error->kept = kept;
+            error->unseenRefused = copy.unseenRefused();
+        }
         return false;
     }
     bool grown = false;
