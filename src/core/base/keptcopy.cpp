@@ -262,6 +262,12 @@ bool noteWholeSave(const CopyPlace& place, qint64 size, const QByteArray& hash, 
 // False when either is still there.
 bool removePair(const CopyPlace& place)
 {
+    // A save killed between the record's name and the copy's left the copy whole under its
+    // temporary name, which no running save holds.
+    const long nameMax = nameMaxOf(place.dir);
+    for (const QByteArray& name : {place.copy, place.record})
+        removeStaleTemporaries(place.dir,
+                               QFile::encodeName(temporaryFilePrefix(QFile::decodeName(name), nameMax)));
     const bool copyGone = ::unlink(place.copyPath().constData()) == 0 || errno == ENOENT;
     const bool recordGone = copyGone && (::unlink(place.recordPath().constData()) == 0 || errno == ENOENT);
     syncFolder(place.dir);
@@ -634,6 +640,8 @@ bool KeptCopy::makeIn(const CopyPlace& place, int from, const struct stat& info,
         giveAccessOf(target, info, m_fd);
         const struct timespec times[2] = {info.st_atim, info.st_mtim};
         (void)::futimens(m_fd, times);
+        // Only a power loss after the file is written over shows this flush missing (the copy named
+        // but empty): no test can, so it is kept by review.
         if (::fsync(m_fd) != 0) {
             ok = false;
             *why = errnoText(errno);

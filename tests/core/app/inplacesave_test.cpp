@@ -460,6 +460,7 @@ TEST_F(InPlaceSaves, ACutAtEachStepIsToldOnlyWhereTheFileHoldsNeitherContents)
         QByteArray left;
     } cases[] = {
         {"while the copy is written", Step::CopyWriting, old},
+        {"between the record's name and the copy's", Step::RecordNamed, old},
         {"after the copy is named", Step::CopyKept, old},
         {"mid-file", std::nullopt, fresh.left(4096) + old.mid(4096)},
         {"after the last byte", Step::Written, fresh + old.mid(fresh.size())},
@@ -485,6 +486,10 @@ TEST_F(InPlaceSaves, ACutAtEachStepIsToldOnlyWhereTheFileHoldsNeitherContents)
         const olvy::CutShortCopy kept = olvy::cutShortCopyOf(file);
         EXPECT_EQ(kept.isNull(), !torn);
         EXPECT_EQ(CMachineData::KeptCopyMessage(file, nullptr).isEmpty(), !torn);
+        // The open retires what a save that wrote nothing over left once the record was named, a
+        // whole copy under its temporary name among it (an unfinished one goes with the next save).
+        if (!torn && c.step != Step::CopyWriting)
+            EXPECT_EQ(entries(m_dir.path()), QStringList{"k.dat"});
         if (torn) {
             EXPECT_EQ(kept.copy, copyName(file));
             EXPECT_TRUE(readFile(kept.copy) == old);
@@ -503,6 +508,13 @@ TEST_F(InPlaceSaves, ACutAtEachStepIsToldOnlyWhereTheFileHoldsNeitherContents)
             EXPECT_TRUE(said.endsWith(opened)) << said.toStdString();
             EXPECT_FALSE(said.contains(QStringLiteral("Permission denied")));
             EXPECT_TRUE(readFile(file) == c.left);
+            // A copy that does not hold what its record says is offered to no one.
+            {
+                const QByteArray whole = readFile(kept.copy);
+                writeFile(kept.copy, whole.left(whole.size() - 1) + 'x');
+                EXPECT_TRUE(olvy::cutShortCopyOf(file).isNull());
+                writeFile(kept.copy, whole);
+            }
             QFile back(file);
             ASSERT_TRUE(back.open(QIODevice::WriteOnly | QIODevice::Truncate));
             ASSERT_EQ(back.write(readFile(kept.copy)), old.size());
@@ -515,6 +527,31 @@ TEST_F(InPlaceSaves, ACutAtEachStepIsToldOnlyWhereTheFileHoldsNeitherContents)
         EXPECT_TRUE(readFile(file) == fresh);
         EXPECT_EQ(entries(m_dir.path()), QStringList{"k.dat"});
     }
+}
+
+// A whole save of another user renames its new file over the file while a save writes it in place
+// (which it does not wait for): the save in place says that nothing of it is in the file, which
+// holds the other save whole, and leaves no copy.
+TEST_F(InPlaceSaves, ASaveInPlaceOvertakenByAWholeSaveSaysNothingOfItIsInTheFile)
+{
+    const QString file = path("k.dat");
+    const QByteArray replacement = filled('r', 20000);
+    writeFile(file, filled('o', 20000));
+    olvy::setSaveFaultsForTests({.temporary = ENOSPC, .inPlaceStep = [&](olvy::SaveFaults::Step step) {
+                                     if (step != olvy::SaveFaults::Step::Written)
+                                         return;
+                                     writeFile(path("other"), replacement);
+                                     ::rename(QFile::encodeName(path("other")).constData(),
+                                              QFile::encodeName(file).constData());
+                                 }});
+    olvy::SaveError error;
+    EXPECT_FALSE(olvy::writeFileAtomically(file, filled('n', 20000), &error));
+    olvy::setSaveFaultsForTests({});
+    EXPECT_TRUE(error.reason.contains(QStringLiteral("nothing of this save is in it")))
+        << error.reason.toStdString();
+    EXPECT_FALSE(error.damaged);
+    EXPECT_TRUE(readFile(file) == replacement);
+    EXPECT_EQ(entries(m_dir.path()), QStringList{"k.dat"});
 }
 
 // The file is known whole by what it holds, never by its birth time: a torn file whose folder was
