@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -121,12 +122,21 @@ std::array<CopyPlace, 2> copyPlaces(const QByteArray& target)
     const qsizetype slash = target.lastIndexOf('/');
     std::array<CopyPlace, 2> places;
     places[0].dir = slash > 0 ? target.left(slash) : QByteArray("/");
+    // Named from the folder resolved (links, "..", "."): a file reached by another spelling finds
+    // the same copy.
+    QByteArray file = target;
+    if (char* real = ::realpath(places[0].dir.constData(), nullptr)) {
+        places[0].dir = real;
+        ::free(real);
+        file = places[0].dir + (places[0].dir.endsWith('/') ? "" : "/") + target.mid(slash + 1);
+    }
+    places[0].file = places[1].file = file;
     places[0].copy = QFile::encodeName(
         inPlaceCopyName(QFile::decodeName(target.mid(slash + 1)), nameMaxOf(places[0].dir)));
     places[1].dir = QFile::encodeName(userCopyFolder());
     places[1].beside = false;
     if (!places[1].dir.isEmpty())
-        places[1].copy = QFile::encodeName(userCopyName(QFile::decodeName(target), nameMaxOf(places[1].dir)));
+        places[1].copy = QFile::encodeName(userCopyName(QFile::decodeName(file), nameMaxOf(places[1].dir)));
     for (CopyPlace& place : places)
         place.record = QFile::encodeName(inPlaceRecordName(QFile::decodeName(place.copy)));
     return places;
@@ -194,7 +204,7 @@ Judged judgePlace(const CopyPlace& place, const QByteArray& target, int fd)
     // Beside the file its name binds it (the folder may have moved, or be mounted elsewhere); in
     // the user's folder, its whole path.
     const auto nameOf = [](const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); };
-    if (!record || (place.beside ? nameOf(record->file) != nameOf(target) : record->file != target))
+    if (!record || (place.beside ? nameOf(record->file) != nameOf(target) : record->file != place.file))
         return out;
     out.record = *record;
     if (!copyThere) { // cut before the copy took its name: nothing was written over
@@ -506,7 +516,7 @@ bool KeptCopy::make(int fd, const struct stat& info, const QByteArray& target, c
         return false;
     }
     CopyRecord record;
-    record.file = target;
+    record.file = m_places[0].file;
     record.newSize = bytes.size();
     record.newHash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
     record.user = userName(::geteuid());

@@ -67,7 +67,8 @@ QString removeCommand(const QString& copy);
 
 // A place a copy of a file may be kept in: its folder and the names of the copy and its record.
 struct CopyPlace {
-    QByteArray dir; // empty: none (a user without a home folder)
+    QByteArray file; // the file's path, its folder resolved: one however the file is named
+    QByteArray dir;  // empty: none (a user without a home folder)
     QByteArray copy;
     QByteArray record;
     bool beside = true;

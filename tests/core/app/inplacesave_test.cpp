@@ -620,6 +620,10 @@ TEST_F(InPlaceSaves, TwoFoldersOneNameKeepTheirCopiesApart)
     ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
     EXPECT_EQ(olvy::cutShortCopyOf(first).copy, userCopy(first));
     EXPECT_TRUE(olvy::cutShortCopyOf(second).isNull());
+    // Named another way (a link to its folder, ".."), the file finds the same copy.
+    ASSERT_TRUE(QFile::link(path("a"), path("alink")));
+    for (const QString& other : {path("alink/k.dat"), path("b/../a/k.dat"), path("./a/./k.dat")})
+        EXPECT_EQ(olvy::cutShortCopyOf(other).copy, userCopy(first)) << other.toStdString();
     EXPECT_NE(userCopy(first), userCopy(second));
     olvy::SaveError refused;
     {
