@@ -108,6 +108,16 @@ protected:
         StartDirTest::TearDown();
     }
     QString path(const char* name) const { return m_dir.filePath(QLatin1String(name)); }
+    // A folder "team" of the team group with mode, in a test folder others may enter; empty when
+    // it cannot be made.
+    QString teamFolder(mode_t mode) const
+    {
+        const QString team = path("team");
+        const bool made = ::chmod(QFile::encodeName(m_dir.path()).constData(), 0755) == 0 &&
+                          QDir().mkdir(team) && ::chown(QFile::encodeName(team).constData(), 0, kTeam) == 0 &&
+                          ::chmod(QFile::encodeName(team).constData(), mode) == 0;
+        return made ? team : QString();
+    }
     static QString copyName(const QString& file)
     {
         return QFileInfo(file).absolutePath() + QLatin1Char('/') +
@@ -138,11 +148,8 @@ TEST_F(InPlaceSaves, ASaveCutShortInATeamFolderLeavesWhatTheFileHeldInACopyTheNe
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as two users of one group takes root";
-    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
-    const QString team = path("team");
-    ASSERT_TRUE(QDir().mkdir(team));
-    ASSERT_EQ(::chown(QFile::encodeName(team).constData(), 0, kTeam), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(team).constData(), 02775), 0);
+    const QString team = teamFolder(02775);
+    ASSERT_FALSE(team.isEmpty());
     const QString file = team + QStringLiteral("/k.dat");
     const QByteArray name = QFile::encodeName(file);
     const QByteArray old = filled('o', 20000), fresh = filled('n', 20000);
@@ -682,11 +689,8 @@ TEST_F(InPlaceSaves, TheCopyAndItsRecordGiveEveryoneWhatTheFileGives)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as several users takes root";
-    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
-    const QString team = path("team");
-    ASSERT_TRUE(QDir().mkdir(team));
-    ASSERT_EQ(::chown(QFile::encodeName(team).constData(), 0, kTeam), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(team).constData(), 02777), 0);
+    const QString team = teamFolder(02777);
+    ASSERT_FALSE(team.isEmpty());
     const QString file = team + QStringLiteral("/k.dat");
     const QByteArray name = QFile::encodeName(file);
     const QByteArray old = filled('o', 20000), fresh = filled('n', 20000);
@@ -750,11 +754,8 @@ TEST_F(InPlaceSaves, ARecordThatCannotBeReadIsToldAndKept)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as two users takes root";
-    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
-    const QString team = path("team");
-    ASSERT_TRUE(QDir().mkdir(team));
-    ASSERT_EQ(::chown(QFile::encodeName(team).constData(), 0, kTeam), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(team).constData(), 02777), 0);
+    const QString team = teamFolder(02777);
+    ASSERT_FALSE(team.isEmpty());
     const QString file = team + QStringLiteral("/k.dat");
     writeFile(file, filled('o', 20000));
     ASSERT_EQ(::chown(QFile::encodeName(file).constData(), kUserA, kTeam), 0);
