@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <new>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,24 +45,51 @@ private:
     int m_fd;
 };
 
-FileRead readBytes(const QString& path, qint64 maxBytes, bool wholeOnly, QByteArray* bytes)
+// Opens path as a regular file and runs body under the reader's lock on it; before (when given)
+// may end it sooner with a result of its own, without waiting for the lock.
+FileRead underReadLock(const QString& path,
+                       const std::function<std::optional<FileRead>(const struct stat&)>& before,
+                       const std::function<FileRead(const Fd& fd, const struct stat&)>& body)
 {
-    if (bytes)
-        bytes->clear();
     struct stat info {};
     const Fd fd(openNonBlocking(path, &info));
     if (fd.get() < 0)
         return FileRead::CannotOpen;
     if (!S_ISREG(info.st_mode))
         return FileRead::NotRegular;
-    if (maxBytes < 0)
-        maxBytes = 0;
-    if (wholeOnly && info.st_size > maxBytes)
-        return FileRead::TooLarge;
-    if (!bytes)
-        return FileRead::Ok;
+    if (before)
+        if (const std::optional<FileRead> ended = before(info))
+            return *ended;
     if (!lockWholeFile(fd.get(), false))
         return FileRead::Busy;
+    return body(fd, info);
+}
+
+FileRead readLocked(const Fd& fd, const struct stat& info, qint64 maxBytes, bool wholeOnly,
+                    QByteArray* bytes);
+
+FileRead readBytes(const QString& path, qint64 maxBytes, bool wholeOnly, QByteArray* bytes)
+{
+    if (bytes)
+        bytes->clear();
+    if (maxBytes < 0)
+        maxBytes = 0;
+    return underReadLock(
+        path,
+        [&](const struct stat& info) -> std::optional<FileRead> {
+            if (wholeOnly && info.st_size > maxBytes)
+                return FileRead::TooLarge;
+            if (!bytes)
+                return FileRead::Ok; // only asked whether it could be read
+            return std::nullopt;
+        },
+        [&](const Fd& fd, const struct stat& info) {
+            return readLocked(fd, info, maxBytes, wholeOnly, bytes);
+        });
+}
+
+FileRead readLocked(const Fd& fd, const struct stat& info, qint64 maxBytes, bool wholeOnly, QByteArray* bytes)
+{
     try {
         // One byte more than allowed tells a file that grew past the limit since fstat.
         const qint64 limit = wholeOnly ? maxBytes + 1 : maxBytes;
@@ -156,16 +184,10 @@ FileRead readRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes
 
 FileRead withReadLock(const QString& path, const std::function<void(int fd)>& body)
 {
-    struct stat info {};
-    const Fd fd(openNonBlocking(path, &info));
-    if (fd.get() < 0)
-        return FileRead::CannotOpen;
-    if (!S_ISREG(info.st_mode))
-        return FileRead::NotRegular;
-    if (!lockWholeFile(fd.get(), false))
-        return FileRead::Busy;
-    body(fd.get());
-    return FileRead::Ok;
+    return underReadLock(path, nullptr, [&](const Fd& fd, const struct stat&) {
+        body(fd.get());
+        return FileRead::Ok;
+    });
 }
 
 FileRead readRegularFileHead(const QString& path, qint64 maxBytes, QByteArray* bytes)

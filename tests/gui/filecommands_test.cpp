@@ -1,3 +1,4 @@
+#include "core/app/savemessage.h"
 #include "core/app/testfiles.h"
 #include "core/app/ufapp.h"
 #include "core/base/atomicfile.h"
@@ -632,6 +633,46 @@ TEST_F(FileCommands, APairSavedByHalfStaysUnsaved)
     EXPECT_EQ(g_bModified, 1);
 }
 
+// Where the copy a save in place keeps could go only where the file's other users would not find it
+// (here: not beside the file, so in the user's own folder), File > Save asks first: no leaves the
+// file as it was and the data unsaved, yes saves it.
+TEST_F(FileCommands, ASaveWhoseCopyTheFilesOtherUsersWouldNotFindAsksFirst)
+{
+    const QByteArray state = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(path("state")));
+    const auto restoreState = qScopeGuard([&] {
+        olvy::setSaveFaultsForTests({});
+        if (state.isNull())
+            qunsetenv("XDG_STATE_HOME");
+        else
+            qputenv("XDG_STATE_HOME", state);
+    });
+    g_bModified = 1;
+    m_pick = path("k.dat");
+    m_frame->OnFileSaveAs();
+    const QByteArray old = readFile(path("k.dat"));
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        m_asked.clear();
+        m_messages.clear();
+        m_answer = yes;
+        g_bModified = 1;
+        olvy::setSaveFaultsForTests({.temporary = ENOSPC, .copy = EACCES});
+        m_frame->OnFileSave();
+        olvy::setSaveFaultsForTests({});
+        ASSERT_EQ(m_asked.size(), 1);
+        EXPECT_TRUE(
+            m_asked[0].startsWith(theUf.LoadLangString(kTextAskUnseenCopy).section(QLatin1Char('%'), 0, 0)))
+            << m_asked[0].toStdString();
+        EXPECT_EQ(m_messages, QStringList{});
+        EXPECT_EQ(g_bModified, yes ? 0 : 1);
+        EXPECT_TRUE(readFile(path("k.dat")) == old); // the same image either way
+        // Only yes wrote it in place, its copy in the user's folder, gone once the file was whole.
+        EXPECT_EQ(QFileInfo::exists(path("state/olvy/copies")), yes);
+        EXPECT_EQ(QDir(path("state/olvy/copies")).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    }
+}
+
 // A save cut short while writing the data file over in place says why it wrote in place and where
 // the copy of what it held is. Where the file holds neither what it held nor what the save was to
 // write, the next File > Open names the copy, whether or not what is left loads, and so does a
@@ -652,10 +693,12 @@ TEST_F(FileCommands, ASaveCutShortInPlaceNamesTheCopyAndSoDoesTheNextOpen)
     const QString copy = path(".k.dat.copy");
     EXPECT_EQ(readFile(copy), old);
     // The true reason it was written in place.
-    EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(4643).arg(
-                              path("k.dat"), QStringLiteral("Input/output error"), copy,
-                              QStringLiteral("no new file can be made in %1: No space left on device")
-                                  .arg(QFileInfo(path("k.dat")).absolutePath()))});
+    EXPECT_EQ(m_messages, QStringList{olvy::withArgs(
+                              theUf.LoadLangString(kTextSaveFailedCopyKept),
+                              {path("k.dat"), QStringLiteral("Input/output error"), copy,
+                               QStringLiteral("no new file can be made in %1: No space left on device")
+                                   .arg(QFileInfo(path("k.dat")).absolutePath()),
+                               olvy::putBackCommand(copy, path("k.dat"))})});
     // The same image was saved: what the file holds is whole, and its open says nothing of the copy,
     // which goes.
     m_messages.clear();

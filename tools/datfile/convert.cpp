@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/app/savemessage.h"
 #include "core/base/atomicfile.h"
 #include "core/config/globals.h"
 #include "core/config/langfile.h"
@@ -43,7 +44,8 @@ bool fail(std::string* error, const char* what, const QString& path)
 
 bool failWriting(std::string* error, const QString& path, const olvy::SaveError& reason)
 {
-    *error = "cannot write " + path.toStdString() + ": " + reason.text().toStdString();
+    // In the program's words for the same failure.
+    *error = SaveFailureMessage(path, reason, kTextSaveFailedKept, olvy::langString).toStdString();
     return false;
 }
 

@@ -8,13 +8,17 @@
 //   datfile import DATA EXCHANGEFILE OUT
 
 #include <QDir>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "convert.h"
+#include "core/app/savemessage.h"
 #include "core/base/atomicfile.h"
 #include "core/config/globals.h"
+#include "core/config/langfile.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"
@@ -57,6 +61,8 @@ int usage()
         "         the data file's table exchange file\n"
         "       datfile import DATA EXCHANGEFILE OUT\n"
         "         the data file with the table exchange file imported\n"
+        "       --unseen-copy (with any of them): a file written over in place may keep the copy\n"
+        "         of what it held where its other users would not be told, were the save cut short\n"
         "markers: AirProtocol, 480MFreq, 527MFreq, huxdata, mobile50w, mobile45w, ZheJiang,\n"
         "         ZheJiang1\n");
     return 2;
@@ -142,7 +148,8 @@ int defaults(int argc, char** argv)
     image->InitAllDefaults();
     olvy::SaveError reason;
     if (!image->SaveDataFile(out, &reason)) {
-        std::fprintf(stderr, "datfile: cannot write %s: %s\n", qPrintable(out), qPrintable(reason.text()));
+        std::fprintf(stderr, "datfile: %s\n",
+                     qPrintable(SaveFailureMessage(out, reason, kTextSaveFailedKept, olvy::langString)));
         return 1;
     }
     return 0;
@@ -210,6 +217,17 @@ int exchange(int argc, char** argv)
 int main(int argc, char** argv)
 {
     olvy::ignoreFileSizeLimitSignal();
+    // Taken wherever it stands: a save in place may keep its copy where the file's other users
+    // would not be told of a cut (else such a save is refused before it writes).
+    std::optional<olvy::UnseenCopyRefused> unseenCopy(std::in_place);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--unseen-copy") == 0) {
+            unseenCopy.reset();
+            std::copy(argv + i + 1, argv + argc + 1, argv + i);
+            --argc;
+            --i;
+        }
+    }
     if (argc == 3 && std::strcmp(argv[1], "dump") == 0)
         return dump(argv[2]);
     if (argc >= 4 && std::strcmp(argv[1], "convert") == 0)

@@ -1,6 +1,7 @@
 // The radio read and write from a shell: the same engine, checks and messages as the dialog.
 #include "radiocmd.h"
 
+#include "core/app/savemessage.h"
 #include "core/base/atomicfile.h"
 #include "core/config/globals.h"
 #include "core/config/langfile.h"
@@ -150,12 +151,12 @@ int radioCommand(int argc, char** argv)
     if (text != 235)
         return fail(why.isEmpty() ? textOf(text) : QStringLiteral("%1 (%2)").arg(textOf(text), why));
     // As every other command writes: a pipe or a device at OUT is refused, never replaced.
-    QString reason;
+    olvy::SaveError reason;
     if (!olvy::writeFileAtomically(
             file,
             QByteArray(reinterpret_cast<const char*>(result.image.data()), qsizetype(result.image.size())),
             &reason))
-        return fail(QStringLiteral("cannot write %1: %2").arg(file, reason));
+        return fail(SaveFailureMessage(file, reason, kTextSaveFailedKept, olvy::langString));
     std::printf("%s\n", qPrintable(textOf(text)));
     return 0;
 }

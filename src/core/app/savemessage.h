@@ -18,6 +18,9 @@ constexpr int kTextSaveFailedCopyKept = 96901;
 constexpr int kTextCopyUnseen = 4644;
 // "%1 was not saved, and was left as it was", before what a copy a save cut short left says.
 constexpr int kTextSaveRefusedForCopy = 4645;
+// The question before a save that would keep its copy where the file's other users would not be
+// told of it (SaveError::unseenRefused): %1 the file, %2 why.
+constexpr int kTextAskUnseenCopy = 96903;
 // The text numbers of "%1 could not be saved: %2, nothing was written", for a file and a printout.
 constexpr int kTextSaveFailedNothingWritten = 96152;
 constexpr int kTextPrintoutFailedNothingWritten = 96153;

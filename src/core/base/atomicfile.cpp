@@ -380,8 +380,10 @@ bool writeInPlace(const QByteArray& target, const QByteArray& bytes, bool follow
     if (!copy.make(fd, info, target, bytes, faults, &why, &kept)) {
         ::close(fd);
         fail(error, why);
-        if (error)
+        if (error) {
             error->kept = kept;
+            error->unseenRefused = copy.unseenRefused();
+        }
         return false;
     }
     bool grown = false;
@@ -431,9 +433,26 @@ bool writeInPlace(const QByteArray& target, const QByteArray& bytes, bool follow
         ok = false;
         reason = errnoText(errno);
     }
+    // A whole save of another, which takes no lock on the file, may have renamed its new file over
+    // this one meanwhile: then what was written went into a file no name reaches. The file held
+    // open cannot give its number to another, so the numbers tell it.
+    bool overtaken = false;
+    if (ok) {
+        struct stat mine {};
+        struct stat named {};
+        overtaken = ::fstat(fd, &mine) == 0 && (::stat(target.constData(), &named) != 0 ||
+                                                named.st_ino != mine.st_ino || named.st_dev != mine.st_dev);
+        if (overtaken) {
+            ok = false;
+            reason = QStringLiteral("another save replaced the file while this one wrote it in place, so "
+                                    "nothing of this save is in it");
+        }
+    }
     // The copy goes while the lock is held: no reader finds it beside the new contents.
-    if (ok || written == 0)
+    if (ok || written == 0 || overtaken)
         copy.remove();
+    if (overtaken)
+        written = 0; // the file under the name is the other save's, whole
     ::close(fd);
     if (!ok && written > 0 && error) {
         error->copy = copy.path();

@@ -51,6 +51,9 @@ struct SaveError {
     QString inPlaceWhy;      // why it was written in place rather than replaced, when it was
     bool copyUnseen = false; // the copy is in the saver's own folder: the file's other users cannot be told
     CutShortCopy kept;       // refused: a save of it cut short left this copy, which must not be lost
+    // Refused before writing: the copy of what it holds could be kept only where the file's other
+    // users would not be told of it, while an UnseenCopyRefused lives.
+    bool unseenRefused = false;
     // The reason, with a word when the old file may be damaged: for a log or a tool's output.
     QString text() const;
 };
@@ -112,8 +115,9 @@ struct SaveFaults {
     QStringList refusedAttributes; // extended attributes a new file cannot be given (EPERM)
     // Runs at each step of keeping the copy before writing in place: after its first 64 KiB is
     // written under its temporary name (CopyWriting), once it is named (CopyKept), and once the
-    // last new byte is written, before the file is cut to length and flushed (Written).
-    enum class Step { CopyWriting, CopyKept, Written };
+    // last new byte is written, before the file is cut to length and flushed (Written); between the
+    // record's name and the copy's (RecordNamed).
+    enum class Step { CopyWriting, RecordNamed, CopyKept, Written };
     std::function<void(Step)> inPlaceStep;
     int userCopyFolder = 0; // making a copy in the user's folder fails so
 };

@@ -10,13 +10,16 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <optional>
 #include <pwd.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace olvy {
 
@@ -119,12 +122,21 @@ std::array<CopyPlace, 2> copyPlaces(const QByteArray& target)
     const qsizetype slash = target.lastIndexOf('/');
     std::array<CopyPlace, 2> places;
     places[0].dir = slash > 0 ? target.left(slash) : QByteArray("/");
+    // Named from the folder resolved (links, "..", "."): a file reached by another spelling finds
+    // the same copy.
+    QByteArray file = target;
+    if (char* real = ::realpath(places[0].dir.constData(), nullptr)) {
+        places[0].dir = real;
+        ::free(real);
+        file = places[0].dir + (places[0].dir.endsWith('/') ? "" : "/") + target.mid(slash + 1);
+    }
+    places[0].file = places[1].file = file;
     places[0].copy = QFile::encodeName(
         inPlaceCopyName(QFile::decodeName(target.mid(slash + 1)), nameMaxOf(places[0].dir)));
     places[1].dir = QFile::encodeName(userCopyFolder());
     places[1].beside = false;
     if (!places[1].dir.isEmpty())
-        places[1].copy = QFile::encodeName(userCopyName(QFile::decodeName(target), nameMaxOf(places[1].dir)));
+        places[1].copy = QFile::encodeName(userCopyName(QFile::decodeName(file), nameMaxOf(places[1].dir)));
     for (CopyPlace& place : places)
         place.record = QFile::encodeName(inPlaceRecordName(QFile::decodeName(place.copy)));
     return places;
@@ -141,10 +153,11 @@ constexpr qsizetype kRecordMost = 256 * 1024;
 
 // What a copy found at a place is, judged by what the file of fd holds.
 enum class Verdict {
-    None,     // no copy there
-    Stale,    // the file holds what the save replaced or what it was to write, or is another file
-    CutShort, // the file holds neither: what it held before is in the copy
-    Leftover, // not a copy this file's saves keep, or not whole: left alone
+    None,       // no copy there
+    Stale,      // the file holds what the save replaced or what it was to write, or is another file
+    CutShort,   // the file holds neither: what it held before is in the copy
+    Unreadable, // a record this user may not read: whether the file is whole cannot be told
+    Leftover,   // not a copy this file's saves keep, or not whole: left alone
 };
 
 struct Judged {
@@ -177,8 +190,10 @@ Judged judgePlace(const CopyPlace& place, const QByteArray& target, int fd)
     const int recordFd =
         ::open(place.recordPath().constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (recordFd < 0) {
-        out.why = QStringLiteral("the record %1 cannot be read (%2)")
-                      .arg(QFile::decodeName(place.recordPath()), errnoText(errno));
+        out.why = errnoText(errno);
+        out.verdict = Verdict::Unreadable;
+        out.record.user = userName(recordInfo.st_uid);
+        out.record.made = QDateTime::fromSecsSinceEpoch(recordInfo.st_mtim.tv_sec, Qt::UTC);
         return out;
     }
     QByteArray text(kRecordMost, Qt::Uninitialized);
@@ -189,7 +204,7 @@ Judged judgePlace(const CopyPlace& place, const QByteArray& target, int fd)
     // Beside the file its name binds it (the folder may have moved, or be mounted elsewhere); in
     // the user's folder, its whole path.
     const auto nameOf = [](const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); };
-    if (!record || (place.beside ? nameOf(record->file) != nameOf(target) : record->file != target))
+    if (!record || (place.beside ? nameOf(record->file) != nameOf(target) : record->file != place.file))
         return out;
     out.record = *record;
     if (!copyThere) { // cut before the copy took its name: nothing was written over
@@ -257,6 +272,12 @@ bool noteWholeSave(const CopyPlace& place, qint64 size, const QByteArray& hash, 
 // False when either is still there.
 bool removePair(const CopyPlace& place)
 {
+    // A save killed between the record's name and the copy's left the copy whole under its
+    // temporary name, which no running save holds.
+    const long nameMax = nameMaxOf(place.dir);
+    for (const QByteArray& name : {place.copy, place.record})
+        removeStaleTemporaries(place.dir,
+                               QFile::encodeName(temporaryFilePrefix(QFile::decodeName(name), nameMax)));
     const bool copyGone = ::unlink(place.copyPath().constData()) == 0 || errno == ENOENT;
     const bool recordGone = copyGone && (::unlink(place.recordPath().constData()) == 0 || errno == ENOENT);
     syncFolder(place.dir);
@@ -281,7 +302,12 @@ CutShortCopy judgeCopies(const std::array<CopyPlace, 2>& places, const QByteArra
             removePair(place);
         else if (judged.verdict == Verdict::CutShort && found.isNull())
             found = cutShortOf(place, target, judged.record);
-        else if (judged.verdict == Verdict::Leftover)
+        else if (judged.verdict == Verdict::Unreadable && found.isNull()) {
+            // Told as it is, never taken for no record: what it names stays.
+            found = cutShortOf(place, target, judged.record);
+            found.record = QFile::decodeName(place.recordPath());
+            found.unreadable = judged.why;
+        } else if (judged.verdict == Verdict::Leftover)
             qCInfo(lcOlvy).noquote() << judged.why;
     }
     return found;
@@ -290,6 +316,11 @@ CutShortCopy judgeCopies(const std::array<CopyPlace, 2>& places, const QByteArra
 // The English words of a refusal for a copy a save cut short left.
 QString cutShortReason(const CutShortCopy& kept)
 {
+    if (!kept.unreadable.isEmpty())
+        return QStringLiteral("a save of it in place (by %1, %2) kept a copy of what it held in %3, but "
+                              "its record %4 cannot be read (%5), so whether that save was cut short "
+                              "cannot be told: ask %1")
+            .arg(kept.user, kept.made.toString(Qt::ISODate), kept.copy, kept.record, kept.unreadable);
     return QStringLiteral("a save of it (by %1, %2) was cut short while it was written over, and what "
                           "it held before is kept in %3: if the file is damaged, put the copy back (%4); "
                           "if it was saved whole since by another program, remove the copy (%5)")
@@ -308,28 +339,130 @@ bool makePrivateFolders(const QByteArray& path)
     return ::mkdir(path.constData(), 0700) == 0 || errno == EEXIST;
 }
 
-// Gives a file made for the copy of target no more access than target gives: its group, mode and
-// access list, or, where it cannot have all of them, its maker's alone.
-void giveAccessOf(const QByteArray& target, const struct stat& info, int fd)
+constexpr char kAccessList[] = "system.posix_acl_access";
+
+// An access list entry as the system keeps it.
+struct AclEntry {
+    uint16_t tag, perm;
+    uint32_t id;
+};
+enum : uint16_t {
+    kUserObj = 0x01,
+    kUser = 0x02,
+    kGroupObj = 0x04,
+    kGroup = 0x08,
+    kMask = 0x10,
+    kOther = 0x20
+};
+constexpr uint32_t kNoId = uint32_t(-1);
+
+// The access list of the file at path, or its mode's entries where it has none; empty when unreadable.
+std::vector<AclEntry> accessOf(const QByteArray& path, const struct stat& info)
 {
-    mode_t mode = 0600;
+    QByteArray value;
+    const bool has = readAttribute(path, -1, kAccessList, &value);
+    if (!has && errno != ENODATA && errno != EOPNOTSUPP)
+        return {};
+    if (!has || value.size() < 4)
+        return {{kUserObj, uint16_t((info.st_mode >> 6) & 7), kNoId},
+                {kGroupObj, uint16_t((info.st_mode >> 3) & 7), kNoId},
+                {kOther, uint16_t(info.st_mode & 7), kNoId}};
+    std::vector<AclEntry> entries((size_t(value.size()) - 4) / sizeof(AclEntry));
+    std::memcpy(entries.data(), value.constData() + 4, entries.size() * sizeof(AclEntry));
+    return entries;
+}
+
+// An access list for a file of owner that gives everyone what the file of entries gives, its owner
+// and owning group as named entries: for a file that cannot take the file's group.
+QByteArray sameAccessFor(uid_t owner, const struct stat& info, const std::vector<AclEntry>& file)
+{
+    uint16_t mask = 7;
+    for (const AclEntry& entry : file)
+        if (entry.tag == kMask)
+            mask = entry.perm;
+    std::map<std::pair<uint16_t, uint32_t>, uint16_t> entries;
+    uint16_t groupClass = 0;
+    const auto named = [&](uint16_t tag, uint32_t id, uint16_t perm) {
+        if (tag == kUser && id == owner)
+            return; // the owner's own entry: read and write, below
+        entries[{tag, id}] |= perm;
+        groupClass |= perm;
+    };
+    for (const AclEntry& entry : file) {
+        switch (entry.tag) {
+        case kUserObj:
+            named(kUser, info.st_uid, entry.perm);
+            break;
+        case kUser:
+            named(kUser, entry.id, entry.perm & mask);
+            break;
+        case kGroupObj:
+            named(kGroup, info.st_gid, entry.perm & mask);
+            break;
+        case kGroup:
+            named(kGroup, entry.id, entry.perm & mask);
+            break;
+        case kOther:
+            entries[{kOther, kNoId}] = entry.perm;
+            break;
+        default:
+            break;
+        }
+    }
+    entries.try_emplace({kOther, kNoId}, 0);
+    // Members of the new file's own group would lose what the file gives everyone: they get that,
+    // but no more than any group the file names (one it keeps below everyone).
+    uint16_t ownGroup = entries[{kOther, kNoId}];
+    for (const auto& [key, perm] : entries)
+        if (key.first == kGroup)
+            ownGroup &= perm;
+    entries[{kUserObj, kNoId}] = 6;
+    entries[{kGroupObj, kNoId}] = ownGroup;
+    entries[{kMask, kNoId}] = groupClass | ownGroup;
+    QByteArray value(4, '\0');
+    const uint32_t version = 2;
+    std::memcpy(value.data(), &version, 4);
+    for (const auto& [key, perm] : entries) { // in the system's order: by tag, then id
+        const AclEntry entry{key.first, perm, key.second};
+        value.append(reinterpret_cast<const char*>(&entry), sizeof entry);
+    }
+    return value;
+}
+
+// Gives a file made for the copy of target the access target gives: its group, mode and access
+// list, or where it cannot take the group, an access list that names the file's owner and group;
+// where neither can be had, its maker's alone. False when only its maker may read it, and the
+// file's other readers not.
+bool giveAccessOf(const QByteArray& target, const struct stat& info, int fd)
+{
     struct stat made {};
     (void)::fchown(fd, uid_t(-1), info.st_gid);
     if (::fstat(fd, &made) == 0 && made.st_gid == info.st_gid &&
-        copyAttributes(target, fd, SaveFaults{}).isEmpty())
-        mode = info.st_mode & 0777;
-    (void)::fchmod(fd, mode);
-    // An access list the folder gave the new file, or one that differs from the file's, would let in
-    // someone the file kept out.
-    if (mode != 0600) {
+        copyAttributes(target, fd, SaveFaults{}).isEmpty()) {
+        (void)::fchmod(fd, info.st_mode & 0777);
+        // An access list the folder gave the new file, or one that differs from the file's, would
+        // let in someone the file kept out.
         QByteArray mine, theirs;
-        const bool hasMine = readAttribute(QByteArray(), fd, "system.posix_acl_access", &mine);
-        const bool hasTheirs = readAttribute(target, -1, "system.posix_acl_access", &theirs);
-        if (hasMine != hasTheirs || mine != theirs) {
-            (void)::fremovexattr(fd, "system.posix_acl_access");
-            (void)::fchmod(fd, 0600);
+        const bool hasMine = readAttribute(QByteArray(), fd, kAccessList, &mine);
+        const bool hasTheirs = readAttribute(target, -1, kAccessList, &theirs);
+        if (hasMine == hasTheirs && mine == theirs)
+            return true;
+    }
+    (void)::fremovexattr(fd, kAccessList);
+    const std::vector<AclEntry> file = accessOf(target, info);
+    if (!file.empty()) {
+        const QByteArray same = sameAccessFor(made.st_uid, info, file);
+        if (::fsetxattr(fd, kAccessList, same.constData(), size_t(same.size()), 0) == 0)
+            return true;
+        // No access lists here: where the file gives its group nothing more than everyone, the
+        // mode alone gives the same.
+        if (file.size() == 3 && (((info.st_mode >> 3) & 7) & ~(info.st_mode & 7)) == 0) {
+            (void)::fchmod(fd, 0600 | (info.st_mode & 7) | ((info.st_mode & 7) << 3));
+            return true;
         }
     }
+    (void)::fchmod(fd, 0600);
+    return (info.st_mode & 077) == 0 && made.st_uid == info.st_uid;
 }
 
 // Gives a file made under a temporary name in dirFd its name, never over another.
@@ -383,7 +516,7 @@ bool KeptCopy::make(int fd, const struct stat& info, const QByteArray& target, c
         return false;
     }
     CopyRecord record;
-    record.file = target;
+    record.file = m_places[0].file;
     record.newSize = bytes.size();
     record.newHash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
     record.user = userName(::geteuid());
@@ -396,6 +529,14 @@ bool KeptCopy::make(int fd, const struct stat& info, const QByteArray& target, c
         const QString where = place.beside ? QStringLiteral("beside it")
                                            : QStringLiteral("in %1").arg(QFile::decodeName(place.dir));
         QString reason;
+        // Beside the file is where its users look; elsewhere none but this user learns of a cut.
+        if (!place.beside && UnseenCopyRefused::now()) {
+            m_unseenRefused = true;
+            *why = QStringLiteral("should this save be cut short, the file's other users could not be "
+                                  "told: no record of it can be kept beside the file (%1)")
+                       .arg(reasons.join(QStringLiteral("; ")));
+            return false;
+        }
         if (!place.beside && !makePrivateFolders(place.dir))
             reason = errnoText(errno);
         else if (entryExists(place.copyPath()) || entryExists(place.recordPath())) {
@@ -406,6 +547,7 @@ bool KeptCopy::make(int fd, const struct stat& info, const QByteArray& target, c
         } else if (makeIn(place, fd, info, target, &record, i == 0 ? faults.copy : faults.userCopyFolder,
                           &reason)) {
             m_at = int(i);
+            m_seen = place.beside && m_seen;
             if (faults.inPlaceStep)
                 faults.inPlaceStep(SaveFaults::Step::CopyKept);
             return true;
@@ -508,6 +650,8 @@ bool KeptCopy::makeIn(const CopyPlace& place, int from, const struct stat& info,
         giveAccessOf(target, info, m_fd);
         const struct timespec times[2] = {info.st_atim, info.st_mtim};
         (void)::futimens(m_fd, times);
+        // Only a power loss after the file is written over shows this flush missing (the copy named
+        // but empty): no test can, so it is kept by review.
         if (::fsync(m_fd) != 0) {
             ok = false;
             *why = errnoText(errno);
@@ -519,8 +663,15 @@ bool KeptCopy::makeIn(const CopyPlace& place, int from, const struct stat& info,
         if (!ok)
             *why = errnoText(errno);
         else {
-            giveAccessOf(target, info, recordFd);
-            ok = writeAll(recordFd, record->text(), why);
+            m_seen = giveAccessOf(target, info, recordFd);
+            if (!m_seen && place.beside && UnseenCopyRefused::now()) {
+                ok = false;
+                m_unseenRefused = true;
+                *why = QStringLiteral("its record could not be given the file's access, so its other "
+                                      "users could not read it");
+            }
+            if (ok)
+                ok = writeAll(recordFd, record->text(), why);
             if (ok && ::fsync(recordFd) != 0) {
                 ok = false;
                 *why = errnoText(errno);
@@ -532,6 +683,8 @@ bool KeptCopy::makeIn(const CopyPlace& place, int from, const struct stat& info,
         ok = false;
         *why = errnoText(errno);
     }
+    if (ok && faults.inPlaceStep)
+        faults.inPlaceStep(SaveFaults::Step::RecordNamed);
     if (ok) {
         recordTemp.clear();
         if (!nameWithoutReplacing(m_dirFd, copyTemp.mid(copyTemp.lastIndexOf('/') + 1), place.copy)) {
@@ -642,6 +795,25 @@ CutShortCopy cutShortCopyOf(const QString& path)
     platform::withReadLock(QFile::decodeName(target),
                            [&](int fd) { found = judgeCopies(places, target, fd); });
     return found;
+}
+
+namespace {
+thread_local int t_unseenRefused = 0;
+} // namespace
+
+UnseenCopyRefused::UnseenCopyRefused()
+{
+    ++t_unseenRefused;
+}
+
+UnseenCopyRefused::~UnseenCopyRefused()
+{
+    --t_unseenRefused;
+}
+
+bool UnseenCopyRefused::now()
+{
+    return t_unseenRefused > 0;
 }
 
 QString shellQuoted(const QString& text)

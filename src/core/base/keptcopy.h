@@ -21,6 +21,10 @@ struct CutShortCopy {
     QString copy;   // where what it held before is kept
     QString user;   // who made it: a user name, or the number the system has no name for
     QDateTime made; // when (UTC)
+    // Where its record cannot be read by this user, why (and the record): whether the file is
+    // whole cannot be told, and user and made are those of the record's file.
+    QString unreadable;
+    QString record;
     bool isNull() const { return copy.isEmpty(); }
 };
 
@@ -42,6 +46,19 @@ CutShortCopy cutShortCopyOf(const QString& path);
 // Its copy's path alone.
 QString inPlaceCopyOf(const QString& path);
 
+// While one lives, a save on this thread that would write a file in place with a copy that the
+// file's other users would not be told of, were the save cut short (in the saver's own folder, or
+// beside the file with a record they cannot read), is refused before it writes
+// (SaveError::unseenRefused), so that the user can be asked, or a tool's user tell it to go on.
+class UnseenCopyRefused {
+public:
+    UnseenCopyRefused();
+    ~UnseenCopyRefused();
+    UnseenCopyRefused(const UnseenCopyRefused&) = delete;
+    UnseenCopyRefused& operator=(const UnseenCopyRefused&) = delete;
+    static bool now();
+};
+
 // text as one word for a POSIX shell: in single quotes, each quote in it given apart.
 QString shellQuoted(const QString& text);
 // The shell's words that put a copy back over the file it was kept of, and that remove it.
@@ -50,7 +67,8 @@ QString removeCommand(const QString& copy);
 
 // A place a copy of a file may be kept in: its folder and the names of the copy and its record.
 struct CopyPlace {
-    QByteArray dir; // empty: none (a user without a home folder)
+    QByteArray file; // the file's path, its folder resolved: one however the file is named
+    QByteArray dir;  // empty: none (a user without a home folder)
     QByteArray copy;
     QByteArray record;
     bool beside = true;
@@ -81,8 +99,11 @@ public:
     bool make(int fd, const struct stat& info, const QByteArray& target, const QByteArray& bytes,
               const SaveFaults& faults, QString* why, CutShortCopy* kept);
     QString path() const;
-    // The copy is in the user's own folder: the file's other users are not told of it.
-    bool unseen() const { return m_at > 0; }
+    // The copy is in the user's own folder, or its record is beside the file but cannot be read by
+    // its other users: they are not told of it.
+    bool unseen() const { return m_at >= 0 && !m_seen; }
+    // make() refused as the copy would be unseen, while an UnseenCopyRefused lives.
+    bool unseenRefused() const { return m_unseenRefused; }
     // Removes the copy and its record, once the new contents are on disk: only the file this save
     // made, still under its name.
     void remove();
@@ -94,6 +115,8 @@ private:
 
     std::array<CopyPlace, 2> m_places;
     int m_at = -1; // the place the copy was made in
+    bool m_seen = false;
+    bool m_unseenRefused = false;
     int m_dirFd = -1;
     int m_fd = -1;
 };

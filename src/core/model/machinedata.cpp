@@ -382,13 +382,15 @@ QString CMachineData::LoadFailureMessage(const std::function<QString(int)>& text
 QString CMachineData::CutShortCopyMessage(const olvy::CutShortCopy& kept,
                                           const std::function<QString(int)>& text)
 {
-    const QString words = text ? text(kKeptCopyText) : QString();
+    const QString words =
+        text ? text(kept.unreadable.isEmpty() ? kKeptCopyText : kUnreadableRecordText) : QString();
     const QStringList args{kept.file,
                            kept.copy,
                            kept.user,
                            kept.made.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
                            olvy::putBackCommand(kept.copy, kept.file),
-                           olvy::removeCommand(kept.copy)};
+                           kept.unreadable.isEmpty() ? olvy::removeCommand(kept.copy) : kept.record,
+                           kept.unreadable};
     return words.isEmpty() ? QStringLiteral("A save of %1 by %3 at %4 was cut short while it was written "
                                             "over: what the file held before that save is kept in %2.")
                                  .arg(args[0], args[1], args[2], args[3])

@@ -231,6 +231,8 @@ public:
     // %1 the file, %2 where its copy is, %3 who made it, %4 when, %5 the command that puts the copy
     // back, %6 the one that removes it
     static constexpr int kKeptCopyText = 96900;
+    // The same where the copy's record cannot be read: %5 the record, %6 why.
+    static constexpr int kUnreadableRecordText = 96902;
     static constexpr int kBeingSavedText = 4642;
     // What a user opening dataFile is told of the copies a save cut short while writing it (or the
     // document beside it) in place left of what it held, in the words of text (English without

@@ -19,11 +19,11 @@
 #include "core/model/modelcatalog.h"
 #include "core/repeater/repeatercsv.h"
 #include "core/repeater/repeaterdata.h"
+#include "gui/app/eightbittiequestion.h"
 #include "gui/app/filedialogs.h"
 #include "gui/app/termination.h"
 #include "gui/app/ufui.h"
 #include "gui/app/waitcursor.h"
-#include "gui/app/eightbittiequestion.h"
 #include "gui/frame/modeldlg.h"
 #include "gui/link/saveassistdlg.h"
 #include "gui/pages/pageview.h"
@@ -37,6 +37,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QWidget>
+#include <optional>
 
 namespace {
 
@@ -439,34 +440,48 @@ CMainFrame::SaveOutcome CMainFrame::SaveFileOutcome()
     bool written = false;
     QString failedFile = target;
     olvy::SaveError failure{QStringLiteral("no document")};
-    if (IsRepeaterModel(g_strModelName)) {
-        const std::u16string path = target.toStdU16String();
-        // A path the document's name field cannot hold would be saved under another name.
-        if (g_pRepeaterIni && RepeaterData::PathFits(target, &failure)) {
-            std::fill(std::begin(g_pRepeaterIni->szFileName), std::end(g_pRepeaterIni->szFileName), u'\0');
-            std::copy(path.begin(), path.end(), g_pRepeaterIni->szFileName);
-            written = IniSaveFile(g_pRepeaterIni, &failure) == 1;
+    // Where the copy a save in place keeps could not be seen by the file's other users, the user is
+    // asked first; yes saves again with such a copy.
+    for (bool unseenAllowed = false;; unseenAllowed = true) {
+        std::optional<olvy::UnseenCopyRefused> refused;
+        if (!unseenAllowed)
+            refused.emplace();
+        failure = olvy::SaveError{QStringLiteral("no document")};
+        if (IsRepeaterModel(g_strModelName)) {
+            const std::u16string path = target.toStdU16String();
+            // A path the document's name field cannot hold would be saved under another name.
+            if (g_pRepeaterIni && RepeaterData::PathFits(target, &failure)) {
+                std::fill(std::begin(g_pRepeaterIni->szFileName), std::end(g_pRepeaterIni->szFileName),
+                          u'\0');
+                std::copy(path.begin(), path.end(), g_pRepeaterIni->szFileName);
+                written = IniSaveFile(g_pRepeaterIni, &failure) == 1;
+            }
+        } else if (g_pMachineData) {
+            // Written beside the target and renamed over it: a failed save leaves the old file.
+            const CMachineData::PairSave save = g_pMachineData->SaveDataFileWithJson(target);
+            written = save.saved;
+            failedFile = save.failedFile;
+            failure = save.error;
+            if (!written)
+                qCWarning(lcOlvy) << "cannot save" << failedFile << ":" << failure.text();
+            if (!written && save.dataFileWritten) {
+                // The data file is saved there, its network settings are not: the document stays
+                // unsaved under its new name.
+                const bool oldKept = !save.error.damaged && QFileInfo::exists(save.failedFile);
+                theUi.ShowMessage(
+                    theUf.LoadLangString(oldKept ? kDataFileWithOldJsonText : kDataFileWithoutJsonText)
+                        .arg(target, save.failedFile, save.error.text()));
+                g_strFileName = target;
+                g_bModified = 1;
+                OnSetText();
+                return SaveOutcome::Failed;
+            }
         }
-    } else if (g_pMachineData) {
-        // Written beside the target and renamed over it: a failed save leaves the old file.
-        const CMachineData::PairSave save = g_pMachineData->SaveDataFileWithJson(target);
-        written = save.saved;
-        failedFile = save.failedFile;
-        failure = save.error;
-        if (!written)
-            qCWarning(lcOlvy) << "cannot save" << failedFile << ":" << failure.text();
-        if (!written && save.dataFileWritten) {
-            // The data file is saved there, its network settings are not: the document stays
-            // unsaved under its new name.
-            const bool oldKept = !save.error.damaged && QFileInfo::exists(save.failedFile);
-            theUi.ShowMessage(
-                theUf.LoadLangString(oldKept ? kDataFileWithOldJsonText : kDataFileWithoutJsonText)
-                    .arg(target, save.failedFile, save.error.text()));
-            g_strFileName = target;
-            g_bModified = 1;
-            OnSetText();
-            return SaveOutcome::Failed;
-        }
+        if (written || unseenAllowed || !failure.unseenRefused)
+            break;
+        if (!AskYesNo(theUf.LoadLangString(kTextAskUnseenCopy).arg(failedFile, failure.reason),
+                      theUf.LoadLangString(90005)))
+            return SaveOutcome::Cancelled;
     }
     if (!written) {
         // The data stays unsaved, and says so: closing stops and asks again next time.

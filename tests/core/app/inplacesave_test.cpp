@@ -108,6 +108,16 @@ protected:
         StartDirTest::TearDown();
     }
     QString path(const char* name) const { return m_dir.filePath(QLatin1String(name)); }
+    // A folder "team" of the team group with mode, in a test folder others may enter; empty when
+    // it cannot be made.
+    QString teamFolder(mode_t mode) const
+    {
+        const QString team = path("team");
+        const bool made = ::chmod(QFile::encodeName(m_dir.path()).constData(), 0755) == 0 &&
+                          QDir().mkdir(team) && ::chown(QFile::encodeName(team).constData(), 0, kTeam) == 0 &&
+                          ::chmod(QFile::encodeName(team).constData(), mode) == 0;
+        return made ? team : QString();
+    }
     static QString copyName(const QString& file)
     {
         return QFileInfo(file).absolutePath() + QLatin1Char('/') +
@@ -138,11 +148,8 @@ TEST_F(InPlaceSaves, ASaveCutShortInATeamFolderLeavesWhatTheFileHeldInACopyTheNe
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as two users of one group takes root";
-    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
-    const QString team = path("team");
-    ASSERT_TRUE(QDir().mkdir(team));
-    ASSERT_EQ(::chown(QFile::encodeName(team).constData(), 0, kTeam), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(team).constData(), 02775), 0);
+    const QString team = teamFolder(02775);
+    ASSERT_FALSE(team.isEmpty());
     const QString file = team + QStringLiteral("/k.dat");
     const QByteArray name = QFile::encodeName(file);
     const QByteArray old = filled('o', 20000), fresh = filled('n', 20000);
@@ -196,16 +203,22 @@ TEST_F(InPlaceSaves, ASaveCutShortInATeamFolderLeavesWhatTheFileHeldInACopyTheNe
     ASSERT_EQ(::chmod(QFile::encodeName(team).constData(), 02775), 0);
     writeFile(file, old);
 
-    // A file under the copy's name that no save made is left alone, and the copy goes elsewhere:
-    // here nowhere (B has no folder of its own that it may write), so the file is not written.
+    // A file under the copy's name that no save made is left alone; the copy could go only where the
+    // file's other users would not learn of a cut, so the save is refused before it writes, saying
+    // why (the program asks), and told to go on, it finds no folder of B's own it may write.
     ASSERT_EQ(::chown(name.constData(), kUserA, kTeam), 0);
     writeFile(copyName(file), "kept before");
     const int refused = inChild(kUserB, [&] {
         olvy::SaveError error;
-        return !olvy::writeFileAtomically(file, fresh, &error) && !error.damaged &&
-                       error.reason.contains(copyName(file))
-                   ? 0
-                   : 1;
+        {
+            const olvy::UnseenCopyRefused ask;
+            if (olvy::writeFileAtomically(file, fresh, &error) || !error.unseenRefused || error.damaged ||
+                !error.reason.contains(copyName(file)))
+                return 1;
+        }
+        error = {};
+        return !olvy::writeFileAtomically(file, fresh, &error) && !error.damaged && !error.unseenRefused ? 0
+                                                                                                         : 2;
     });
     EXPECT_EQ(refused, 0);
     EXPECT_EQ(readFile(file), old);
@@ -274,6 +287,17 @@ TEST_F(InPlaceSaves, NoCopyNoWritingInPlaceAndAFolderWithoutRoomKeepsItInTheUser
     bool savedWhole = false, savedHalf = true;
     {
         WithoutFileCapabilities asUser;
+        {
+            // Where the user is to be asked first: were it cut short, the file's other users would
+            // not be told.
+            const olvy::UnseenCopyRefused ask;
+            EXPECT_FALSE(olvy::writeFileAtomically(file, fresh, &error));
+        }
+        EXPECT_TRUE(error.unseenRefused && !error.damaged) << error.reason.toStdString();
+        EXPECT_TRUE(error.reason.contains(QStringLiteral("other users could not be told")))
+            << error.reason.toStdString();
+        EXPECT_EQ(readFile(file), old);
+        error = {};
         savedWhole = olvy::writeFileAtomically(file, fresh, &error);
         olvy::setSaveFaultsForTests({.writeLimit = 4096, .writeError = EIO});
         savedHalf = olvy::writeFileAtomically(file, old, &error);
@@ -443,6 +467,7 @@ TEST_F(InPlaceSaves, ACutAtEachStepIsToldOnlyWhereTheFileHoldsNeitherContents)
         QByteArray left;
     } cases[] = {
         {"while the copy is written", Step::CopyWriting, old},
+        {"between the record's name and the copy's", Step::RecordNamed, old},
         {"after the copy is named", Step::CopyKept, old},
         {"mid-file", std::nullopt, fresh.left(4096) + old.mid(4096)},
         {"after the last byte", Step::Written, fresh + old.mid(fresh.size())},
@@ -468,6 +493,10 @@ TEST_F(InPlaceSaves, ACutAtEachStepIsToldOnlyWhereTheFileHoldsNeitherContents)
         const olvy::CutShortCopy kept = olvy::cutShortCopyOf(file);
         EXPECT_EQ(kept.isNull(), !torn);
         EXPECT_EQ(CMachineData::KeptCopyMessage(file, nullptr).isEmpty(), !torn);
+        // The open retires what a save that wrote nothing over left once the record was named, a
+        // whole copy under its temporary name among it (an unfinished one goes with the next save).
+        if (!torn && c.step != Step::CopyWriting)
+            EXPECT_EQ(entries(m_dir.path()), QStringList{"k.dat"});
         if (torn) {
             EXPECT_EQ(kept.copy, copyName(file));
             EXPECT_TRUE(readFile(kept.copy) == old);
@@ -486,6 +515,13 @@ TEST_F(InPlaceSaves, ACutAtEachStepIsToldOnlyWhereTheFileHoldsNeitherContents)
             EXPECT_TRUE(said.endsWith(opened)) << said.toStdString();
             EXPECT_FALSE(said.contains(QStringLiteral("Permission denied")));
             EXPECT_TRUE(readFile(file) == c.left);
+            // A copy that does not hold what its record says is offered to no one.
+            {
+                const QByteArray whole = readFile(kept.copy);
+                writeFile(kept.copy, whole.left(whole.size() - 1) + 'x');
+                EXPECT_TRUE(olvy::cutShortCopyOf(file).isNull());
+                writeFile(kept.copy, whole);
+            }
             QFile back(file);
             ASSERT_TRUE(back.open(QIODevice::WriteOnly | QIODevice::Truncate));
             ASSERT_EQ(back.write(readFile(kept.copy)), old.size());
@@ -498,6 +534,31 @@ TEST_F(InPlaceSaves, ACutAtEachStepIsToldOnlyWhereTheFileHoldsNeitherContents)
         EXPECT_TRUE(readFile(file) == fresh);
         EXPECT_EQ(entries(m_dir.path()), QStringList{"k.dat"});
     }
+}
+
+// A whole save of another user renames its new file over the file while a save writes it in place
+// (which it does not wait for): the save in place says that nothing of it is in the file, which
+// holds the other save whole, and leaves no copy.
+TEST_F(InPlaceSaves, ASaveInPlaceOvertakenByAWholeSaveSaysNothingOfItIsInTheFile)
+{
+    const QString file = path("k.dat");
+    const QByteArray replacement = filled('r', 20000);
+    writeFile(file, filled('o', 20000));
+    olvy::setSaveFaultsForTests({.temporary = ENOSPC, .inPlaceStep = [&](olvy::SaveFaults::Step step) {
+                                     if (step != olvy::SaveFaults::Step::Written)
+                                         return;
+                                     writeFile(path("other"), replacement);
+                                     ::rename(QFile::encodeName(path("other")).constData(),
+                                              QFile::encodeName(file).constData());
+                                 }});
+    olvy::SaveError error;
+    EXPECT_FALSE(olvy::writeFileAtomically(file, filled('n', 20000), &error));
+    olvy::setSaveFaultsForTests({});
+    EXPECT_TRUE(error.reason.contains(QStringLiteral("nothing of this save is in it")))
+        << error.reason.toStdString();
+    EXPECT_FALSE(error.damaged);
+    EXPECT_TRUE(readFile(file) == replacement);
+    EXPECT_EQ(entries(m_dir.path()), QStringList{"k.dat"});
 }
 
 // The file is known whole by what it holds, never by its birth time: a torn file whose folder was
@@ -566,6 +627,10 @@ TEST_F(InPlaceSaves, TwoFoldersOneNameKeepTheirCopiesApart)
     ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
     EXPECT_EQ(olvy::cutShortCopyOf(first).copy, userCopy(first));
     EXPECT_TRUE(olvy::cutShortCopyOf(second).isNull());
+    // Named another way (a link to its folder, ".."), the file finds the same copy.
+    ASSERT_TRUE(QFile::link(path("a"), path("alink")));
+    for (const QString& other : {path("alink/k.dat"), path("b/../a/k.dat"), path("./a/./k.dat")})
+        EXPECT_EQ(olvy::cutShortCopyOf(other).copy, userCopy(first)) << other.toStdString();
     EXPECT_NE(userCopy(first), userCopy(second));
     olvy::SaveError refused;
     {
@@ -616,42 +681,47 @@ constexpr gid_t kOtherGroup = 4300;
 
 } // namespace
 
-// A copy gives no one more than the file gave: it takes the file's group and access list, the
-// entry that keeps a user out among them; where it cannot take the file's group, only its maker
-// may read it.
-TEST_F(InPlaceSaves, TheCopyGivesNoOneMoreThanTheFile)
+// A copy and its record give everyone what the file gives, no more and no less: where the copy
+// takes the file's group its access list comes along (an entry that keeps a user out among them);
+// where it cannot (a file of its owner's own group, shared by an access list or by its mode), an
+// access list names the file's owner and group. So whoever may read the file is told of the cut.
+TEST_F(InPlaceSaves, TheCopyAndItsRecordGiveEveryoneWhatTheFileGives)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as several users takes root";
-    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
-    const QString team = path("team");
-    ASSERT_TRUE(QDir().mkdir(team));
-    ASSERT_EQ(::chown(QFile::encodeName(team).constData(), 0, kTeam), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(team).constData(), 02777), 0);
+    const QString team = teamFolder(02777);
+    ASSERT_FALSE(team.isEmpty());
     const QString file = team + QStringLiteral("/k.dat");
     const QByteArray name = QFile::encodeName(file);
     const QByteArray old = filled('o', 20000), fresh = filled('n', 20000);
     const struct {
         const char* what;
         gid_t group;
-        QByteArray acl;
-        mode_t copyMode;
+        mode_t mode;
+        QByteArray acl; // none: the mode alone
         bool copyKeepsAcl;
     } cases[] = {
-        {"C kept out by an entry of its own", kTeam,
+        {"C kept out by an entry of its own", kTeam, 0664,
          aclOf({{0x01, 6, kNoId}, {0x02, 0, kUserC}, {0x04, 6, kNoId}, {0x10, 6, kNoId}, {0x20, 4, kNoId}}),
-         0664, true},
-        {"a group the saver is not in", kOtherGroup,
+         true},
+        {"a group the saver is not in", kOtherGroup, 0664,
          aclOf({{0x01, 6, kNoId}, {0x02, 6, kUserB}, {0x04, 6, kNoId}, {0x10, 6, kNoId}, {0x20, 4, kNoId}}),
-         0600, false},
+         false},
+        {"the owner's own group, the team by an access list", kOtherGroup, 0660,
+         aclOf({{0x01, 6, kNoId}, {0x04, 4, kNoId}, {0x08, 6, kTeam}, {0x10, 6, kNoId}, {0x20, 0, kNoId}}),
+         false},
+        {"a 0666 file of the owner's own group", kOtherGroup, 0666, {}, false},
+    };
+    const auto readable = [](uid_t uid, const QString& path) {
+        return inChild(uid, [&] { return QFile(path).open(QIODevice::ReadOnly) ? 0 : 1; }) == 0;
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         writeFile(file, old);
         ASSERT_EQ(::chown(name.constData(), kUserA, c.group), 0);
-        ASSERT_EQ(::chmod(name.constData(), 0664), 0);
-        if (::setxattr(name.constData(), "system.posix_acl_access", c.acl.constData(), size_t(c.acl.size()),
-                       0) != 0)
+        ASSERT_EQ(::chmod(name.constData(), c.mode), 0);
+        if (!c.acl.isEmpty() && ::setxattr(name.constData(), "system.posix_acl_access", c.acl.constData(),
+                                           size_t(c.acl.size()), 0) != 0)
             GTEST_SKIP() << "the file system keeps no access lists: " << std::strerror(errno);
         const int killed = inChild(kUserB, [&] {
             olvy::setSaveFaultsForTests({.writingInPlace = [](qint64) { ::raise(SIGKILL); }});
@@ -659,14 +729,59 @@ TEST_F(InPlaceSaves, TheCopyGivesNoOneMoreThanTheFile)
         });
         ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
         const QString copy = copyName(file);
-        ASSERT_TRUE(readFile(copy) == old);
-        EXPECT_EQ(statOf(copy).st_mode & 07777, c.copyMode);
-        EXPECT_EQ(attribute(copy, "system.posix_acl_access"), c.copyKeepsAcl ? c.acl : QByteArray());
         const QString record = olvy::inPlaceRecordName(copy);
-        EXPECT_EQ(statOf(record).st_mode & 07777, c.copyMode);
-        // C, whom the file's list keeps out or who is no member of its group, reads neither.
-        EXPECT_EQ(inChild(kUserC, [&] { return QFile(copy).open(QIODevice::ReadOnly) ? 1 : 0; }), 0);
+        ASSERT_TRUE(readFile(copy) == old);
+        if (c.copyKeepsAcl)
+            EXPECT_EQ(attribute(copy, "system.posix_acl_access"), c.acl);
+        for (const uid_t uid : {kUserA, kUserC}) {
+            SCOPED_TRACE(uid);
+            const bool reads = readable(uid, file);
+            EXPECT_EQ(readable(uid, copy), reads);
+            EXPECT_EQ(readable(uid, record), reads);
+            if (reads)
+                EXPECT_EQ(inChild(uid, [&] { return olvy::cutShortCopyOf(file).copy == copy ? 0 : 1; }), 0)
+                    << "told of the cut";
+        }
         QFile::remove(copy);
         QFile::remove(record);
     }
+}
+
+// A record that exists but cannot be read (one only its maker may read, as earlier saves made
+// them) is told as such, never taken for none: the open says whose it is, a save in place is
+// refused, and a whole save removes nothing it names on a guess.
+TEST_F(InPlaceSaves, ARecordThatCannotBeReadIsToldAndKept)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as two users takes root";
+    const QString team = teamFolder(02777);
+    ASSERT_FALSE(team.isEmpty());
+    const QString file = team + QStringLiteral("/k.dat");
+    writeFile(file, filled('o', 20000));
+    ASSERT_EQ(::chown(QFile::encodeName(file).constData(), kUserA, kTeam), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0660), 0);
+    const int killed = inChild(kUserB, [&] {
+        olvy::setSaveFaultsForTests({.writingInPlace = [](qint64) { ::raise(SIGKILL); }});
+        return olvy::writeFileAtomically(file, filled('n', 20000)) ? 0 : 1;
+    });
+    ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
+    const QString copy = copyName(file), record = olvy::inPlaceRecordName(copy);
+    ASSERT_EQ(::chmod(QFile::encodeName(record).constData(), 0600), 0);
+    EXPECT_EQ(inChild(kUserA,
+                      [&] {
+                          const olvy::CutShortCopy kept = olvy::cutShortCopyOf(file);
+                          const QString said = CMachineData::CutShortCopyMessage(kept, englishText);
+                          if (kept.unreadable != QStringLiteral("Permission denied") || kept.copy != copy ||
+                              !said.contains(record) || !said.contains(QStringLiteral("Ask 4202")))
+                              return 1;
+                          olvy::setSaveFaultsForTests({.temporary = ENOSPC});
+                          olvy::SaveError refused;
+                          if (olvy::writeFileAtomically(file, filled('x', 20000), &refused) ||
+                              refused.kept.isNull())
+                              return 2;
+                          olvy::setSaveFaultsForTests({});
+                          return olvy::writeFileAtomically(file, filled('w', 20000)) ? 0 : 3;
+                      }),
+              0);
+    EXPECT_TRUE(QFileInfo::exists(copy) && QFileInfo::exists(record));
 }
