@@ -241,6 +241,23 @@ TEST_F(OlvyApp, OddFilesAreLoggedForWhatTheyAre)
     EXPECT_EQ(version->text(), g_strVersionText);
 }
 
+// A last file larger than a repeater configuration may be is looked at as one without a word: it is
+// a data file (one an image's pictures make large), which opens as such.
+TEST_F(OlvyApp, ALargeLastDataFileIsNoSettingsFileToTheLog)
+{
+    QByteArray large = vr615Band0File();
+    ASSERT_FALSE(large.isEmpty());
+    large.append(QByteArray(INI_MAX_FILE_BYTES + 1 - large.size(), '\0'));
+    writeFile("big.dat", large);
+    writeFile("system.ini", "[default]\nradio_kind=0\nradio_model=VR615\nradio_SubType=4\n[language]\n"
+                            "language=english\n[file]\nfile_path=" +
+                                path("big.dat").toUtf8() + "\n");
+    const LogLines log;
+    ASSERT_TRUE(m_app.InitInstance(m_dir.path()));
+    EXPECT_EQ(g_strFileName, path("big.dat")) << m_messages.join('\n').toStdString();
+    EXPECT_TRUE(log.With(QStringLiteral("INI file")).isEmpty()) << log.Lines().join('\n').toStdString();
+}
+
 TEST_F(OlvyApp, ReadOnlyStartDirectoryStillGetsTheModelStateOnClose)
 {
     ASSERT_TRUE(m_app.InitInstance(m_dir.path()));

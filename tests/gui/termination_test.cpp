@@ -668,51 +668,77 @@ INSTANTIATE_TEST_SUITE_P(EveryState, UnsavedWorkAtATerminationSignal, ::testing:
                          caseName);
 
 // The last guard: a main thread that never comes back to the event loop (blocked in a call) does
-// not keep the program alive after a termination signal; it ends with a line saying so and what
-// became of the work, the bound counted from the first signal, however many follow.
+// not keep the program alive after a termination signal; it ends with a line saying so, naming the
+// signal that came first, and what became of the work: the file it was kept in, or where no keeper
+// ran, whether the data held unsaved changes. The line goes to the start folder's log file too (a
+// closed terminal takes none). The bound is counted from the first signal, however many follow.
 TEST(TerminationWatchdog, EndsAProgramThatDoesNotCarryOutTheSignal)
 {
+    static const QString kKept = QStringLiteral("/kept/石狮-unsaved-20261217-180000.dat");
     if (InTerminationChild()) {
+        g_strStartDir = qEnvironmentVariable("OLVY_WATCHDOG_START");
         const ScopedTerminationClose termination;
-        if (!qEnvironmentVariableIsSet("OLVY_WATCHDOG_KEEPER")) {
-            std::fputs("asked\n", stdout);
-            std::fflush(stdout);
-            for (;;)
-                ::pause();
-        }
-        // The work is kept, and then the program blocks before it closes.
+        const QString how = qEnvironmentVariable("OLVY_WATCHDOG_CASE");
         QObject owner;
-        SetWorkKeeper(&owner, [](bool) {
-            NoteWorkOutcome(WorkOutcome::Kept);
-            for (;;)
-                ::pause();
-        });
-        AnnounceWhen([] { return true; });
-        RunProgramLoop();
-        return;
+        if (how == QLatin1String("keeper")) {
+            // The work is kept, and then the program blocks before it closes.
+            SetWorkKeeper(&owner, [](bool) {
+                NoteWorkOutcome(WorkOutcome::Kept, kKept);
+                for (;;)
+                    ::pause();
+            });
+            AnnounceWhen([] { return true; });
+            RunProgramLoop();
+            return;
+        }
+        // Blocked before the loop could take the signal: no keeper runs.
+        if (how == QLatin1String("unchanged"))
+            SetWorkKeeper(
+                &owner, [](bool) {}, [] { return 0; });
+        else if (how == QLatin1String("changed"))
+            SetWorkKeeper(
+                &owner, [](bool) {}, [] { return 1; });
+        std::fputs("asked\n", stdout);
+        std::fflush(stdout);
+        for (;;)
+            ::pause();
     }
     const struct {
-        bool keeper;
-        const char* work;
-    } cases[] = {{false, "the unsaved work, if any, was not kept: lost"},
-                 {true, "the unsaved work was kept aside, as the log says"}};
+        const char* how;
+        int signal;
+        QString work;
+    } cases[] = {
+        {"none", SIGTERM, QStringLiteral("the unsaved work, if any, was not kept: lost")},
+        {"keeper", SIGTERM, QStringLiteral("the unsaved work was kept aside in ") + kKept},
+        {"unchanged", SIGINT,
+         QStringLiteral(
+             "the data held no unsaved changes (a value still being typed, if any, was not kept)")},
+        {"changed", SIGHUP, QStringLiteral("the unsaved work was not kept: lost")},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.work);
-        TerminationChildStart how{SIGTERM, {}, {SIGINT, SIGHUP, SIGTERM}, 3000};
-        if (c.keeper)
-            how.environment << QStringLiteral("OLVY_WATCHDOG_KEEPER=1");
+        SCOPED_TRACE(c.how);
+        QTemporaryDir start;
+        ASSERT_TRUE(start.isValid());
+        TerminationChildStart how{c.signal, {}, {SIGINT, SIGHUP, SIGTERM}, 3000};
+        how.environment << QStringLiteral("OLVY_WATCHDOG_CASE=") + QLatin1String(c.how)
+                        << QStringLiteral("OLVY_WATCHDOG_START=") + start.path();
         const TerminationChildEnd end = RunTerminationChild(15000, 14000, how);
         const std::string output = end.output.toStdString();
         ASSERT_TRUE(end.asked) << output;
         EXPECT_FALSE(end.ended) << output;
         EXPECT_TRUE(end.exited) << output;
-        EXPECT_EQ(end.exitCode, 128 + SIGTERM) << output;
+        EXPECT_EQ(end.exitCode, 128 + c.signal) << output;
         EXPECT_LT(end.endedAfterMs, 11500) << output;
-        EXPECT_TRUE(end.output.contains(
-            QStringLiteral("olvy: the program had not ended 10 s after SIGTERM; ended it without closing its "
-                           "windows; ") +
-            QLatin1String(c.work)))
-            << output;
+        const QString line = QStringLiteral("olvy: the program had not ended 10 s after %1; ended it without "
+                                            "closing its windows; %2\n")
+                                 .arg(QLatin1String(c.signal == SIGINT   ? "SIGINT"
+                                                    : c.signal == SIGHUP ? "SIGHUP"
+                                                                         : "SIGTERM"),
+                                      c.work);
+        EXPECT_TRUE(end.output.contains(line)) << output;
+        QFile log(start.filePath(QStringLiteral("olvy.log")));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "no log file in the start folder";
+        EXPECT_EQ(QString::fromLocal8Bit(log.readAll()), line);
     }
 }
 
@@ -1183,6 +1209,7 @@ public:
 
     QString display() const { return RunCommandDisplay(QString::fromLocal8Bit(m_output)); }
     QString Program() const { return m_start.filePath(QStringLiteral("program")); }
+    pid_t Group() const { return m_group; }
     QString StartDir() const { return m_start.path(); }
     const QByteArray& output() const { return m_output; }
     int exitCode() const { return m_run.exitStatus() == QProcess::NormalExit ? m_run.exitCode() : -1; }
@@ -1206,9 +1233,9 @@ bool ProcessRuns(pid_t pid)
 
 // A language change asks the run command to start the program again as the program ends: the
 // display lives, as it was, until the program started again ends (the first program, its only
-// client, leaving does not reset it), a signal to the run command reaches that program, and the
-// run ends with the status of the program it started last. Then again from the program started
-// again.
+// client, leaving does not reset it), the program started again is in the run's process group, a
+// signal to the run command reaches that program, and the run ends with the status of the program
+// it started last. Then again from the program started again.
 TEST(RunCommand, TheDisplayLivesUntilTheProgramStartedAgainEnds)
 {
     if (const std::string missing = MissingDisplayTool(); !missing.empty())
@@ -1238,6 +1265,8 @@ TEST(RunCommand, TheDisplayLivesUntilTheProgramStartedAgainEnds)
         "fi\n"
         "trap 'xprop -root OLVY_TEST_MARK 2>&1 | grep -q kept && echo \"again: the display kept its mark\"\n"
         "  echo \"again: ended by the signal\"; exit 3' TERM\n"
+        "read -r -a stat </proc/$$/stat\n"
+        "echo \"group of the program started again: ${stat[4]}\"\n"
         "echo \"again: started\"\n"
         "while :; do sleep 0.1; done\n"));
     ASSERT_TRUE(run.WaitFor("program 0: ended")) << run.output().toStdString();
@@ -1255,6 +1284,8 @@ TEST(RunCommand, TheDisplayLivesUntilTheProgramStartedAgainEnds)
     EXPECT_TRUE(run.output().contains("again: ended by the signal")) << output;
     EXPECT_EQ(run.exitCode(), 3) << output;
     EXPECT_EQ(run.output().count("(a language change) runs with PID "), 2) << output;
+    // Ctrl+C and a hang-up reach it as they reach the first: the terminal's group is the run's.
+    EXPECT_EQ(run.Said("group of the program started again").toInt(), run.Group()) << output;
 }
 
 // The run command passes a signal on to its programs alone, and keeps its display for them alone:
@@ -1599,7 +1630,8 @@ TEST(TerminationWatchdog, KeepsWhatTheDialogsTookBeforeACloseThatNeverComesBack)
         const std::string output = end.output.toStdString();
         ASSERT_TRUE(end.asked) << output;
         EXPECT_TRUE(end.exited && end.exitCode == 128 + SIGTERM) << output;
-        EXPECT_TRUE(end.output.contains(QStringLiteral("the unsaved work was kept aside, as the log says")))
+        EXPECT_TRUE(
+            end.output.contains(QStringLiteral("the unsaved work was kept aside in %1/").arg(start.path())))
             << output;
         ExpectTheWorkKept(end, start.path(), Work::PageDialogEdited,
                           QStringLiteral("closing for a termination signal:"),
@@ -1608,7 +1640,7 @@ TEST(TerminationWatchdog, KeepsWhatTheDialogsTookBeforeACloseThatNeverComesBack)
 }
 
 // A file system that stalls once the aside has its name: the watchdog's last line says the work
-// was kept, as it was.
+// was kept, as it was, and where.
 TEST(TerminationWatchdog, SaysTheWorkKeptWhenTheFileSystemStallsAfterTheName)
 {
     if (InTerminationChild()) {
@@ -1629,9 +1661,12 @@ TEST(TerminationWatchdog, SaysTheWorkKeptWhenTheFileSystemStallsAfterTheName)
     const std::string output = end.output.toStdString();
     ASSERT_TRUE(end.asked) << output;
     EXPECT_TRUE(end.exited && end.exitCode == 128 + SIGTERM) << output;
-    EXPECT_TRUE(end.output.contains(QStringLiteral("the unsaved work was kept aside, as the log says")))
+    const QStringList kept =
+        QDir(start.path()).entryList({QStringLiteral("mine-unsaved-*.dat")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(end.output.contains(QStringLiteral("the unsaved work was kept aside in %1\n")
+                                        .arg(QDir(start.path()).filePath(kept.first()))))
         << output;
-    EXPECT_EQ(QDir(start.path()).entryList({QStringLiteral("mine-unsaved-*.dat")}, QDir::Files).size(), 1);
 }
 
 // A program started with SIGQUIT ignored (a non-interactive shell's `&`) takes it as usual again.

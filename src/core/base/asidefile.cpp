@@ -155,7 +155,7 @@ QString nameTime()
 // folder does not take them.
 QString writeAsideIn(const QString& folder, const QString& stem, const QString& suffix,
                      const QByteArray& bytes, const std::vector<AsidePart>& parts, QString* error,
-                     KeptAsideFiles& written, const std::function<void()>& named)
+                     KeptAsideFiles& written, const std::function<void(const QString& path)>& named)
 {
     const QString time = nameTime();
     qsizetype partBytes = 0;
@@ -180,9 +180,12 @@ QString writeAsideIn(const QString& folder, const QString& stem, const QString& 
             continue;
         bool takenMeanwhile = false;
         written.files.assign(parts.size() + 1, {});
+        std::function<void()> namedHere;
+        if (named)
+            namedHere = [&named, &path] { named(path); };
         // The whole aside is kept once its last file has its name.
         if (!writeNew(path, bytes, error, &takenMeanwhile, &written.files[0],
-                      parts.empty() ? named : std::function<void()>())) {
+                      parts.empty() ? namedHere : std::function<void()>())) {
             if (takenMeanwhile)
                 continue;
             return QString();
@@ -190,7 +193,7 @@ QString writeAsideIn(const QString& folder, const QString& stem, const QString& 
         for (const AsidePart& part : parts) {
             const size_t index = size_t(&part - parts.data()) + 1;
             if (writeNew(path + part.nameSuffix, part.bytes, error, &takenMeanwhile, &written.files[index],
-                         index == parts.size() ? named : std::function<void()>()))
+                         index == parts.size() ? namedHere : std::function<void()>()))
                 continue;
             *error = QStringLiteral("%1: %2").arg(QFileInfo(path + part.nameSuffix).fileName(), *error);
             // Half of the work would load as if it were all of it.
@@ -235,7 +238,7 @@ QStringList asideFolders(const QString& startFolder, const QString& userFile)
 
 QString writeAsideFile(const QStringList& folders, const QString& stem, const QString& suffix,
                        const QByteArray& bytes, const std::vector<AsidePart>& parts, QStringList* refusals,
-                       KeptAsideFiles* written, const std::function<void()>& named)
+                       KeptAsideFiles* written, const std::function<void(const QString& path)>& named)
 {
     for (const QString& folder : folders) {
         QString error;

@@ -39,12 +39,12 @@ struct KeptAsideFiles {
     std::vector<File> files;
 };
 
-// written receives the files written; named runs as soon as the last of them has its name (the
-// work is kept from then on, whatever the file system does after).
+// written receives the files written; named runs with the main file's path as soon as the last of
+// them has its name (the work is kept from then on, whatever the file system does after).
 QString writeAsideFile(const QStringList& folders, const QString& stem, const QString& suffix,
                        const QByteArray& bytes, const std::vector<AsidePart>& parts = {},
                        QStringList* refusals = nullptr, KeptAsideFiles* written = nullptr,
-                       const std::function<void()>& named = {});
+                       const std::function<void(const QString& path)>& named = {});
 
 // What removing the files of an earlier aside did with each of them.
 struct AsideRemoval {

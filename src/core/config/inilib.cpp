@@ -608,6 +608,19 @@ QString IniDecode8Bit(QByteArrayView bytes, IniFileForm* form)
 
 INI_CFG* IniLoadFile(const QString& path, IniFileForm* form, QList<IniLineFault>* faults)
 {
+    QByteArray bytes;
+    try {
+        if (!path.isEmpty())
+            olvy::readSettingsFile(path, INI_MAX_FILE_BYTES, "INI file", &bytes);
+    } catch (const std::bad_alloc&) {
+        qCWarning(lcOlvy) << "INI file" << path << ": out of memory while reading; read as empty";
+        bytes = QByteArray();
+    }
+    return IniLoadBytes(path, std::move(bytes), form, faults);
+}
+
+INI_CFG* IniLoadBytes(const QString& path, QByteArray bytes, IniFileForm* form, QList<IniLineFault>* faults)
+{
     if (form)
         *form = IniFileForm();
     if (faults)
@@ -616,8 +629,7 @@ INI_CFG* IniLoadFile(const QString& path, IniFileForm* form, QList<IniLineFault>
     if (!cfg || path.isEmpty())
         return cfg;
     try {
-        QByteArray bytes;
-        if (!olvy::readSettingsFile(path, INI_MAX_FILE_BYTES, "INI file", &bytes) || bytes.size() < 3)
+        if (bytes.size() < 3)
             return cfg;
         QString text;
         if (static_cast<uint8_t>(bytes[0]) == 0xFF && static_cast<uint8_t>(bytes[1]) == 0xFE) {

@@ -122,6 +122,9 @@ struct IniLineFault {
 // no section line (otherwise read as a comment, the keys after it joining the section before), are
 // left out and listed there.
 INI_CFG* IniLoadFile(const QString& path, IniFileForm* form = nullptr, QList<IniLineFault>* faults = nullptr);
+// As IniLoadFile, from the file's bytes as read (empty where it could not be read).
+INI_CFG* IniLoadBytes(const QString& path, QByteArray bytes, IniFileForm* form = nullptr,
+                      QList<IniLineFault>* faults = nullptr);
 // As IniLoadFile, from text (the same limits, counted in characters).
 INI_CFG* IniLoadText(const QString& name, QStringView text, QList<IniLineFault>* faults = nullptr);
 // Releases the sections, keys and long values; the record stays with its owner.

@@ -9,6 +9,7 @@
 #include "core/model/bandlimits.h"
 #include "core/model/modelcatalog.h"
 #include "core/repeater/repeaterkeys.h"
+#include "platform/regularfile.h"
 
 #include <algorithm>
 #include <memory>
@@ -77,14 +78,20 @@ bool RepeaterData::ReadModelInfo(REPEATER_MODEL_INFO* info, const QString& path)
         return false;
     if (path == QLatin1String(" "))
         return ReadModelInfoOf(g_pRepeaterIni, info);
-    const std::unique_ptr<INI_CFG, IniDeleter> loaded(IniLoadFile(path));
+    // A look at whether the file is a repeater configuration, which a file of another kind is not:
+    // one the reader would refuse is none, and the reader of its kind says why.
+    QByteArray bytes;
+    if (platform::readRegularFile(path, INI_MAX_FILE_BYTES, &bytes) != platform::FileRead::Ok)
+        return false;
+    const std::unique_ptr<INI_CFG, IniDeleter> loaded(IniLoadBytes(path, std::move(bytes)));
     return ReadModelInfoOf(loaded.get(), info);
 }
 
 RepeaterFileForm RepeaterFileFormOf(const QString& path)
 {
     QByteArray bytes;
-    if (!olvy::readSettingsFile(path, INI_MAX_FILE_BYTES, "INI file", &bytes) || bytes.size() < 3)
+    if (platform::readRegularFile(path, INI_MAX_FILE_BYTES, &bytes) != platform::FileRead::Ok ||
+        bytes.size() < 3)
         return RepeaterFileForm::Native;
     const auto byte = [&bytes](int i) { return static_cast<uint8_t>(bytes[i]); };
     const auto utf16 = [&bytes](int from, bool bigEndian) {

@@ -1,9 +1,11 @@
 #include "gui/app/termination.h"
 
 #include "core/base/log.h"
+#include "core/config/globals.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
@@ -34,6 +37,19 @@ std::atomic<int> g_watchdogFd{-1};
 std::atomic<bool> g_signalTaken{false};
 // What became of the unsaved work (a WorkOutcome), for the watchdog's line.
 std::atomic<int> g_workOutcome{0};
+// The file the work was kept in, for the watchdog's line: the keeper writes the buffer the
+// watchdog is not told of, then tells it; -1 none.
+char g_keptPath[2][4096];
+std::atomic<int> g_keptPathIndex{-1};
+// Whether the work holds unsaved changes, asked by the watchdog where no keeper ran.
+std::atomic<int (*)()> g_unsavedProbe{nullptr};
+// The file the watchdog's line is kept in besides standard error, which a closed terminal no
+// longer takes: the log file in the start folder; empty: none. A thread of its own writes it, so
+// that a start folder on a stalled file system cannot keep the watchdog from ending the program.
+char g_watchdogLog[4096];
+char g_lastLine[256 + 4096];
+size_t g_lastLineLength = 0;
+int g_loggerFd = -1;
 constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // Time the program has to end after a termination signal. Above what an orderly end may take
 // (a transfer stopping at a block's end, the worker threads' own five seconds), and still seconds.
@@ -71,34 +87,60 @@ long long monotonicMs()
 {
     const char* name = sig == SIGINT ? "SIGINT" : sig == SIGHUP ? "SIGHUP" : "SIGTERM";
     const char* work = "the unsaved work, if any, was not kept: lost";
+    const char* keptIn = "";
     switch (WorkOutcome(g_workOutcome.load())) {
     case WorkOutcome::NothingUnsaved:
         work = "there was no unsaved work";
         break;
     case WorkOutcome::Kept:
         work = "the unsaved work was kept aside, as the log says";
+        if (const int index = g_keptPathIndex.load(); index >= 0) {
+            work = "the unsaved work was kept aside in ";
+            keptIn = g_keptPath[index];
+        }
         break;
     case WorkOutcome::Lost:
         work = "the unsaved work could not be kept anywhere: lost";
         break;
     case WorkOutcome::NotKept:
+        // The keeper never ran: what the data held is told where it can be.
+        if (int (*const unsaved)() = g_unsavedProbe.load()) {
+            const int held = unsaved();
+            if (held == 0)
+                work = "the data held no unsaved changes (a value still being typed, if any, was not kept)";
+            else if (held > 0)
+                work = "the unsaved work was not kept: lost";
+        }
         break;
     }
-    char line[256];
+    char* const line = g_lastLine;
     size_t length = 0;
     for (const char* part : {"olvy: the program had not ended 10 s after ", name,
-                             "; ended it without closing its windows; ", work, "\n"}) {
-        const size_t size = std::strlen(part);
+                             "; ended it without closing its windows; ", work, keptIn, "\n"}) {
+        const size_t size = std::min(std::strlen(part), sizeof g_lastLine - 1 - length);
         std::memcpy(line + length, part, size);
         length += size;
     }
+    g_lastLineLength = length;
     [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, line, length);
+    // The log file's thread gets a second; the program ends whether or not it is done.
+    const char go = 1;
+    if (g_loggerFd >= 0 && ::write(g_loggerFd, &go, 1) == 1) {
+        pollfd done{g_loggerFd, POLLIN, 0};
+        ::poll(&done, 1, 1000);
+    }
     ::_exit(128 + sig);
 }
 
 void watchTermination(int fd)
 {
     static_assert(kTerminationBoundMs == 10000, "the watchdog's lines name the bound");
+    // Standard error may be a pipe whose reader is gone: its line then fails, and the program
+    // still ends as the watchdog says, not by SIGPIPE.
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
     char byte = 0;
     for (;;) {
         const ssize_t n = ::read(fd, &byte, 1);
@@ -122,6 +164,20 @@ void watchTermination(int fd)
     }
 }
 
+// Writes the watchdog's last line to the log file when told, and says when it is done.
+void logLastLine(int fd)
+{
+    char byte = 0;
+    while (::read(fd, &byte, 1) < 0 && errno == EINTR) {
+    }
+    const int log = ::open(g_watchdogLog, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (log >= 0) {
+        [[maybe_unused]] const ssize_t n = ::write(log, g_lastLine, g_lastLineLength);
+        ::close(log);
+    }
+    [[maybe_unused]] const ssize_t m = ::write(fd, &byte, 1);
+}
+
 void startWatchdog()
 {
     int pipe[2];
@@ -129,6 +185,13 @@ void startWatchdog()
         qCWarning(lcOlvy)
             << "no watchdog: a termination signal the program does not carry out leaves it running";
         return;
+    }
+    if (g_watchdogLog[0] != '\0') {
+        int logger[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, logger) == 0) {
+            std::thread(logLastLine, logger[0]).detach();
+            g_loggerFd = logger[1];
+        }
     }
     std::thread(watchTermination, pipe[0]).detach();
     g_watchdogFd.store(pipe[1]);
@@ -385,18 +448,21 @@ bool TerminationSignalled()
     return g_terminationRequested || g_signalTaken.load();
 }
 
-void SetWorkKeeper(const QObject* owner, std::function<void(bool displayGone)> keep)
+void SetWorkKeeper(const QObject* owner, std::function<void(bool displayGone)> keep, int (*unsaved)())
 {
     WorkKeeper& keeper = workKeeper();
     registerKeepersAtExit();
     keeper.owner = owner;
     keeper.keep = std::move(keep);
+    g_unsavedProbe.store(unsaved);
 }
 
 void ClearWorkKeeper(const QObject* owner)
 {
-    if (workKeeper().owner == owner)
+    if (workKeeper().owner == owner) {
         workKeeper() = {};
+        g_unsavedProbe.store(nullptr);
+    }
 }
 
 void SetStateKeeper(std::function<void()> keep)
@@ -406,8 +472,16 @@ void SetStateKeeper(std::function<void()> keep)
     stateKeeper() = std::move(keep);
 }
 
-void NoteWorkOutcome(WorkOutcome outcome)
+void NoteWorkOutcome(WorkOutcome outcome, const QString& keptPath)
 {
+    if (outcome == WorkOutcome::Kept && !keptPath.isEmpty()) {
+        const QByteArray path = QFile::encodeName(keptPath);
+        const int index = g_keptPathIndex.load() == 0 ? 1 : 0;
+        const size_t size = std::min(size_t(path.size()), sizeof g_keptPath[index] - 1);
+        std::memcpy(g_keptPath[index], path.constData(), size);
+        g_keptPath[index][size] = '\0';
+        g_keptPathIndex.store(index);
+    }
     if (outcome == WorkOutcome::NothingUnsaved) {
         int none = int(WorkOutcome::NotKept);
         g_workOutcome.compare_exchange_strong(none, int(outcome));
@@ -420,6 +494,7 @@ void ForgetTerminationForTests()
 {
     g_terminationRequested = false;
     g_workOutcome.store(int(WorkOutcome::NotKept));
+    g_keptPathIndex.store(-1);
     g_signalTaken.store(false);
     if (const int watchdog = g_watchdogFd.load(); watchdog >= 0) {
         const char stop = 0;
@@ -482,6 +557,11 @@ void CloseOnTerminationSignals()
         [[maybe_unused]] const ssize_t n = ::read(g_closeSignalPipe[0], &byte, 1);
         closeForTermination();
     });
+    if (!g_strStartDir.isEmpty()) {
+        const QByteArray log = QFile::encodeName(g_strStartDir + QStringLiteral("/olvy.log"));
+        if (size_t(log.size()) < sizeof g_watchdogLog)
+            std::memcpy(g_watchdogLog, log.constData(), size_t(log.size()) + 1);
+    }
     startWatchdog();
     g_closeSignalFd.store(g_closeSignalPipe[1]);
 }

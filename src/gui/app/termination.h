@@ -6,6 +6,7 @@
 
 class QDialog;
 class QObject;
+class QString;
 
 // Termination signals (SIGTERM, SIGINT, SIGHUP). Until CloseOnTerminationSignals they end the
 // program at once: start-up has nothing to write back yet, and nothing it waits on may keep the
@@ -26,7 +27,11 @@ bool TerminationSignalled();
 // loop takes, before any window is asked to close and before anything the windows wait for, and
 // when the program ends without closing its windows (its display connection broke; displayGone:
 // no window may be touched then). Cleared by its owner as it goes.
-void SetWorkKeeper(const QObject* owner, std::function<void(bool displayGone)> keep);
+// unsaved, when given, tells the watchdog from its own thread, without a lock, whether the work
+// held unsaved changes where the keeper never ran (the main thread held up): 1 yes, 0 no, -1 it
+// cannot tell.
+void SetWorkKeeper(const QObject* owner, std::function<void(bool displayGone)> keep,
+                   int (*unsaved)() = nullptr);
 void ClearWorkKeeper(const QObject* owner);
 // The one keeper of the program's state file, run after the work's keeper when the program ends
 // without its own shut-down (its display connection broke); none: an empty function.
@@ -41,9 +46,10 @@ protected:
     ~CEditTakenInMemory() = default;
 };
 // What became of the unsaved work, told by its keeper: the last line of a program the watchdog
-// ends says it. Nothing to keep never hides work that was kept or lost.
+// ends says it, and names the file it was kept in (keptPath, with Kept). Nothing to keep never
+// hides work that was kept or lost.
 enum class WorkOutcome { NotKept, NothingUnsaved, Kept, Lost };
-void NoteWorkOutcome(WorkOutcome outcome);
+void NoteWorkOutcome(WorkOutcome outcome, const QString& keptPath = QString());
 // Tests that raise termination signals in their own process start and end with none taken.
 void ForgetTerminationForTests();
 // A dialog whose transfer still runs when asked to close, and that stops it: during a termination

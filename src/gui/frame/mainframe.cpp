@@ -188,7 +188,9 @@ bool CMainFrame::Create()
     g_pMainFrame = this;
     olvy::setModuleSwitchesActive(true);
     m_bCreated = true;
-    SetWorkKeeper(this, [this](bool displayGone) { KeepWorkAtTermination(displayGone); });
+    SetWorkKeeper(
+        this, [this](bool displayGone) { KeepWorkAtTermination(displayGone); },
+        UnsavedWorkSeenFromAnotherThread);
 
     InitRepeaterLangIndex();
     SetDefaultLangList();

@@ -357,6 +357,8 @@ private:
     void KeepUnsavedAside(olvy::AsideOccasion occasion = olvy::AsideOccasion::TerminationSignal);
     // Data read from a radio, changed, or a changed repeater document.
     bool HasUnsavedWork() const;
+    // Whether the image holds unsaved changes, for the termination watchdog's thread.
+    static int UnsavedWorkSeenFromAnotherThread();
     // At the first termination signal, before any window is asked to close (or when the display
     // is gone, touching no widget): what the pages hold goes into the image, and unsaved work is
     // kept aside before anything can keep the program from its close.

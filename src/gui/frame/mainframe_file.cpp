@@ -123,6 +123,16 @@ int CMainFrame::RunModelDialog()
     return result;
 }
 
+int CMainFrame::UnsavedWorkSeenFromAnotherThread()
+{
+    // The main thread is held up: its flags are read as they stand. A repeater document's own
+    // flag lives in a document the main thread may be replacing.
+    if (std::atomic_ref<int>(g_nRadioKind).load(std::memory_order_relaxed) == 2)
+        return -1;
+    return std::atomic_ref<uint8_t>(g_bFromRadio).load(std::memory_order_relaxed) == 1 ||
+           std::atomic_ref<uint8_t>(g_bModified).load(std::memory_order_relaxed) != 0;
+}
+
 bool CMainFrame::HasUnsavedWork() const
 {
     return g_bFromRadio == 1 || g_bModified ||
@@ -260,10 +270,10 @@ void CMainFrame::KeepUnsavedAside(olvy::AsideOccasion occasion)
     olvy::KeptAsideFiles written;
     // Kept from the moment the files have their names: a file system that stalls after that does
     // not make the watchdog's last line call the work lost.
-    const QString path =
-        olvy::writeAsideFile(olvy::asideFolders(g_strStartDir, fileName), stem,
-                             opens ? QStringLiteral("dat") : QStringLiteral("does-not-open.dat"), bytes,
-                             parts, &refusals, &written, [] { NoteWorkOutcome(WorkOutcome::Kept); });
+    const QString path = olvy::writeAsideFile(
+        olvy::asideFolders(g_strStartDir, fileName), stem,
+        opens ? QStringLiteral("dat") : QStringLiteral("does-not-open.dat"), bytes, parts, &refusals,
+        &written, [](const QString& kept) { NoteWorkOutcome(WorkOutcome::Kept, kept); });
     olvy::logAsideFile(what, path, refusals, occasion);
     if (!opens)
         qCWarning(lcOlvy).noquote() << what << "does not open as it is:" << error;
@@ -282,7 +292,7 @@ void CMainFrame::KeepUnsavedAside(olvy::AsideOccasion occasion)
     for (const QString& failed : removal.failed)
         qCWarning(lcOlvy).noquote() << "could not remove" << failed << "which" << path << "replaces";
     m_keptAsideFiles = std::move(written);
-    NoteWorkOutcome(WorkOutcome::Kept);
+    NoteWorkOutcome(WorkOutcome::Kept, path);
 }
 
 void CMainFrame::OnFileNew()

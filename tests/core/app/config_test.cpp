@@ -1296,7 +1296,7 @@ TEST_F(Config, RemovingAnAsideRemovesOnlyTheFilesItWrote)
         const QString path =
             olvy::writeAsideFile({m_dir.path()}, QStringLiteral("radio"), QStringLiteral("dat"), "data",
                                  {{QStringLiteral(".json"), "json"}}, &refusals, &written,
-                                 [&] { keptAt = int(namedWhen.size()); });
+                                 [&](const QString&) { keptAt = int(namedWhen.size()); });
         olvy::setAsideFileSystemForTests({});
         ASSERT_FALSE(path.isEmpty()) << refusals.join('\n').toStdString();
         EXPECT_EQ(keptAt, 1) << "kept once the part, the last file, had its name";
