@@ -23,8 +23,10 @@ PACKAGES=(
   libtelnet-dev # telnet sessions: the repeater's reboot fallback, the program loader
   libcrypto++-dev  # RIPEMD digests of the production station
   python3-openpyxl python3-xlsxwriter python3-xlwt xlsx2csv poppler-utils
-  # Real Chinese names (its dictionary) that the 8-bit text rule is measured on.
-  python3-jieba
+  # Public name and word lists that the 8-bit text rule is measured on: Chinese names (jieba's
+  # dictionary, and opencc for their traditional form), person names of many locales, country and
+  # region names in their translations, Vietnamese syllables.
+  python3-jieba opencc python3-fake-factory iso-codes hunspell-vi
   # Standard TFTP clients the loader's TFTP server is tested against; the static busybox also
   # has the telnet server the telnet client is tried against.
   busybox-static tftp-hpa atftp

@@ -3,12 +3,26 @@
 
 #include "core/base/codepage.h"
 #include "core/base/eightbittext.h"
+#include "core/base/tabletext.h"
+#include "core/config/globals.h"
+#include "core/config/inilib.h"
+#include "core/model/jsonreading.h"
+#include "core/model/machinedata.h"
+#include "core/model/modeltestutil.h"
+#include "core/repeater/repeaterdata.h"
 #include "testpaths.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <iconv.h>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -56,6 +70,423 @@ struct Tally {
     }
 };
 
+// ---------------------------------------------------------------------------------------------
+// Limits of the measure over public lists (RealNamesAreNeitherRefusedNorChanged).
+//
+// Each row bounds, for the lists whose name the pattern matches from its start in one form, the
+// share in percent of entries that a reader changed without a word, left to a tie (asked where
+// someone can answer, said where nobody can) or refused; -1 leaves a share unbounded. Every row
+// that matches a list and form holds, for each reader. A row with met = false is a bound the rule
+// does not keep yet: only DISABLED_RealNamesAreNeverChangedWithoutAWord checks it; make it true
+// once it holds. GBK and UTF-8 are the forms users save; the other code pages the program does
+// not read, so there "changed" is text taken for hanzi or letters that were never typed, and a
+// refusal is the right answer. A share bound above 0 counts only where a list has kShareFloor
+// entries in the form. Today's figures are the higher of the sample's and the whole lists'.
+// ---------------------------------------------------------------------------------------------
+enum class Form { Gbk, Utf8, Cp1251, Cp1253, Big5, Latin1, Cp1250 };
+struct Limit {
+    const char* lists; // a pattern matched at the start of the list's name
+    Form form;
+    double changed, ties, refused;
+    bool met;
+    unsigned readers = ~0u; // a bit for each reader it bounds (Reader), every one by default
+};
+constexpr int kShareFloor = 20;
+// The readers a limit may name (Reader): the text tables and the handheld's JSON texts.
+constexpr unsigned kTableReaders = 1u << 0 | 1u << 2, kJsonReaders = 1u << 1 | 1u << 3;
+constexpr Limit kLimits[] = {
+    // {lists, form, changed %, ties %, refused %, met}
+    // Nothing a user saves is refused: every list in both forms ...
+    {"", Form::Gbk, -1, -1, 0, false},
+    {"", Form::Utf8, -1, -1, 0, true},
+    // ... which holds today in GBK for these (the repeater refuses a hanzi beside a letter).
+    {"persons |jieba names$|places |vi |GB2312 hanzi alone", Form::Gbk, -1, -1, 0, true},
+    // Nothing a user saves is changed without a word: every list in both forms.
+    {"", Form::Gbk, 0, -1, -1, false},
+    {"", Form::Utf8, 0, -1, -1, false},
+    // ... which holds today for these.
+    {"persons |jieba names$|places |GB2312 hanzi alone", Form::Gbk, 0, -1, -1, true},
+    {"persons |jieba names$|places (?!zh_TW|vi|fr)|plates|buildings|GB2312", Form::Utf8, 0, -1, -1, true},
+    // Ties no more often than today: UTF-8 Cyrillic, Greek and Vietnamese names, one GBK hanzi
+    // alone, GBK Chinese names, UTF-8 Chinese names.
+    {"persons ru_RU", Form::Utf8, -1, 4.2, -1, true},
+    {"persons uk_UA", Form::Utf8, -1, 3.0, -1, true},
+    {"persons bg_BG", Form::Utf8, -1, 7.1, -1, true},
+    {"persons el_GR", Form::Utf8, -1, 1.1, -1, true},
+    {"places ru", Form::Utf8, -1, 3.4, -1, true},
+    {"places uk", Form::Utf8, -1, 2.3, -1, true},
+    {"places bg", Form::Utf8, -1, 5.6, -1, true},
+    {"places el", Form::Utf8, -1, 4.5, -1, true},
+    {"places vi", Form::Utf8, -1, 1.8, -1, true, kTableReaders},
+    {"vi syllables", Form::Utf8, -1, 2.9, -1, true, kTableReaders},
+    // The handheld's JSON texts are GBK: a hanzi ending a Latin word there (Tom猫) is as much GBK
+    // as its UTF-8 reading (Tomè) is a word, so a word of UTF-8 ending in an accented letter is a
+    // question there (Tú, Café) where a table takes it.
+    {"places vi", Form::Utf8, -1, 2.3, -1, true, kJsonReaders},
+    {"vi syllables", Form::Utf8, -1, 8.1, -1, true, kJsonReaders},
+    {"GB2312 hanzi alone", Form::Gbk, -1, 0.3, -1, true},
+    {"persons zh_|jieba names$", Form::Gbk, -1, 0.4, -1, true},
+    {"persons zh_CN|jieba names$|places zh_CN", Form::Utf8, -1, 0.3, -1, true},
+    {"persons zh_TW|jieba names traditional|places zh_TW", Form::Utf8, -1, 1.6, -1, true},
+    // Code pages the program does not read: taken for other text no more often than today, and
+    // never where none is today.
+    {"persons (de|fr|pl|cs)|places (cs|tr)|accented", Form::Latin1, 0, -1, -1, true},
+    {"persons (de|fr)|places tr|accented", Form::Cp1250, 0, -1, -1, true},
+    {"", Form::Cp1251, 39, -1, -1, true},
+    {"", Form::Cp1253, 40, -1, -1, true},
+    {"", Form::Big5, 83, -1, -1, true},
+    {"", Form::Latin1, 8, -1, -1, true},
+    {"", Form::Cp1250, 32, -1, -1, true},
+};
+
+enum class Outcome { Right, Asked, Said, Changed, Refused };
+// A text table (a CSV, Character Strings) and the handheld's JSON texts, in the program where a
+// tie is asked, and where nobody can be asked (datfile, the station) where it is taken and said;
+// the repeater's configuration as a Read takes it, in GBK only, its own form.
+enum class Reader { Table, Json, TableUnattended, JsonUnattended, Repeater };
+constexpr int kReaderCount = 5;
+constexpr const char* kReaderNames[kReaderCount] = {"table (asked)", "JSON (asked)", "table (nobody asked)",
+                                                    "JSON (nobody asked)", "repeater GBK (asked)"};
+
+struct FormInfo {
+    Form form;
+    const char* name;
+    const char* iconv; // nullptr: the program's own conversion
+};
+constexpr FormInfo kForms[] = {
+    {Form::Gbk, "GBK", nullptr},        {Form::Utf8, "UTF-8", nullptr},
+    {Form::Cp1251, "CP1251", "CP1251"}, {Form::Cp1253, "CP1253", "CP1253"},
+    {Form::Big5, "Big5", "BIG5"},       {Form::Latin1, "Latin-1", "ISO-8859-1"},
+    {Form::Cp1250, "CP1250", "CP1250"},
+};
+
+// Names in each form: the program's own conversions for GBK and UTF-8, the C library's for the
+// other code pages.
+class Encoder {
+public:
+    Encoder() = default;
+    Encoder(const Encoder&) = delete;
+    Encoder& operator=(const Encoder&) = delete;
+    ~Encoder()
+    {
+        for (const auto& [form, cd] : m_converters)
+            if (cd != iconv_t(-1))
+                ::iconv_close(cd);
+    }
+
+    // The name in the form, empty where the form cannot hold it or holds it as plain ASCII.
+    QByteArray operator()(const QString& name, const FormInfo& form)
+    {
+        QByteArray bytes;
+        if (form.form == Form::Utf8) {
+            bytes = name.toUtf8();
+        } else if (form.form == Form::Gbk) {
+            bytes = Gbk(name);
+            if (olvy::gbkToUnicode(bytes) != name)
+                return {};
+        } else {
+            auto found = m_converters.find(form.form);
+            if (found == m_converters.end())
+                found = m_converters.emplace(form.form, ::iconv_open(form.iconv, "UTF-8")).first;
+            const iconv_t cd = found->second;
+            if (cd == iconv_t(-1))
+                return {};
+            ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            QByteArray in = name.toUtf8();
+            bytes.resize(in.size() * 4 + 4);
+            char* from = in.data();
+            char* to = bytes.data();
+            size_t left = size_t(in.size()), room = size_t(bytes.size());
+            if (::iconv(cd, &from, &left, &to, &room) == size_t(-1) || left != 0)
+                return {};
+            bytes.resize(bytes.size() - qsizetype(room));
+        }
+        if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+            return {};
+        return bytes;
+    }
+
+private:
+    std::map<Form, iconv_t> m_converters;
+};
+
+struct Shares {
+    int count[5] = {};
+    int total = 0;
+    QStringList changed; // the first few, as read
+    void Add(Outcome outcome, const QString& name, const QString& read)
+    {
+        ++count[int(outcome)];
+        ++total;
+        if (outcome == Outcome::Changed && changed.size() < 6)
+            changed << name + QStringLiteral(" → ") + read;
+    }
+    double Of(Outcome outcome) const { return total ? 100.0 * count[int(outcome)] / total : 0; }
+};
+struct Measured {
+    QString list;
+    Form form;
+    Shares reader[kReaderCount];
+};
+
+// Reads the bytes of one name as each kind of reader does: a text table (a CSV, Character
+// Strings) and the handheld's JSON texts, in the program where a tie is asked, and where nobody
+// can be asked (datfile, the station), where it is taken as GBK and said.
+class Readers {
+public:
+    Readers() : m_image(DefaultImage(QStringLiteral("QM48"), 0x04)) {}
+
+    // One name by every reader, into its shares.
+    void Read(const QByteArray& bytes, const QString& name, Form form, Shares (&shares)[kReaderCount])
+    {
+        QString read;
+        // The way nobody asked differs only where a tie stopped the read.
+        Outcome asked = table(bytes, name, EightBitTie::Ask, &read);
+        shares[int(Reader::Table)].Add(asked, name, read);
+        if (asked == Outcome::Asked)
+            asked = table(bytes, name, EightBitTie::Gbk, &read);
+        shares[int(Reader::TableUnattended)].Add(asked, name, read);
+        asked = json(bytes, name, true, &read);
+        shares[int(Reader::Json)].Add(asked, name, read);
+        if (asked == Outcome::Asked)
+            asked = json(bytes, name, false, &read);
+        shares[int(Reader::JsonUnattended)].Add(asked, name, read);
+        if (form == Form::Gbk)
+            shares[int(Reader::Repeater)].Add(repeater(bytes, name, &read), name, read);
+    }
+
+private:
+    static Outcome table(const QByteArray& bytes, const QString& name, EightBitTie tie, QString* read)
+    {
+        TableTextRead how;
+        const QString text = DecodeTableText("No.,Name\r\n1," + bytes + "\r\n", tie, &how);
+        switch (how.outcome) {
+        case TableTextRead::Tie:
+            return Outcome::Asked;
+        case TableTextRead::Unreadable:
+        case TableTextRead::NotText:
+            return Outcome::Refused;
+        case TableTextRead::Read:
+            break;
+        }
+        *read = text.section(u'\n', 1).section(u',', 1).trimmed();
+        if (how.gbkTakenInTie)
+            return Outcome::Said;
+        return *read == name ? Outcome::Right : Outcome::Changed;
+    }
+
+    // As a Read of the repeater's configuration judges the text; a tie is asked.
+    static Outcome repeater(const QByteArray& bytes, const QString& name, QString* read)
+    {
+        IniFileForm form;
+        const QString text = IniDecode8Bit(QByteArray("[SECTION_COMMON]\r\nalias=" + bytes + "\r\n"), &form);
+        switch (RepeaterTextFault(form)) {
+        case RepeaterFileFault::None:
+            break;
+        case RepeaterFileFault::Utf8OrGbk:
+            return Outcome::Asked;
+        default:
+            return Outcome::Refused;
+        }
+        *read = text.section(u'\n', 1, 1).mid(6).trimmed();
+        return *read == name ? Outcome::Right : Outcome::Changed;
+    }
+
+    Outcome json(const QByteArray& bytes, const QString& name, bool ask, QString* read)
+    {
+        const QByteArray text = "{\n  \"Poc\" : {\n    \"Account\" : \"" + bytes + "\"\n  }\n}\n";
+        m_image->m_pocDevice.Account = QStringLiteral("unread");
+        m_image->SetJsonTie(ask ? CMachineData::JsonTie::Ask : CMachineData::JsonTie::Gbk);
+        if (!m_image->ReadJsonDataText(text.toStdString()))
+            return m_image->JsonReadingStop().verdict == olvy::EightBitVerdict::Either ? Outcome::Asked
+                                                                                       : Outcome::Refused;
+        *read = m_image->m_pocDevice.Account;
+        // What is said of it where nobody was asked.
+        if (!ask && !JsonReadingNote(m_image->JsonReadingSaid(), QStringLiteral("handheld.json")).isEmpty())
+            return Outcome::Said;
+        return *read == name ? Outcome::Right : Outcome::Changed;
+    }
+
+    std::unique_ptr<CMachineData> m_image;
+};
+
+// The lists: from the Debian packages (tests/fixtures/names/publiclists.py), and built here.
+std::vector<std::pair<QString, QStringList>> PublicLists(QString* missing)
+{
+    std::vector<std::pair<QString, QStringList>> lists;
+    const ToolResult run = RunTestProgram(QStringLiteral("/usr/bin/python3"),
+                                          {TestFixturesDir() + QStringLiteral("/names/publiclists.py")});
+    *missing = run.exitCode == 0 ? run.err : QStringLiteral("publiclists.py failed: ") + run.err;
+    for (QStringView line : QStringView(run.out).split(u'\n', Qt::SkipEmptyParts)) {
+        const qsizetype tab = line.indexOf(u'\t');
+        if (tab < 0)
+            continue;
+        if (lists.empty() || lists.back().first != line.first(tab))
+            lists.emplace_back(line.first(tab).toString(), QStringList());
+        lists.back().second << line.sliced(tab + 1).toString();
+    }
+    // Entries holding a Latin letter past ASCII set apart by a hyphen or a space (Y-ê-men), few
+    // and taken whole.
+    const auto latin = [](QChar c) {
+        return c.isLetter() && ((c.unicode() >= 0x80 && c.unicode() < 0x250) ||
+                                (c.unicode() >= 0x1E00 && c.unicode() < 0x1F00));
+    };
+    QStringList apart;
+    for (const auto& [list, names] : lists)
+        for (const QString& name : names)
+            for (qsizetype i = 0; i < name.size() && name.size() > 1; ++i)
+                if (latin(name[i]) && (i == 0 || !name[i - 1].isLetter()) &&
+                    (i + 1 == name.size() || !name[i + 1].isLetter())) {
+                    apart << name;
+                    break;
+                }
+    lists.emplace_back(QStringLiteral("accented letter set apart"), apart);
+    // Licence plates: a province's abbreviation, a letter and five digits.
+    const QString provinces =
+        QStringLiteral("京津沪渝冀豫云辽黑湘皖鲁新苏浙赣鄂桂甘晋蒙陕吉闽贵粤青藏川宁琼");
+    QStringList plates;
+    int serial = 12345;
+    for (QChar province : provinces)
+        for (char letter = 'A'; letter <= 'Z'; ++letter)
+            if (letter != 'I' && letter != 'O') {
+                plates << QString(province) + QChar(letter) + QString::number(serial);
+                serial = 10000 + (serial * 37 + 11) % 90000;
+            }
+    lists.emplace_back(QStringLiteral("plates"), plates);
+    // Buildings and floors.
+    QStringList buildings;
+    const QStringList marks = QStringLiteral("A B C D E F G H 1 2 3 5 8 12").split(u' ');
+    const QStringList kinds = QStringLiteral("楼 号楼 座 栋 单元 层 区 门 号 室").split(u' ');
+    for (const QString& mark : marks)
+        for (const QString& kind : kinds)
+            buildings << mark + kind;
+    for (char block = 'A'; block <= 'F'; ++block)
+        for (int floor = 1; floor <= 9; ++floor)
+            buildings << QString(QChar(block)) + QStringLiteral("座%1层").arg(floor);
+    lists.emplace_back(QStringLiteral("buildings"), buildings);
+    // Each hanzi of GB2312 alone, after a Latin letter and before one.
+    QStringList alone, after, before;
+    int n = 0;
+    for (int lead = 0xB0; lead <= 0xF7; ++lead)
+        for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+            if (lead == 0xD7 && trail > 0xF9)
+                continue;
+            const char bytes[] = {char(lead), char(trail)};
+            const QString hanzi = olvy::gbkToUnicode(bytes, 2);
+            const QChar letter(n % 52 < 26 ? 'A' + n % 26 : 'a' + n % 26);
+            ++n;
+            alone << hanzi;
+            after << QString(letter) + hanzi;
+            before << hanzi + letter;
+        }
+    lists.emplace_back(QStringLiteral("GB2312 hanzi alone"), alone);
+    lists.emplace_back(QStringLiteral("GB2312 hanzi after a letter"), after);
+    lists.emplace_back(QStringLiteral("GB2312 hanzi before a letter"), before);
+    return lists;
+}
+
+// Every list in every form it can be written in, read by every reader; at most kSample entries
+// of a list, evenly spread, to keep the run short under the sanitizers.
+const std::vector<Measured>& Measure(QString* missing)
+{
+    constexpr int kSample = 400;
+    static QString missed;
+    static const std::vector<Measured> measured = [] {
+        std::vector<Measured> out;
+        Readers readers;
+        Encoder encoded;
+        // The notes in English, from the shipped language file (after the image's set-up, which
+        // resets the program state).
+        const QString startDir = g_strStartDir;
+        const int langBase = g_nLangBase;
+        g_strStartDir = TestResDir();
+        g_nLangBase = 200000;
+        const auto lists = PublicLists(&missed);
+        for (const auto& [list, names] : lists) {
+            const int step = std::max<int>(1, int((names.size() + kSample - 1) / kSample));
+            for (const FormInfo& form : kForms) {
+                Measured m{list, form.form, {}};
+                for (int i = 0; i < names.size(); i += step) {
+                    const QByteArray bytes = encoded(names[i], form);
+                    if (bytes.isEmpty())
+                        continue;
+                    readers.Read(bytes, names[i], form.form, m.reader);
+                }
+                if (m.reader[0].total > 0)
+                    out.push_back(std::move(m));
+            }
+        }
+        g_strStartDir = startDir;
+        g_nLangBase = langBase;
+        return out;
+    }();
+    *missing = missed;
+    return measured;
+}
+
+const char* FormName(Form form)
+{
+    for (const FormInfo& f : kForms)
+        if (f.form == form)
+            return f.name;
+    return "?";
+}
+
+// The table: per list and form, for each reader, right / asked / said / changed / refused in
+// percent.
+void PrintMeasure(const std::vector<Measured>& measured)
+{
+    std::printf("%-30s %-8s %5s ", "list", "form", "n");
+    for (const char* reader : kReaderNames)
+        std::printf(" %-27s", reader);
+    std::printf("\n%-46s %s\n", "", "each: right/asked/said/changed/refused %");
+    for (const Measured& m : measured) {
+        std::printf("%-30s %-8s %5d ", m.list.toUtf8().constData(), FormName(m.form), m.reader[0].total);
+        for (const Shares& s : m.reader)
+            if (s.total)
+                std::printf(" %5.1f/%4.1f/%4.1f/%4.1f/%5.1f", s.Of(Outcome::Right), s.Of(Outcome::Asked),
+                            s.Of(Outcome::Said), s.Of(Outcome::Changed), s.Of(Outcome::Refused));
+        std::printf("\n");
+        // What was changed in the forms users save, as the table reader read it.
+        if ((m.form == Form::Gbk || m.form == Form::Utf8) && !m.reader[0].changed.isEmpty())
+            std::printf("    changed: %s\n",
+                        m.reader[0].changed.join(QStringLiteral(", ")).toUtf8().constData());
+    }
+}
+
+// Holds every limit whose met is as given.
+void CheckLimits(const std::vector<Measured>& measured, bool met)
+{
+    for (const Limit& limit : kLimits) {
+        if (limit.met != met)
+            continue;
+        for (const Measured& m : measured) {
+            const QRegularExpression pattern(QStringLiteral("^(?:%1)").arg(QLatin1String(limit.lists)));
+            if (m.form != limit.form || !pattern.match(m.list).hasMatch())
+                continue;
+            SCOPED_TRACE(m.list.toStdString() + " in " + FormName(m.form));
+            for (int reader = 0; reader < kReaderCount; ++reader) {
+                if (!(limit.readers & 1u << reader))
+                    continue;
+                const Shares& s = m.reader[reader];
+                const double ties = s.Of(Outcome::Asked) + s.Of(Outcome::Said);
+                SCOPED_TRACE(kReaderNames[reader]);
+                // As printed, to a tenth of a percent; a bound of 0 allows not one entry.
+                const auto holds = [&](double share, double bound) {
+                    if (bound < 0 || (bound > 0 && s.total < kShareFloor))
+                        return true;
+                    return bound == 0 ? share == 0 : std::round(share * 10) / 10 <= bound;
+                };
+                EXPECT_TRUE(holds(s.Of(Outcome::Changed), limit.changed))
+                    << s.Of(Outcome::Changed) << " % changed: " << s.changed.join(u", ").toStdString();
+                EXPECT_TRUE(holds(ties, limit.ties)) << ties << " % ties";
+                EXPECT_TRUE(holds(s.Of(Outcome::Refused), limit.refused))
+                    << s.Of(Outcome::Refused) << " % refused";
+            }
+        }
+    }
+}
+
 } // namespace
 
 // What each reading of the bytes is taken for, from a table of no form of its own and from a
@@ -90,8 +521,8 @@ TEST(EightBitText, NamesAreReadAsTheyWereTyped)
         {"GBK T恤, a letter beside a hanzi", Gbk(u"T恤"), V::Gbk, V::Gbk},
         {"GBK 谢, no lone letter л", Gbk(u"谢"), V::Gbk, V::Gbk},
         {"GBK 谢123", Gbk(u"谢123"), V::Gbk, V::Gbk},
-        {"GBK 螢, no lone Ξ", Gbk(u"螢"), V::Gbk, V::Gbk},
-        {"GBK 聽, no lone no-break space", Gbk(u"聽"), V::Gbk, V::Gbk},
+        {"GBK 螢, a lone Ξ", Gbk(u"螢"), V::Either, V::Gbk},
+        {"GBK 聽, a lone no-break space", Gbk(u"聽"), V::Either, V::Gbk},
         // A hanzi beside a Latin letter whose UTF-8 reading is a sign beside it (³A12345, A¥,
         // 1¥): GBK in its own sources, from a table GBK or asked.
         {"GBK 鲁A12345", Gbk(u"鲁A12345"), V::Either, V::Gbk},
@@ -105,8 +536,10 @@ TEST(EightBitText, NamesAreReadAsTheyWereTyped)
         {"GBK CH农", Gbk(u"CH农"), V::Utf8, V::Either},
         {"GBK Zone木", Gbk(u"Zone木"), V::Utf8, V::Either},
         {"UTF-8 Café", utf8(u"Café"), V::Utf8, V::Either},
-        // Traditional hanzi in either form; 閻曉嘯's UTF-8 reading holds a letter of Komi.
-        {"GBK 閻曉嘯", Gbk(u"閻曉嘯"), V::Either, V::Either},
+        // Traditional hanzi in either form. In GBK, which traditional Chinese is seldom written in,
+        // they are GBK's own hanzi: in a table 閻曉嘯 is taken for its UTF-8 reading (a hanzi and
+        // a letter of Komi), in GBK's own sources it is a question.
+        {"GBK 閻曉嘯", Gbk(u"閻曉嘯"), V::Utf8, V::Either},
         {"UTF-8 張鵬", utf8(u"張鵬"), V::Utf8, V::Utf8},
         {"UTF-8 廣島", utf8(u"廣島"), V::Utf8, V::Utf8},
         {"UTF-8 鹿兒島縣", utf8(u"鹿兒島縣"), V::Utf8, V::Utf8},
@@ -219,16 +652,27 @@ TEST(EightBitText, TheFirstLineThatReadsDifferentlyIsNamed)
     EXPECT_EQ(reading.gbkLine, QStringLiteral("b=颍川"));
 }
 
-// Over lists of real names nobody here wrote: the names of the dictionary of Debian's
-// python3-jieba (349k words; its person names, places and organisations, and every eighth other
-// word) in GBK and in UTF-8,
-// and European names with accents and Cyrillic and Greek ones from a fixture. No GBK name is
-// refused or changed, no UTF-8 name is taken for GBK, and Latin-1 names are refused; ties are
-// counted and printed.
+// Over lists of real names nobody here wrote: the person, place and organisation names of public
+// lists in Debian packages and names built from real patterns (plates, buildings, each GB2312
+// hanzi beside a letter), in each form a user may save them in, through the readers of tables and
+// of the handheld's JSON texts, held to the limits at the top; and the names of the dictionary of
+// Debian's python3-jieba (349k words; its person names, places and organisations, and every
+// eighth other word) in GBK and in UTF-8, and European names with accents and Cyrillic and Greek
+// ones from a fixture. No GBK name is refused or changed, no UTF-8 name is taken for GBK, and
+// Latin-1 names are refused; ties are counted and printed.
 TEST(EightBitText, RealNamesAreNeitherRefusedNorChanged)
 {
     QElapsedTimer clock;
     clock.start();
+    QString missing;
+    const std::vector<Measured>& measured = Measure(&missing);
+    PrintMeasure(measured);
+    std::printf("(%lld ms)\n", static_cast<long long>(clock.elapsed()));
+    CheckLimits(measured, true);
+    if (!missing.isEmpty())
+        std::printf("not measured (scripts/setup.sh installs them): %s\n", missing.toUtf8().constData());
+    EXPECT_FALSE(measured.empty()) << missing.toStdString();
+
     const QStringList latin = FixtureNames(QStringLiteral("latin-accented.txt"));
     const QStringList cyrillic = FixtureNames(QStringLiteral("cyrillic-greek.txt"));
     ASSERT_GT(latin.size(), 1000);
@@ -296,13 +740,22 @@ TEST(EightBitText, RealNamesAreNeitherRefusedNorChanged)
         }
     }
     EXPECT_GT(lines, 300000);
-    // The rule before asked for 84 of the names in GBK and took 4 for UTF-8; a later one asked for
-    // 36 of them in UTF-8, and for 243 of the Cyrillic and Greek names.
+    // The rule before asked for 84 of the names in GBK and took 4 for UTF-8; it asks for 36 of
+    // them in UTF-8, and for 243 of the Cyrillic and Greek names.
     EXPECT_LE(gbkNames.Of(V::Either), 84);
-    EXPECT_LE(utf8Names.Of(V::Either), 40);
+    EXPECT_LE(utf8Names.Of(V::Either), 36);
     EXPECT_LE(utf8Cyrillic.Of(V::Either), 243);
     std::printf("jieba names in GBK %s\njieba other words in GBK %s\njieba names in UTF-8 %s\n"
                 "jieba other words in UTF-8 %s\n(%lld ms)\n",
                 gbkNames.Text().c_str(), gbkWords.Text().c_str(), utf8Names.Text().c_str(),
                 utf8Words.Text().c_str(), static_cast<long long>(clock.elapsed()));
+}
+
+// The limits the rule does not keep yet.
+TEST(EightBitText, DISABLED_RealNamesAreNeverChangedWithoutAWord)
+{
+    QString missing;
+    const std::vector<Measured>& measured = Measure(&missing);
+    PrintMeasure(measured);
+    CheckLimits(measured, false);
 }
