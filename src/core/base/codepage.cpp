@@ -298,8 +298,9 @@ int gbkCost(const char* data, const QString& text, bool own, bool* seldomHanzi)
         characters.append(c);
     }
     // Cyrillic and Greek of their Windows code pages read as GBK are mostly GB2312's second level
-    // (the lower-case letters are its lead bytes); Chinese, even names, mostly its first.
-    *seldomHanzi = hanzi >= 5 && 2 * seldom >= hanzi;
+    // (the lower-case letters are its lead bytes); Chinese, even names of its seldom typed hanzi
+    // (颍川, 甬江), mostly its first.
+    *seldomHanzi = hanzi >= 5 && 3 * seldom >= 2 * hanzi;
     return costOfReading(characters, own ? Grade::Common : Grade::Rare);
 }
 
