@@ -264,7 +264,7 @@ template <typename List> int costOfReading(List& characters, Grade paired)
 // common; its other symbols (kana, Greek, Cyrillic, pinyin, box drawing) and GBK's other hanzi
 // and symbols seldom typed; the user-defined areas never. Bytes that are no GBK character never
 // reach here.
-int gbkCost(const char* data, const QString& text, Grade paired, bool* seldomHanzi)
+int gbkCost(const char* data, const QString& text, bool own, bool* seldomHanzi)
 {
     QVarLengthArray<Character, 64> characters;
     int hanzi = 0, seldom = 0;
@@ -285,7 +285,9 @@ int gbkCost(const char* data, const QString& text, Grade paired, bool* seldomHan
             // GBK's own hanzi are what Latin-1's accented letters read as (Zürich is Z黵ich).
             c.neverPaired = c.ideograph && !gb2312;
             if (c.ideograph) {
-                c.grade = gb2312 ? hanziGrade(lead <= 0xD7 ? 1 : 2) : ideographGrade(c.code);
+                c.grade = gb2312 ? hanziGrade(lead <= 0xD7 ? 1 : 2)
+                          : own  ? ideographGrade(c.code)
+                                 : Grade::Rare;
                 ++hanzi;
                 seldom += gb2312 && lead > 0xD7;
             } else if (ch.unicode() >= 0xE000 && ch.unicode() <= 0xF8FF)
@@ -296,9 +298,10 @@ int gbkCost(const char* data, const QString& text, Grade paired, bool* seldomHan
         characters.append(c);
     }
     // Cyrillic and Greek of their Windows code pages read as GBK are mostly GB2312's second level
-    // (the lower-case letters are its lead bytes); Chinese, even names, mostly its first.
-    *seldomHanzi = hanzi >= 5 && 2 * seldom >= hanzi;
-    return costOfReading(characters, paired);
+    // (the lower-case letters are its lead bytes); Chinese, even names of its seldom typed hanzi
+    // (颍川, 甬江), mostly its first.
+    *seldomHanzi = hanzi >= 5 && 3 * seldom >= 2 * hanzi;
+    return costOfReading(characters, own ? Grade::Common : Grade::Rare);
 }
 
 Grade utf8CharacterGrade(char32_t c)
@@ -523,7 +526,7 @@ EightBitReading weighEightBit(const char* data, qsizetype size, EightBitSource s
         return reading;
     const bool own = source == EightBitSource::Gbk;
     bool seldomHanzi = false;
-    const int gbkReading = gbkCost(data, gbk, own ? Grade::Common : Grade::Rare, &seldomHanzi);
+    const int gbkReading = gbkCost(data, gbk, own, &seldomHanzi);
     bool ideographs = false;
     QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString utf8 = decode(QByteArrayView(data, size));

@@ -89,8 +89,11 @@ struct Limit {
     Form form;
     double changed, ties, refused;
     bool met;
+    unsigned readers = ~0u; // a bit for each reader it bounds (Reader), every one by default
 };
 constexpr int kShareFloor = 20;
+// The readers a limit may name (Reader): the text tables and the handheld's JSON texts.
+constexpr unsigned kTableReaders = 1u << 0 | 1u << 2, kJsonReaders = 1u << 1 | 1u << 3;
 constexpr Limit kLimits[] = {
     // {lists, form, changed %, ties %, refused %, met}
     // Nothing a user saves is refused: every list in both forms ...
@@ -114,8 +117,13 @@ constexpr Limit kLimits[] = {
     {"places uk", Form::Utf8, -1, 2.3, -1, true},
     {"places bg", Form::Utf8, -1, 5.6, -1, true},
     {"places el", Form::Utf8, -1, 4.5, -1, true},
-    {"places vi", Form::Utf8, -1, 1.8, -1, true},
-    {"vi syllables", Form::Utf8, -1, 2.9, -1, true},
+    {"places vi", Form::Utf8, -1, 1.8, -1, true, kTableReaders},
+    {"vi syllables", Form::Utf8, -1, 2.9, -1, true, kTableReaders},
+    // The handheld's JSON texts are GBK: a hanzi ending a Latin word there (Tom猫) is as much GBK
+    // as its UTF-8 reading (Tomè) is a word, so a word of UTF-8 ending in an accented letter is a
+    // question there (Tú, Café) where a table takes it.
+    {"places vi", Form::Utf8, -1, 2.3, -1, true, kJsonReaders},
+    {"vi syllables", Form::Utf8, -1, 8.1, -1, true, kJsonReaders},
     {"GB2312 hanzi alone", Form::Gbk, -1, 0.3, -1, true},
     {"persons zh_|jieba names$", Form::Gbk, -1, 0.4, -1, true},
     {"persons zh_CN|jieba names$|places zh_CN", Form::Utf8, -1, 0.3, -1, true},
@@ -293,21 +301,13 @@ private:
             return m_image->JsonReadingStop().verdict == olvy::EightBitVerdict::Either ? Outcome::Asked
                                                                                        : Outcome::Refused;
         *read = m_image->m_pocDevice.Account;
-        if (!ask) {
-            // What is said of it, from the file as the handheld left it.
-            const QString path = m_dir.filePath(QString::fromLatin1(JSON_DATA_FILE_NAME));
-            QFile file(path);
-            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size()) {
-                file.close();
-                if (!JsonReadingNote(path).isEmpty())
-                    return Outcome::Said;
-            }
-        }
+        // What is said of it where nobody was asked.
+        if (!ask && !JsonReadingNote(m_image->JsonReadingSaid(), QStringLiteral("handheld.json")).isEmpty())
+            return Outcome::Said;
         return *read == name ? Outcome::Right : Outcome::Changed;
     }
 
     std::unique_ptr<CMachineData> m_image;
-    QTemporaryDir m_dir;
 };
 
 // The lists: from the Debian packages (tests/fixtures/names/publiclists.py), and built here.
@@ -466,6 +466,8 @@ void CheckLimits(const std::vector<Measured>& measured, bool met)
                 continue;
             SCOPED_TRACE(m.list.toStdString() + " in " + FormName(m.form));
             for (int reader = 0; reader < kReaderCount; ++reader) {
+                if (!(limit.readers & 1u << reader))
+                    continue;
                 const Shares& s = m.reader[reader];
                 const double ties = s.Of(Outcome::Asked) + s.Of(Outcome::Said);
                 SCOPED_TRACE(kReaderNames[reader]);
@@ -519,8 +521,8 @@ TEST(EightBitText, NamesAreReadAsTheyWereTyped)
         {"GBK T恤, a letter beside a hanzi", Gbk(u"T恤"), V::Gbk, V::Gbk},
         {"GBK 谢, no lone letter л", Gbk(u"谢"), V::Gbk, V::Gbk},
         {"GBK 谢123", Gbk(u"谢123"), V::Gbk, V::Gbk},
-        {"GBK 螢, no lone Ξ", Gbk(u"螢"), V::Gbk, V::Gbk},
-        {"GBK 聽, no lone no-break space", Gbk(u"聽"), V::Gbk, V::Gbk},
+        {"GBK 螢, a lone Ξ", Gbk(u"螢"), V::Either, V::Gbk},
+        {"GBK 聽, a lone no-break space", Gbk(u"聽"), V::Either, V::Gbk},
         // A hanzi beside a Latin letter whose UTF-8 reading is a sign beside it (³A12345, A¥,
         // 1¥): GBK in its own sources, from a table GBK or asked.
         {"GBK 鲁A12345", Gbk(u"鲁A12345"), V::Either, V::Gbk},
@@ -534,8 +536,10 @@ TEST(EightBitText, NamesAreReadAsTheyWereTyped)
         {"GBK CH农", Gbk(u"CH农"), V::Utf8, V::Either},
         {"GBK Zone木", Gbk(u"Zone木"), V::Utf8, V::Either},
         {"UTF-8 Café", utf8(u"Café"), V::Utf8, V::Either},
-        // Traditional hanzi in either form; 閻曉嘯's UTF-8 reading holds a letter of Komi.
-        {"GBK 閻曉嘯", Gbk(u"閻曉嘯"), V::Either, V::Either},
+        // Traditional hanzi in either form. In GBK, which traditional Chinese is seldom written in,
+        // they are GBK's own hanzi: in a table 閻曉嘯 is taken for its UTF-8 reading (a hanzi and
+        // a letter of Komi), in GBK's own sources it is a question.
+        {"GBK 閻曉嘯", Gbk(u"閻曉嘯"), V::Utf8, V::Either},
         {"UTF-8 張鵬", utf8(u"張鵬"), V::Utf8, V::Utf8},
         {"UTF-8 廣島", utf8(u"廣島"), V::Utf8, V::Utf8},
         {"UTF-8 鹿兒島縣", utf8(u"鹿兒島縣"), V::Utf8, V::Utf8},
@@ -736,10 +740,10 @@ TEST(EightBitText, RealNamesAreNeitherRefusedNorChanged)
         }
     }
     EXPECT_GT(lines, 300000);
-    // The rule before asked for 84 of the names in GBK and took 4 for UTF-8; a later one asked for
-    // 36 of them in UTF-8, and for 243 of the Cyrillic and Greek names.
+    // The rule before asked for 84 of the names in GBK and took 4 for UTF-8; it asks for 36 of
+    // them in UTF-8, and for 243 of the Cyrillic and Greek names.
     EXPECT_LE(gbkNames.Of(V::Either), 84);
-    EXPECT_LE(utf8Names.Of(V::Either), 40);
+    EXPECT_LE(utf8Names.Of(V::Either), 36);
     EXPECT_LE(utf8Cyrillic.Of(V::Either), 243);
     std::printf("jieba names in GBK %s\njieba other words in GBK %s\njieba names in UTF-8 %s\n"
                 "jieba other words in UTF-8 %s\n(%lld ms)\n",
