@@ -438,16 +438,10 @@ TEST_F(FormKit, NumberFieldsTakeWholeNumbersOrNameTheText)
         const char* shown; // null: refused
         int refusal;
     } cases[] = {
-        {kHalf, "3,5", "3.5", 0},
-        {kHalf, "3x", nullptr, 97450},
-        {kHalf, "99", "25.0", 0},
-        {kWhole, "1,5", nullptr, 97451},
-        {kWhole, "12", "12", 0},
-        {kWords, "Off", "Off", 0},
-        {kWords, "abc", nullptr, 97450},
-        {kCode, "1.5", nullptr, 97451},
-        {kCode, "77", "77", 0},
-        {kTenths, "2,5", "2.5", 0},
+        {kHalf, "3,5", "3.5", 0},           {kHalf, "3x", nullptr, 97450}, {kHalf, "99", "25.0", 0},
+        {kWhole, "1,5", nullptr, 97451},    {kWhole, "12", "12", 0},       {kWords, "Off", "Off", 0},
+        {kWords, "abc", nullptr, 97450},    {kWords, "of", "Off", 0}, // the start of one word alone
+        {kCode, "1.5", nullptr, 97451},     {kCode, "77", "77", 0},        {kTenths, "2,5", "2.5", 0},
         {kTenths, "2.5.1", nullptr, 97450},
     };
     for (const auto& c : cases) {

@@ -147,6 +147,16 @@ bool CSubEdit::TakeTypedNumber(Qt::FocusReason reason, bool fraction, const QStr
         m_textAtFocus = typed;
         return true;
     }
+    // The start of one word alone is that word: a field as short as its numbers cuts the word.
+    QStringList started;
+    for (const QString& word : words)
+        if (word.startsWith(typed.trimmed(), Qt::CaseInsensitive))
+            started << word;
+    if (started.size() == 1 && !theUf.TypedNumber(typed, ShownDecimalSep(), fraction)) {
+        setText(started.front());
+        m_textAtFocus = started.front();
+        return true;
+    }
     const QChar sep = ShownDecimalSep();
     QString shown;
     const bool number = theUf.TypedNumber(typed, sep, fraction, &shown).has_value();

@@ -24,10 +24,10 @@ public:
     void SetTextField() { m_number = m_fraction = false; }
     bool IsNumberField() const { return m_number; }
     // Leaving the field: a text changed since it took the focus that is no number nor one of
-    // words (the texts its spin offers) is named, and the field shows again what it held; a number
-    // is shown in the field's own form. False when the text was refused. The focus moving to
-    // another window or a menu checks nothing: the user comes back to it. Without rules given,
-    // the field's own, and a field that is no number field takes any text.
+    // words (the texts its spin offers) or the start of one alone is named, and the field shows
+    // again what it held; a number is shown in the field's own form, a word's start as the word. False when
+    // the text was refused. The focus moving to another window or a menu checks nothing: the user comes back
+    // to it. Without rules given, the field's own, and a field that is no number field takes any text.
     bool TakeTypedNumber(Qt::FocusReason reason);
     bool TakeTypedNumber(Qt::FocusReason reason, bool fraction, const QStringList& words);
 
