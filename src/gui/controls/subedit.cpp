@@ -1,6 +1,7 @@
 #include "gui/controls/subedit.h"
 
 #include "core/app/ufapp.h"
+#include "gui/app/termination.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/decimalsep.h"
 
@@ -138,7 +139,8 @@ bool CSubEdit::TakeTypedNumber(Qt::FocusReason reason)
 
 bool CSubEdit::TakeTypedNumber(Qt::FocusReason reason, bool fraction, const QStringList& words)
 {
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+    // Nobody answers a message while the program ends: what is no number stays unstored as typed.
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || TerminationRequested())
         return true;
     const QString typed = text();
     if (typed == m_textAtFocus || typed.trimmed().isEmpty())
