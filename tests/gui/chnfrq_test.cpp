@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -354,14 +355,92 @@ TEST_F(ChnFrqPage, ValidatingStoreChecksAndHoldsTheTypedValues)
     // A partly typed frequency is held in the band as stored.
     EXPECT_EQ(value(1, "send_freq"), "400000000");
     QTest::keyClicks(sendEdit, "35a");
+    // A text that is no number is named as typed, kept for the user to put right, and not stored.
     EXPECT_EQ(send(page, 1), -1);
-    EXPECT_EQ(sendEdit->text(), "435");
-    EXPECT_EQ(m_messages, QStringList{GetLangTextBuffer("invalid")});
+    EXPECT_EQ(sendEdit->text(), "435a");
+    EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(97452).arg("435a")});
+    EXPECT_EQ(value(1, "send_freq"), "435000000");
+    EXPECT_EQ(send(page, 1), -1);
+    QTest::keyClick(sendEdit, Qt::Key_Backspace);
     EXPECT_EQ(send(page, 1), 0);
     EXPECT_EQ(value(1, "send_freq"), "435000000");
     // The frame's save runs the same check.
     QTest::keyClicks(sendEdit, "q");
     EXPECT_FALSE(CommitRepeaterPage(page));
+}
+
+// What is typed into a frequency or the offset and left (Tab, Enter, a click on a copy button)
+// is taken when it reads whole as a number, a decimal comma as the separator; anything else is
+// named, the field shows again what it held, and nothing is stored from it.
+TEST_F(ChnFrqPage, TypedFrequenciesAreTakenWholeOrNamed)
+{
+    openDocument(kThreeKinds);
+    m_frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    CChnFrq* page = open(0);
+    ASSERT_NE(page, nullptr);
+    enum Leave { Tab, Enter };
+    const struct {
+        int id;
+        const char* typed;
+        Leave leave;
+        const char* shown; // null: refused, the text before shown again and nothing stored
+        const char* stored;
+    } cases[] = {
+        {CChnFrq::kSendId, "421,5", Tab, "421.5", "421500000"},
+        {CChnFrq::kSendId, "42O.5", Tab, nullptr, nullptr},
+        {CChnFrq::kSendId, "421.5MHz", Tab, nullptr, nullptr},
+        {CChnFrq::kSendId, "422.5x", Enter, nullptr, nullptr},
+        {CChnFrq::kSendId, "4.2.1", Tab, nullptr, nullptr},
+        {CChnFrq::kRecvId, " 411,25", Tab, "411.25", "411250000"},
+        {CChnFrq::kRecvId, "4l1", Enter, nullptr, nullptr},
+        {CChnFrq::kRecvId, "", Tab, "411.25", "411250000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto* edit = control<QLineEdit>(page, c.id);
+        const char* key = c.id == CChnFrq::kSendId ? "send_freq" : "recv_freq";
+        const QString before = edit->text(), storedBefore = value(0, key);
+        m_messages.clear();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::fromUtf8(c.typed));
+        QTest::keyClick(edit, c.leave == Tab ? Qt::Key_Tab : Qt::Key_Return);
+        if (c.shown == nullptr) {
+            EXPECT_EQ(m_messages,
+                      QStringList{theUf.LoadLangString(97450).arg(QString::fromUtf8(c.typed), before)});
+            EXPECT_EQ(edit->text(), before);
+            EXPECT_EQ(value(0, key), storedBefore);
+        } else {
+            EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
+            EXPECT_EQ(edit->text(), QString::fromUtf8(c.shown));
+            EXPECT_EQ(value(0, key), QString::fromUtf8(c.stored));
+        }
+    }
+
+    // A decimal comma typed into the offset is its separator: 1,5 is 1.5, not 15.
+    auto* offset = control<QLineEdit>(page, CChnFrq::kOffsetId);
+    offset->setFocus();
+    offset->selectAll();
+    QTest::keyClicks(offset, "1,5");
+    EXPECT_EQ(offset->text(), "1.5");
+    control<QPushButton>(page, CChnFrq::kCopyTxId)->click();
+    EXPECT_EQ(value(0, "recv_freq"), "423000000");
+    // A pasted frequency that is no number is named as the copy button takes the focus; the copy
+    // then runs from what the field holds.
+    auto* sendEdit = control<QLineEdit>(page, CChnFrq::kSendId);
+    sendEdit->setFocus();
+    sendEdit->selectAll();
+    QApplication::clipboard()->setText("422.5x");
+    QTest::keyClick(sendEdit, Qt::Key_V, Qt::ControlModifier);
+    m_messages.clear();
+    auto* copy = control<QPushButton>(page, CChnFrq::kCopyTxId);
+    QTest::mouseClick(copy, Qt::LeftButton, {}, QPoint(6, copy->height() / 2));
+    EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(97450).arg("422.5x", "421.5")});
+    EXPECT_EQ(sendEdit->text(), "421.5");
+    EXPECT_EQ(value(0, "send_freq"), "421500000");
+    EXPECT_EQ(value(0, "recv_freq"), "423000000");
 }
 
 TEST_F(ChnFrqPage, DeletingAnEarlierChannelRenumbersTheOpenPage)

@@ -1,3 +1,4 @@
+#include "core/app/ufapp.h"
 #include "core/pagekit/spanrow.h"
 #include "gui/app/ufui.h"
 #include "gui/controls/subspin.h"
@@ -77,7 +78,9 @@ protected:
                     {16, u"Edit"_qs},
                     {90008, u"OK"_qs},
                     {90001, u"Cancel"_qs},
-                    {90040, u"Help"_qs}});
+                    {90040, u"Help"_qs},
+                    {97450, u"%1: no number, %2 again"_qs},
+                    {97451, u"%1: no whole number, %2 again"_qs}});
     }
     void TearDown() override
     {
@@ -388,4 +391,89 @@ TEST_F(FormKit, SpanRowsRoundTripTheWordAndTenths)
     packet->setFocus();
     SaveFields<Timers>(form, rec, bindings);
     EXPECT_EQ(rec.tenths, 0);
+}
+
+// Number fields typed and left with Tab: what reads whole as a number (a decimal comma as the
+// separator) is taken and brought into range; anything else is named, the field shows again what
+// it held, and the record keeps its value.
+TEST_F(FormKit, NumberFieldsTakeWholeNumbersOrNameTheText)
+{
+    struct Rec {
+        int half = 7, whole = 40, code = 12, tenths = 30;
+    };
+    constexpr int kHalf = 1710, kWhole = 1712, kWords = 1714, kCode = 1716, kTenths = 1718;
+    const std::vector<PageControl<Rec>> table = {
+        Number<Rec>(kHalf, 0, &Rec::half, {.spin = kHalf + 1, .literal = "H"}, 0.5, 25, 0.5, 2),
+        Number<Rec>(kWhole, 0, &Rec::whole, {.spin = kWhole + 1, .literal = "W"}, 0, 100),
+        OwnEdit<Rec>(kWords, 0,
+                     {.spin = kWords + 1, .literal = "O", .spinTexts = {u"Off"_qs, u"5"_qs, u"10"_qs}}),
+        Number<Rec>(kCode, 0, &Rec::code, {.maxLength = 4, .literal = "C", .allowed = "0123456789"}, 0, 9999),
+        Number<Rec>(kTenths, 0, &Rec::tenths, {.literal = "T", .allowed = "0123456789", .decimalPoint = true},
+                    0, 50, 0.1, 10),
+    };
+    QWidget root;
+    LayOutFormItems(&root, new QVBoxLayout(&root), PageItems<Rec>(table));
+    CFormModel form;
+    CFormMirror mirror(form, &root);
+    mirror.Attach();
+    for (const int id : {kHalf, kWhole, kWords})
+        mirror.PairSpin(id, id + 1, 0);
+    mirror.Spin(kHalf + 1)->SetRange(0.5, 25, 0.5);
+    mirror.Spin(kWhole + 1)->SetRange(0, 100, 1);
+    Rec rec;
+    const std::vector<FieldBinding<Rec>> bindings = PageBindings<Rec>(table);
+    LoadFields<Rec>(form, rec, bindings);
+    {
+        const CFormModel::LoadScope loading(form);
+        form.SetText(kWords, u"5"_qs);
+    }
+    QStringList messages;
+    theUi.SetMessageSink([&](const QString& text) { messages << text; });
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
+
+    const struct {
+        int id;
+        const char* typed;
+        const char* shown; // null: refused
+        int refusal;
+    } cases[] = {
+        {kHalf, "3,5", "3.5", 0},           {kHalf, "3x", nullptr, 97450}, {kHalf, "99", "25.0", 0},
+        {kWhole, "1,5", nullptr, 97451},    {kWhole, "12", "12", 0},       {kWords, "Off", "Off", 0},
+        {kWords, "abc", nullptr, 97450},    {kWords, "of", "Off", 0}, // the start of one word alone
+        {kCode, "1.5", nullptr, 97451},     {kCode, "77", "77", 0},        {kTenths, "2,5", "2.5", 0},
+        {kTenths, "2.5.1", nullptr, 97450},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto* edit = control<QLineEdit>(root, c.id);
+        ASSERT_NE(edit, nullptr);
+        const QString before = edit->text();
+        messages.clear();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        QTest::keyClick(edit, Qt::Key_Tab);
+        EXPECT_FALSE(edit->hasFocus());
+        if (c.shown == nullptr) {
+            EXPECT_EQ(messages,
+                      QStringList{theUf.LoadLangString(c.refusal).arg(QLatin1String(c.typed), before)});
+            EXPECT_EQ(edit->text(), before);
+        } else {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+            EXPECT_EQ(edit->text(), QLatin1String(c.shown));
+        }
+        EXPECT_EQ(form.Text(c.id), edit->text());
+    }
+    SaveFields<Rec>(form, rec, bindings);
+    EXPECT_EQ(rec.half, 50);
+    EXPECT_EQ(rec.whole, 12);
+    EXPECT_EQ(rec.code, 77);
+    EXPECT_EQ(rec.tenths, 25);
+
+    // A text that is no number left in a field (the focus went to another window) is not stored.
+    form.SetText(kWhole, u"1x"_qs);
+    SaveFields<Rec>(form, rec, bindings);
+    EXPECT_EQ(rec.whole, 12);
 }

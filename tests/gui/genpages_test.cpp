@@ -182,7 +182,8 @@ TEST_F(GenPages, EditsTakeOnlyTheCharactersTheirRowsAllowAndSpinsOfferTheirTexts
     };
     const Case cases[] = {
         {32906, GenAudioIds::Level[0], u"-1x2"_qs, u"-12"_qs},
-        {32912, GenMicIds::Gain[0], u"-1.5x"_qs, u"-15"_qs}, // a portable takes no point
+        // A portable's gain is whole: its point stays for leaving to name, never dropped into -15.
+        {32912, GenMicIds::Gain[0], u"-1.5x"_qs, u"-1."_qs},
     };
     for (const Case& c : cases) {
         CFormPage* page = open(c.command);

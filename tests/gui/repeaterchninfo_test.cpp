@@ -1,10 +1,12 @@
 #include "core/app/navtree.h"
+#include "core/app/ufapp.h"
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
 #include "core/config/langtexts.h"
 #include "core/repeater/repeaterchntexts.h"
 #include "core/repeater/repeaterdata.h"
 #include "core/repeaterpages/repeaterchnlist.h"
+#include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/qtcombox.h"
 #include "gui/controls/subedit.h"
@@ -168,6 +170,41 @@ TEST_F(RepeaterChnInfoPage, FrequenciesAreHeldInTheDocumentsBand)
         EXPECT_EQ(value(0, "send_freq"), QString::number(high * 1000000));
         typeInto(1, kRlRecvFreq, "1");
         EXPECT_EQ(value(0, "recv_freq"), QString::number(low * 1000000));
+    }
+}
+
+// A frequency cell takes what reads whole as a number, a decimal comma as the separator; any
+// other text is named, and the cell and the channel keep their value.
+TEST_F(RepeaterChnInfoPage, FrequencyCellsTakeWholeNumbersOrNameTheText)
+{
+    openDocument(QStringLiteral("[SECTION_MODEL]\n[SECTION_CHN]\nactive_chn=0\n[SECTION_CHN0]\nchn_name=D\n"
+                                "type=1\nsend_freq=430000000\nrecv_freq=420000000\n"));
+    ASSERT_NE(openPage(), nullptr);
+    const struct {
+        int col;
+        const char* typed;
+        const char* stored; // null: refused
+    } cases[] = {
+        {kRlSendFreq, "421,5", "421500000"}, {kRlSendFreq, "42O.5", nullptr},
+        {kRlSendFreq, "421.5MHz", nullptr},  {kRlRecvFreq, "411,25", "411250000"},
+        {kRlRecvFreq, "4,1,1", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const char* key = c.col == kRlSendFreq ? "send_freq" : "recv_freq";
+        const QString shown = cell(1, c.col), stored = value(0, key);
+        m_messages.clear();
+        typeInto(1, c.col, QString::fromLatin1(c.typed));
+        if (c.stored == nullptr) {
+            // As typed: a comma typed is the shown separator.
+            const QString typed = QString::fromLatin1(c.typed).replace(u',', theUi.DecimalSep());
+            EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(97450).arg(typed, shown)});
+            EXPECT_EQ(value(0, key), stored);
+            EXPECT_EQ(cell(1, c.col), shown);
+        } else {
+            EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
+            EXPECT_EQ(value(0, key), QLatin1String(c.stored));
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "core/app/radioidentreply.h"
 
 #include <QStringList>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,11 @@ public:
     // Leading number of a text as C strtod reads it; 0 when there is none or it is a NaN; a number
     // too large for a double reads as an infinity, as "inf" does.
     double LeadingDouble(const QString& text, QChar sep = u'.') const;
+    // A number as a user types it, read whole: blanks around, a sign, digits and, with fraction,
+    // one decimal separator (sep, '.' or ','); nothing when the text holds anything else or no
+    // digit. shown, when given, gets the text as the edit shows it: no blanks, sep as separator.
+    std::optional<double> TypedNumber(const QString& text, QChar sep = u'.', bool fraction = true,
+                                      QString* shown = nullptr) const;
     // Number of decimals a step shows: digits after the point of "%f", trailing zeros dropped.
     int StepDecimals(double step) const;
     // value x scale cut toward zero, without losing a unit to binary representation (4.35 x 100);

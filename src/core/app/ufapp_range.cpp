@@ -83,6 +83,31 @@ double CUfApp::LeadingDouble(const QString& text, QChar sep) const
     return v;
 }
 
+std::optional<double> CUfApp::TypedNumber(const QString& text, QChar sep, bool fraction, QString* shown) const
+{
+    const QString t = text.trimmed();
+    qsizetype i = t.startsWith(u'+') || t.startsWith(u'-') ? 1 : 0;
+    bool digit = false, point = false;
+    QString number = t.left(i);
+    for (; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c >= u'0' && c <= u'9') {
+            digit = true;
+            number += c;
+        } else if (fraction && !point && (c == sep || c == u'.' || c == u',')) {
+            point = true;
+            number += u'.';
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digit)
+        return std::nullopt;
+    if (shown != nullptr)
+        *shown = sep == u'.' ? number : QString(number).replace(u'.', sep);
+    return LeadingDouble(number);
+}
+
 int CUfApp::StepDecimals(double step) const
 {
     const QString text = QString::number(step, 'f', 6);
@@ -145,7 +170,9 @@ QString CUfApp::CheckFloatRangeText(const QString& text, double lo, double hi, d
     long long scale = 1;
     for (int i = 0; i < decimals; ++i)
         scale *= 10;
-    const int units = saturateInt(ScaleTruncate(LeadingDouble(text, sep), scale));
+    // A decimal comma typed where the point is shown (or the other way) is the separator still.
+    const double typed = TypedNumber(text, sep).value_or(LeadingDouble(text, sep));
+    const int units = saturateInt(ScaleTruncate(typed, scale));
     const int v = ClampValue(units, saturateInt(ScaleTruncate(lo, scale)),
                              saturateInt(ScaleTruncate(hi, scale)), saturateInt(ScaleTruncate(step, scale)));
     QString out = QString::number(double(v) / double(scale), 'f', decimals);

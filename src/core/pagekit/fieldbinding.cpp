@@ -20,8 +20,10 @@ QString FieldNumberText(int64_t stored, double step, int64_t scale)
     return text;
 }
 
-int64_t FieldNumberValue(const QString& text, double lo, double hi, double step, int64_t scale)
+std::optional<int64_t> FieldNumberValue(const QString& text, double lo, double hi, double step, int64_t scale)
 {
+    if (!text.trimmed().isEmpty() && !theUf.TypedNumber(text, decimalSep()))
+        return std::nullopt;
     const QString checked = theUf.CheckFloatRangeText(text, lo, hi, step, decimalSep());
     return theUf.ScaleTruncate(theUf.LeadingDouble(checked, decimalSep()), scale == 0 ? 1 : scale);
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -99,8 +100,10 @@ FieldBinding<Rec> BindText(int id, std::function<QString(const Rec&)> get,
 
 // Text of a stored number as its edit shows it.
 QString FieldNumberText(int64_t stored, double step, int64_t scale);
-// The stored number of an edit's text, brought into lo..hi on the step as the edit's check does.
-int64_t FieldNumberValue(const QString& text, double lo, double hi, double step, int64_t scale);
+// The stored number of an edit's text, brought into lo..hi on the step as the edit's check does;
+// nothing for a text that reads as no number (an empty one reads as lo's side of 0, as ever).
+std::optional<int64_t> FieldNumberValue(const QString& text, double lo, double hi, double step,
+                                        int64_t scale);
 
 // Whether a check box shows a stored value as set: any non-zero value for a plain 0/1 field.
 template <class Rec> bool FieldIsOn(const FieldBinding<Rec>& b, int64_t stored)
@@ -183,9 +186,11 @@ void SaveFields(const CFormModel& form, Rec& rec, std::span<const FieldBinding<R
                 b.set(rec, form.SelData(b.id));
             break;
         case FieldKind::Number:
-            // An edit showing the stored value untouched keeps it, even out of range.
+            // An edit showing the stored value untouched keeps it, even out of range; so does one
+            // showing no number (what the user left typed when the focus went to another window).
             if (form.Text(b.id) != FieldNumberText(b.get(rec), b.step, b.scale))
-                b.set(rec, FieldNumberValue(form.Text(b.id), b.lo, b.hi, b.step, b.scale));
+                if (const auto v = FieldNumberValue(form.Text(b.id), b.lo, b.hi, b.step, b.scale))
+                    b.set(rec, *v);
             break;
         case FieldKind::Text:
             b.setText(rec, form.Text(b.id));

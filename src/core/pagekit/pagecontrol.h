@@ -54,7 +54,9 @@ struct FormItem {
     int mode = 0;                  // edits: the range check's mode for a spin with a list of texts
     const char* literal = nullptr; // a caption that is no text number (kept as the resource has it)
     // Edits: the only characters typing takes (as given: a set that takes letters lists both
-    // cases); the UI's decimal separator too when decimalPoint. Any when null.
+    // cases); the UI's decimal separator too when decimalPoint. Any when null. An edit that takes
+    // only digits and signs, or decimalPoint, is a number field: on leaving, a text that reads as
+    // no number (a fraction only with decimalPoint) is named and the field shows what it held.
     const char* allowed = nullptr;
     bool decimalPoint = false;
     // The spin of an edit the page's rules load: a numeric range (step 0: none), or its texts.

@@ -1,5 +1,6 @@
 #include "core/repeaterpages/repeaterchnpage.h"
 
+#include "core/app/ufapp.h"
 #include "core/pagekit/formmodel.h"
 #include "core/repeaterpages/repeaterchnlist.h"
 
@@ -121,39 +122,18 @@ ChnDigitText FilterChnDigitText(const QString& text, QChar decimalSeparator)
     return {text, true};
 }
 
-double ChnTypedMhz(const QString& text, QChar decimalSeparator)
-{
-    QString typed = text.trimmed();
-    const bool negative = typed.startsWith(u'-');
-    typed = FilterChnDigitText(negative ? typed.mid(1) : typed, decimalSeparator).kept;
-    typed.replace(decimalSeparator, u'.');
-    const double value = typed.toDouble();
-    return negative ? -value : value;
-}
-
 std::optional<double> ChnMhzFromText(const QString& text, QChar decimalSeparator)
 {
-    QString typed = text.trimmed();
-    const bool negative = typed.startsWith(u'-');
-    if (negative || typed.startsWith(u'+'))
-        typed.remove(0, 1);
-    if (typed.count(decimalSeparator) > 1 || !FilterChnDigitText(typed, decimalSeparator).ok ||
-        !std::any_of(typed.begin(), typed.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-        return std::nullopt;
-    typed.replace(decimalSeparator, u'.');
-    bool ok = false;
-    const double value = typed.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return negative ? -value : value;
+    return theUf.TypedNumber(text, decimalSeparator);
 }
 
 QString FilterCtcssTyping(const QString& text, QChar decimalSeparator)
 {
+    // A decimal comma where the point is shown (or the other way) is the separator still.
     QString kept;
     for (QChar c : text)
-        if (DigitOrSeparator(c, decimalSeparator) && kept.size() < 5)
-            kept += c;
+        if ((DigitOrSeparator(c, decimalSeparator) || c == u'.' || c == u',') && kept.size() < 5)
+            kept += c >= u'0' && c <= u'9' ? c : decimalSeparator;
     return kept;
 }
 

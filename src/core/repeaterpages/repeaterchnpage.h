@@ -96,14 +96,13 @@ struct ChnDigitText {
     bool ok = true;
 };
 ChnDigitText FilterChnDigitText(const QString& text, QChar decimalSeparator);
-// A typed frequency in MHz: the number up to the first character that is no part of one.
-double ChnTypedMhz(const QString& text, QChar decimalSeparator);
-// A number of MHz read whole: a sign, digits and at most one decimal separator, blanks around;
-// nothing when the text holds anything else or no digit.
+// A number of MHz read whole: a sign, digits and at most one decimal separator (the shown one,
+// '.' or ','), blanks around; nothing when the text holds anything else or no digit.
 std::optional<double> ChnMhzFromText(const QString& text, QChar decimalSeparator);
 // The characters the offset takes as it is typed.
 inline constexpr char kChnOffsetChars[] = "+-0123456789";
-// Typing into the TX CTCSS list: only digits and the separator, at most 5 characters.
+// Typing into the TX CTCSS list: only digits and the separator ('.' and ',' typed give it), at
+// most 5 characters.
 QString FilterCtcssTyping(const QString& text, QChar decimalSeparator);
 // Leaving the list: the text held in 67.0..254.1 ("67.0" for no number).
 QString ClampCtcssText(const QString& text, QChar decimalSeparator);

@@ -30,6 +30,7 @@ struct CellChoice {
 struct CellEditOptions {
     QString allowedChars;       // the only characters typing takes; any when empty
     bool caseSensitive = false; // otherwise both cases of each allowed letter
+    bool decimal = false;       // a number with a fraction: '.' and ',' typed give the separator
     int maxLength = 0;          // 0: no limit
     bool readOnly = false;      // shows a value to read or copy
 };

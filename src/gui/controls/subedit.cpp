@@ -1,6 +1,12 @@
 #include "gui/controls/subedit.h"
 
+#include "core/app/ufapp.h"
+#include "gui/app/termination.h"
+#include "gui/app/ufui.h"
+#include "gui/controls/decimalsep.h"
+
 #include <QKeyEvent>
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +43,11 @@ CSubEdit::CSubEdit(QWidget* parent) : QLineEdit(parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Text, Qt::black);
     setPalette(pal);
+    // A text the page shows (a load, a rule's correction) is what a refused number gives way to.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!isModified())
+            m_textAtFocus = text();
+    });
 }
 
 void CSubEdit::SetAllowedChars(const QString& chars, bool caseSensitive)
@@ -75,7 +86,17 @@ void CSubEdit::keyPressEvent(QKeyEvent* event)
             break;
         }
     }
+    // Enter finishes the editing as leaving does: the text is checked before anyone reads it.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        TakeTypedNumber(Qt::OtherFocusReason);
     const QString typed = event->text();
+    // A decimal comma where the point is shown (or the other way) is the separator still; in a
+    // field of whole numbers it stays, for leaving the field to name: dropped, 1,5 would read 15.
+    if (m_number && (typed == u"." || typed == u",") && !(event->modifiers() & Qt::ControlModifier)) {
+        insert(m_fraction ? QString(ShownDecimalSep()) : typed);
+        event->accept();
+        return;
+    }
     const bool printable = !typed.isEmpty() && typed.at(0).unicode() >= 0x20 && typed.at(0).unicode() != 0x7F;
     if (m_allowed.isEmpty() || !printable || event->key() == Qt::Key_Backspace) {
         QLineEdit::keyPressEvent(event);
@@ -102,4 +123,72 @@ void CSubEdit::keyPressEvent(QKeyEvent* event)
             setCursorPosition(int(before.size()));
         }
     }
+}
+
+void CSubEdit::SetNumberField(bool fraction, bool checkOnLeave)
+{
+    m_number = true;
+    m_fraction = fraction;
+    m_checkOnLeave = checkOnLeave;
+}
+
+bool CSubEdit::TakeTypedNumber(Qt::FocusReason reason)
+{
+    return !m_number || !m_checkOnLeave || TakeTypedNumber(reason, m_fraction, {});
+}
+
+bool CSubEdit::TakeTypedNumber(Qt::FocusReason reason, bool fraction, const QStringList& words)
+{
+    // Nobody answers a message while the program ends: what is no number stays unstored as typed.
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || TerminationRequested())
+        return true;
+    const QString typed = text();
+    if (typed == m_textAtFocus || typed.trimmed().isEmpty())
+        return true;
+    if (words.contains(typed.trimmed())) {
+        m_textAtFocus = typed;
+        return true;
+    }
+    // The start of one word alone is that word: a field as short as its numbers cuts the word.
+    QStringList started;
+    for (const QString& word : words)
+        if (word.startsWith(typed.trimmed(), Qt::CaseInsensitive))
+            started << word;
+    if (started.size() == 1 && !theUf.TypedNumber(typed, ShownDecimalSep(), fraction)) {
+        setText(started.front());
+        m_textAtFocus = started.front();
+        return true;
+    }
+    const QChar sep = ShownDecimalSep();
+    QString shown;
+    const bool number = theUf.TypedNumber(typed, sep, fraction, &shown).has_value();
+    const bool allowed = m_allowed.isEmpty() || std::all_of(shown.cbegin(), shown.cend(), [&](QChar c) {
+                             return m_allowed.contains(c) || (c == sep && fraction);
+                         });
+    if (number && allowed) {
+        if (shown != typed)
+            setText(shown);
+        // Taken: leaving again checks nothing more.
+        m_textAtFocus = shown;
+        return true;
+    }
+    // Put back before the message is shown: nothing that runs while it is open sees the text.
+    const QString before = m_textAtFocus;
+    setText(before);
+    theUi.ShowMessage(theUf.LoadLangString(fraction ? 97450 : 97451).arg(typed, before));
+    return false;
+}
+
+void CSubEdit::focusInEvent(QFocusEvent* event)
+{
+    // Back from another window or a menu, the field still holds what the user began.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        m_textAtFocus = text();
+    QLineEdit::focusInEvent(event);
+}
+
+void CSubEdit::focusOutEvent(QFocusEvent* event)
+{
+    TakeTypedNumber(event->reason());
+    QLineEdit::focusOutEvent(event);
 }

@@ -1,11 +1,14 @@
 #include "gui/pages/formmirror.h"
 
+#include "core/app/ufapp.h"
 #include "gui/app/ufui.h"
+#include "gui/controls/subedit.h"
 #include "gui/controls/subspin.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -212,9 +215,26 @@ bool CFormMirror::eventFilter(QObject* watched, QEvent* event)
             // DMR range while the page numbers by PDT): the page's own rule checks that text.
             const bool untouched = !edit->isModified() && edit->property("olvyLoadedText").isValid() &&
                                    edit->text() == edit->property("olvyLoadedText").toString();
-            if (const auto it = m_pairs.find(id);
-                it != m_pairs.end() && !untouched && m_model.IsVisible(it->second.spin))
-                theUi.CheckEditRange(edit, Spin(it->second.spin), it->second.mode);
+            const auto it = m_pairs.find(id);
+            CSubSpin* spin =
+                it != m_pairs.end() && m_model.IsVisible(it->second.spin) ? Spin(it->second.spin) : nullptr;
+            // A text that is no number is named and taken back before anything reads it; one the
+            // focus took to another window or a menu stays as typed, unchecked, until it comes back.
+            auto* sub = qobject_cast<CSubEdit*>(edit);
+            if (sub != nullptr && !untouched) {
+                if (spin != nullptr)
+                    sub->TakeTypedNumber(static_cast<QFocusEvent*>(event)->reason(),
+                                         !spin->IsNumeric() || spin->GetDecimals() > 0,
+                                         spin->IsNumeric() ? QStringList() : spin->GetStrings());
+                else
+                    sub->TakeTypedNumber(static_cast<QFocusEvent*>(event)->reason());
+            }
+            const QString text = edit->text().trimmed();
+            const bool left = sub != nullptr && !text.isEmpty() &&
+                              !theUf.TypedNumber(text, theUi.DecimalSep()).has_value() &&
+                              !(spin != nullptr && spin->GetStrings().contains(text));
+            if (spin != nullptr && !untouched && !left)
+                theUi.CheckEditRange(edit, spin, it->second.mode);
             m_model.SetText(id, edit->text());
             Q_EMIT Changed(id);
         }

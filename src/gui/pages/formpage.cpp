@@ -110,12 +110,18 @@ CSubEdit* NewItemEdit(const FormItem& item, QWidget* parent)
     edit->setObjectName(QString::number(item.id));
     if (item.maxLength > 0)
         edit->setMaxLength(item.maxLength);
-    if (item.allowed != nullptr || item.decimalPoint) {
-        QString chars = QString::fromLatin1(item.allowed ? item.allowed : "");
+    if (item.allowed != nullptr) {
+        QString chars = QString::fromLatin1(item.allowed);
         if (item.decimalPoint)
             chars += theUi.DecimalSep();
         edit->SetAllowedChars(chars, true);
     }
+    // A field that takes only what a number is made of is a number field.
+    const QLatin1String allowed(item.allowed ? item.allowed : "");
+    if (item.decimalPoint || (!allowed.isEmpty() && std::all_of(allowed.begin(), allowed.end(), [](char c) {
+            return (c >= '0' && c <= '9') || c == '+' || c == '-';
+        })))
+        edit->SetNumberField(item.decimalPoint);
     if (item.upper || item.hexMax != nullptr)
         edit->SetRangeCheck(item.hexMax != nullptr, QLatin1String(item.hexMax), QLatin1String(item.hexMin),
                             item.upper);

@@ -130,12 +130,20 @@ template <class Rec> GridColumn Number(Head head, Records<Rec> record, FieldBind
     c.text = [record, field](int s) {
         return FieldNumberText(field.get(record(s)), field.step, field.scale);
     };
+    // A text that reads as no number stays as typed for the check to name; the cell keeps its value.
     c.clamp = [field](const QString& typed) {
-        return FieldNumberText(FieldNumberValue(typed, field.lo, field.hi, field.step, field.scale),
-                               field.step, field.scale);
+        const auto v = FieldNumberValue(typed, field.lo, field.hi, field.step, field.scale);
+        return v ? FieldNumberText(*v, field.step, field.scale) : typed;
+    };
+    c.check = [record, field](int s, int, const QString& text) {
+        if (FieldNumberValue(text, field.lo, field.hi, field.step, field.scale))
+            return QString();
+        return theUf.LoadLangString(97450).arg(
+            text, FieldNumberText(field.get(record(s)), field.step, field.scale));
     };
     c.commitText = [record, field](int s, const QString& text) {
-        field.set(record(s), FieldNumberValue(text, field.lo, field.hi, field.step, field.scale));
+        if (const auto v = FieldNumberValue(text, field.lo, field.hi, field.step, field.scale))
+            field.set(record(s), *v);
     };
     return c;
 }

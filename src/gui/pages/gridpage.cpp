@@ -345,8 +345,9 @@ void OpenColumnEditor(CCellEditor& cells, const GridColumn& column, int slot, in
     case GridEditor::Number: {
         CCellEditor::EditOptions options;
         if (editor == GridEditor::Number) {
-            options.allowedChars = QStringLiteral("0123456789") + theUi.DecimalSep();
-            options.caseSensitive = true;
+            // Any key shows: a letter dropped as typed (42O.5 as 42.5) would store what no one
+            // typed; the commit names a text that is no number.
+            options.decimal = true;
         } else {
             options.allowedChars = column.allowedChars;
         }
@@ -372,6 +373,19 @@ void OpenColumnEditor(CCellEditor& cells, const GridColumn& column, int slot, in
         cells.OpenTone(row, col, choices(), cellText);
         return;
     }
+}
+
+QString NumberCellFault(const GridColumn& column, int slot, CCellEditor::Value& value, const QString& shown)
+{
+    const GridEditor editor = column.editorFor ? column.editorFor(slot) : column.editor;
+    if (value.kind != CCellEditor::Kind::Edit || editor != GridEditor::Number ||
+        value.text.trimmed().isEmpty())
+        return {};
+    QString typed;
+    if (!theUf.TypedNumber(value.text, theUi.DecimalSep(), true, &typed))
+        return theUf.LoadLangString(97450).arg(value.text, shown);
+    value.text = typed;
+    return {};
 }
 
 void CommitColumnValue(const GridColumn& column, int slot, const CCellEditor::Value& value)
@@ -424,29 +438,32 @@ bool CGridPage::CommitValue(const CCellEditor::Value& value)
         FillGridRow(slot, row); // a name refused before may still show in the cell
         return true;
     }
-    if (value.kind == CCellEditor::Kind::Edit && (column->isName || column->check)) {
-        const QString text = column->clamp ? column->clamp(value.text) : value.text;
-        const QString fault = column->check ? column->check(slot, row, text) : CheckName(slot, row, text);
-        if (!fault.isEmpty()) {
-            // The cell, the edit and the record keep the previous name.
-            CSubEdit* edit = m_cells->Edit();
-            FillGridRow(slot, row);
-            m_grid->SetRow(row);
-            m_grid->SetCol(col);
-            edit->setText(m_grid->GetTextMatrix(row, col));
-            edit->setModified(false);
-            if (IsActivePage() && !m_writingBack) {
-                theUi.ShowMessage(fault);
-                if (edit->isVisible()) {
-                    edit->setFocus();
-                    edit->selectAll();
-                }
+    // A number cell takes what reads whole as a number, a decimal comma as the separator.
+    CCellEditor::Value taken = value;
+    QString fault = NumberCellFault(*column, slot, taken, m_grid->GetTextMatrix(row, col));
+    if (fault.isEmpty() && value.kind == CCellEditor::Kind::Edit && (column->isName || column->check)) {
+        const QString text = column->clamp ? column->clamp(taken.text) : taken.text;
+        fault = column->check ? column->check(slot, row, text) : CheckName(slot, row, text);
+    }
+    if (!fault.isEmpty()) {
+        // The cell, the edit and the record keep the previous name.
+        CSubEdit* edit = m_cells->Edit();
+        FillGridRow(slot, row);
+        m_grid->SetRow(row);
+        m_grid->SetCol(col);
+        edit->setText(m_grid->GetTextMatrix(row, col));
+        edit->setModified(false);
+        if (IsActivePage() && !m_writingBack) {
+            theUi.ShowMessage(fault);
+            if (edit->isVisible()) {
+                edit->setFocus();
+                edit->selectAll();
             }
-            return false;
         }
+        return false;
     }
     HideEditors();
-    CommitColumnValue(*column, slot, value);
+    CommitColumnValue(*column, slot, taken);
     SaveGridRow(row);
     return true;
 }
@@ -503,13 +520,16 @@ bool CGridPage::TakeEditsInMemory()
     const GridColumn* column = ColumnAt(held->col);
     if (slot < 0 || column == nullptr)
         return true;
+    CCellEditor::Value taken = *held;
+    if (!NumberCellFault(*column, slot, taken, m_grid->GetTextMatrix(held->row, held->col)).isEmpty())
+        return false;
     if (held->kind == CCellEditor::Kind::Edit && (column->isName || column->check)) {
-        const QString text = column->clamp ? column->clamp(held->text) : held->text;
+        const QString text = column->clamp ? column->clamp(taken.text) : taken.text;
         if (!(column->check ? column->check(slot, held->row, text) : CheckName(slot, held->row, text))
                  .isEmpty())
             return false;
     }
-    CommitColumnValue(*column, slot, *held);
+    CommitColumnValue(*column, slot, taken);
     return true;
 }
 

@@ -74,6 +74,9 @@ void OpenColumnEditor(CCellEditor& cells, const GridColumn& column, int slot, in
                       const QString& cellText, int missingIndex);
 // A committed value through the column's rule into the record.
 void CommitColumnValue(const GridColumn& column, int slot, const CCellEditor::Value& value);
+// A number cell's typed text that reads as no number: the message naming it beside the cell's
+// shown text; empty for any other value, and a number is then given back in the shown form.
+QString NumberCellFault(const GridColumn& column, int slot, CCellEditor::Value& value, const QString& shown);
 // An empty grid over the columns: its header row, the row-number column and a column for each,
 // then hiddenCols columns of no width.
 void SetUpColumnGrid(CFlexGrid& grid, const std::vector<GridColumn>& columns, int rowNumberWidthTwips,

@@ -1,5 +1,6 @@
 #include "gui/pages/secondgrid.h"
 
+#include "gui/app/ufui.h"
 #include "gui/controls/flexgrid.h"
 
 #include <QVBoxLayout>
@@ -129,7 +130,14 @@ bool CSecondGrid::commitValue(const CCellEditor::Value& value)
     HideEditors();
     if (slot < 0 || column == nullptr || !value.changed)
         return true;
-    CommitColumnValue(*column, slot, value);
+    CCellEditor::Value taken = value;
+    if (const QString fault =
+            NumberCellFault(*column, slot, taken, m_grid->GetTextMatrix(value.row, value.col));
+        !fault.isEmpty()) {
+        theUi.ShowMessage(fault);
+        return true;
+    }
+    CommitColumnValue(*column, slot, taken);
     if (m_fixedRows)
         fillRow(value.row, slot);
     Q_EMIT Committed(slot);

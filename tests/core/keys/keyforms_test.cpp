@@ -245,8 +245,9 @@ TEST_F(DispatchCallTest, AddRemoveAndMoveKeepTheListsIntact)
 TEST(DispatchResetTime, IsKeptInHalfSecondsWithinTheOfferedRange)
 {
     // Typed text -> stored half seconds, as the page's number edit stores it.
-    const std::pair<const char*, int> cases[] = {{"2.7", 5}, {"45", 60},  {"200", 60},
-                                                 {"0", 1},   {"8.0", 16}, {"x", 1}};
+    // A text that is no number stores nothing.
+    const std::pair<const char*, std::optional<int64_t>> cases[] = {
+        {"2.7", 5}, {"45", 60}, {"200", 60}, {"0", 1}, {"8.0", 16}, {"x", std::nullopt}, {"2,7", 5}};
     for (const auto& [text, stored] : cases)
         EXPECT_EQ(FieldNumberValue(QString::fromLatin1(text), kResetTimeLo, kResetTimeHi, 0.5, 2), stored)
             << text;

@@ -83,7 +83,10 @@ TEST(RepeaterChannelPage, MhzReadWhole)
         {"-", u'.', std::nullopt},
         {"", u'.', std::nullopt},
         {"1.2.3", u'.', std::nullopt},
-        {"0,5", u'.', std::nullopt},
+        {"0,5", u'.', 0.5}, // a decimal comma where the point is shown
+        {"0.5", u',', 0.5},
+        {"421,5MHz", u'.', std::nullopt},
+        {"1,5,0", u'.', std::nullopt},
         {"--1", u'.', std::nullopt},
         {"1 0", u'.', std::nullopt},
     };

@@ -38,6 +38,14 @@ ControlLayout Labelled(int id, int maxLength = 0)
     return {.label = ChnLabel(id), .maxLength = maxLength};
 }
 
+// A frequency in MHz: any typing, taken on leaving only when it reads whole as a number.
+ControlLayout FrequencyLayout(int id)
+{
+    ControlLayout layout = Labelled(id, 10);
+    layout.decimalPoint = true;
+    return layout;
+}
+
 // The offset may be negative; typing takes nothing else a number of MHz is made of.
 ControlLayout OffsetLayout()
 {
@@ -119,9 +127,9 @@ std::vector<RepeaterRow<Chn>> CChnFrq::Rows() const
         {Beside(List<Chn>(kChnBandwidth, 0, &Chn::band_width, Labelled(kChnBandwidth), {})), "band_width"},
         {colourCode, "color_code"},
         {Group<Chn>(kChnSendBox, 0), "tx"},
-        {OwnEdit<Chn>(kChnSend, 0, Labelled(kChnSend, 10)), "freq"},
+        {OwnEdit<Chn>(kChnSend, 0, FrequencyLayout(kChnSend)), "freq"},
         {Beside(Group<Chn>(kChnRecvBox, 0)), "rx"},
-        {OwnEdit<Chn>(kChnRecv, 0, Labelled(kChnRecv, 10)), "freq"},
+        {OwnEdit<Chn>(kChnRecv, 0, FrequencyLayout(kChnRecv)), "freq"},
         {Item<Chn>(FormItemKind::EndGroup, 0), nullptr},
         {OwnEdit<Chn>(kChnOffset, 0, OffsetLayout()), "offset"},
         {Item<Chn>(FormItemKind::Button, kChnCopyTx), "copytx"},
@@ -286,12 +294,18 @@ bool CChnFrq::CheckBeforeStore(bool validating)
         return false;
     };
     if (validating) {
-        for (const int id : {kChnRecv, kChnSend, kChnCtcss}) {
-            if (id == kChnCtcss && !Form().IsEnabled(kChnCtcss))
-                continue;
-            const ChnDigitText checked = FilterChnDigitText(Form().Text(id), theUi.DecimalSep());
+        // A frequency that reads as no number (the focus still in it) is named as typed, to be
+        // put right: read up to its first stray character it would store what no one typed.
+        for (const int id : {kChnRecv, kChnSend}) {
+            if (!TypedMhz(id)) {
+                theUi.ShowMessage(theUf.LoadLangString(97452).arg(Form().Text(id)));
+                return refuse();
+            }
+        }
+        if (Form().IsEnabled(kChnCtcss)) {
+            const ChnDigitText checked = FilterChnDigitText(Form().Text(kChnCtcss), theUi.DecimalSep());
             if (!checked.ok) {
-                Form().SetText(id, checked.kept);
+                Form().SetText(kChnCtcss, checked.kept);
                 theUi.ShowMessage(Key("invalid"));
                 return refuse();
             }
@@ -342,16 +356,20 @@ void CChnFrq::ShowFrequencies()
     m_typed[0] = m_typed[1] = false;
 }
 
-double CChnFrq::TypedMhz(int id) const
+std::optional<double> CChnFrq::TypedMhz(int id) const
 {
-    return ChnTypedMhz(Form().Text(id), theUi.DecimalSep());
+    return ChnMhzFromText(Form().Text(id), theUi.DecimalSep());
 }
 
 void CChnFrq::FrequencyTyped(bool send)
 {
-    double& value = send ? m_send : m_recv;
-    value = TypedMhz(send ? kChnSend : kChnRecv);
     m_typed[send ? 0 : 1] = true;
+    // Only a number read whole is stored; what is no number yet waits for leaving, which names it.
+    const std::optional<double> typed = TypedMhz(send ? kChnSend : kChnRecv);
+    if (!typed)
+        return;
+    double& value = send ? m_send : m_recv;
+    value = *typed;
     // A partly typed frequency is stored held in the band, never as typed.
     const RepeaterBand band = m_data.Band();
     (send ? m_sendHz : m_recvHz) = ChnMhzToHz(ChnClampToBand(value, band.min, band.max));
@@ -362,8 +380,10 @@ void CChnFrq::FrequencyLeft(bool send)
 {
     if (!m_typed[send ? 0 : 1])
         return;
-    m_send = TypedMhz(kChnSend);
-    m_recv = TypedMhz(kChnRecv);
+    // The field put back what it held when the text was no number; one still showing none (Enter
+    // on it) keeps the frequency held.
+    m_send = TypedMhz(kChnSend).value_or(m_send);
+    m_recv = TypedMhz(kChnRecv).value_or(m_recv);
     const RepeaterBand band = m_data.Band();
     const ChnSplit split = CheckChnSplit(m_send, m_recv, send, band.min, band.max);
     if (split.tooClose) {
@@ -391,7 +411,8 @@ void CChnFrq::CopyFrequency(bool toReceive)
         return;
     }
     (toReceive ? m_send : m_recv) = *from;
-    (toReceive ? m_recv : m_send) = TypedMhz(toReceive ? kChnRecv : kChnSend);
+    (toReceive ? m_recv : m_send) =
+        TypedMhz(toReceive ? kChnRecv : kChnSend).value_or(toReceive ? m_recv : m_send);
     m_offset = *offset;
     const RepeaterBand band = m_data.Band();
     const std::optional<double> to =

@@ -49,8 +49,9 @@ protected:
     void SetUpRules() override;
     void FillDocumentLists() override;
     void RulesAfterLoad(const REPEATER_CHANNEL_INFO& rec) override;
-    // The frame's store before a save or a write checks the typed frequencies and tone ("invalid",
-    // cut at the first bad character); no channel stores nothing.
+    // The frame's store before a save or a write checks the typed frequencies (one that is no
+    // number is named as typed) and tone ("invalid", cut at the first bad character); no channel
+    // stores nothing.
     bool CheckBeforeStore(bool validating) override;
     void SaveRules(REPEATER_CHANNEL_INFO& rec) override;
     // A store leaves the controls as the user typed them.
@@ -60,7 +61,8 @@ protected:
 private:
     void ShowChannel();
     void ShowFrequencies();
-    double TypedMhz(int id) const;
+    // The frequency typed into the edit, read whole; nothing for a text that is no number.
+    std::optional<double> TypedMhz(int id) const;
     void FrequencyTyped(bool send);
     void FrequencyLeft(bool send);
     void CopyFrequency(bool toReceive);
