@@ -406,8 +406,18 @@ bool CMachineData::LoadDataBytes(const QByteArray& bytes)
     return LoadDataBytes(bytes, g_bLoadingFromRadio);
 }
 
+namespace {
+thread_local int dataLoads = 0;
+} // namespace
+
+int DataLoadsOnThisThread()
+{
+    return dataLoads;
+}
+
 bool CMachineData::LoadDataBytes(const QByteArray& bytes, bool fromRadio)
 {
+    ++dataLoads;
     // A load either takes the whole file or changes nothing: the image is kept aside and comes
     // back when the load fails (sections the file does not carry keep their content, the model
     // state comes from the file). The copy lives on between loads, so that a load neither
