@@ -133,7 +133,7 @@ TEST(MachineDataCycle, ASaveThatWouldNotOpenAgainIsRefusedWithTheReason)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("q.dat"));
-    auto image = DefaultImage(QStringLiteral("QJ205F"), 0x14);
+    auto image = DefaultImage(QStringLiteral("VR620Gx"), 0x14);
     ASSERT_TRUE(image->SaveDataFile(path));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -142,7 +142,7 @@ TEST(MachineDataCycle, ASaveThatWouldNotOpenAgainIsRefusedWithTheReason)
 
     for (const uint8_t subType : {0x02, 0x12, 0x32}) {
         SCOPED_TRACE(int(subType));
-        auto mixed = DefaultImage(QStringLiteral("QJ205F"), uint8_t((subType & 0xF0) | 4));
+        auto mixed = DefaultImage(QStringLiteral("VR620Gx"), uint8_t((subType & 0xF0) | 4));
         ModelState state = mixed->Model();
         state.radioSubType = subType;
         mixed->UseModelState(state);
@@ -298,7 +298,7 @@ TEST(MachineDataCycle, LoadsAfterTheCheckOfASaveReCreateTheDdaTemplatesAgain)
 // leaves the program's model state, which mirrors the open image, as it was.
 TEST(MachineDataCycle, TheCheckOfAnImageBesideTheOpenOneLeavesTheProgramState)
 {
-    auto other = DefaultImage(QStringLiteral("QJ205F"), 0x14);
+    auto other = DefaultImage(QStringLiteral("VR620Gx"), 0x14);
     other->SetMirrorsProgramState(false);
     SetModelState(QStringLiteral("VR615"), 0x04);
     const ModelState open = ModelState::Capture();
