@@ -992,7 +992,10 @@ TEST_F(OlvyApp, ACorrectedStartModelIsSaidAndItsSavesOpen)
         {0, "QJ205F", 2, 96770, "QJ205F", 4},
         {0, "QJ205F", 18, 96770, "QJ205F", 20},
         {0, "QJ205F", 50, 96770, "QJ205F", 52},
-        // The last file's identity block decides, as File > Open does.
+        // The last file's identity block decides, as File > Open does; with a sub-type of the
+        // 5-tone set (an older version's save) the model takes the MDC set there too, and says so.
+        {0, "QJ205F", 2, 97520, "QJ205F", 4, OwnFile},
+        {0, "QJ205F", 18, 97520, "QJ205F", 20, OwnFile},
         {0, "QJ205F", 2, 0, "VR615", 4, Vr615File},
         {0, "QJ205F", 1, 0, "VR615", 4, Vr615File},
         {0, "QJ205F", 4, 0, "QJ205F", 4},
@@ -1004,7 +1007,8 @@ TEST_F(OlvyApp, ACorrectedStartModelIsSaidAndItsSavesOpen)
         SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.subType) + " last file " +
                      std::to_string(c.last));
         if (c.last == OwnFile) {
-            // Saved by the image in that state, as a Save As of the start without a file would.
+            // Saved by an image in that state, as a Save As of the start without a file would (an
+            // older version's, where the start rule now takes another sub-type).
             resetProgramState();
             g_strStartDir = m_dir.path();
             ModelState::Chosen(QLatin1String(c.model), uint8_t(c.subType), 1, 400, 470).Restore();
@@ -1050,6 +1054,16 @@ TEST_F(OlvyApp, ACorrectedStartModelIsSaidAndItsSavesOpen)
         m_messages.clear();
         CMainFrame* frame = app.MainFrame();
         const QStringList pagesAtStart = treePages(frame);
+        if (c.last == OwnFile && c.said) {
+            // File > Open takes it as the start did.
+            frame->SetFileDialogForTests([&last](bool, const QString&) { return last; });
+            frame->OnFileOpen();
+            EXPECT_EQ(m_messages.size(), 1) << m_messages.join(u'|').toStdString();
+            EXPECT_TRUE(m_messages.value(0).startsWith(theUf.LoadLangString(c.said).section(u'%', 0, 0)));
+            EXPECT_EQ(g_byRadioSubType, c.subTypeAfter);
+            EXPECT_EQ(treePages(frame), pagesAtStart);
+            m_messages.clear();
+        }
         const QString saved = path(QStringLiteral("s0.dat"));
         QFile::remove(saved);
         frame->SetSavePathForTests([&saved] { return saved; });

@@ -140,6 +140,26 @@ TEST_F(RwDlgTest, ReadLoadsTheRadiosImage)
     EXPECT_TRUE(dlg.findChild<QPushButton*>(QStringLiteral("1841"))->isEnabled());
 }
 
+// A radio of a model that runs the MDC set alone, holding a sub-type of the 5-tone set (written by
+// an older version), is read as a load of its file takes it: with the MDC set, said.
+TEST_F(RwDlgTest, ARadioHoldingASubTypeItsModelDoesNotRunIsReadWithTheSetItRunsSayingSo)
+{
+    useImage("QJ205F", 0x02, 1, 400, 470);
+    const QString stored = saveImage(QStringLiteral("radio.dat"));
+    useImage("QJ205F", 0x04, 1, 400, 470);
+    startSim({QStringLiteral("--model"), QStringLiteral("QJ205F"), QStringLiteral("--image"), stored});
+    CRWDlg dlg(false);
+    ASSERT_TRUE(runTransfer(dlg));
+    ASSERT_EQ(m_messages.size(), 2) << m_messages.join(u'|').toStdString();
+    EXPECT_EQ(m_messages[0], text(235));
+    EXPECT_TRUE(m_messages[1].startsWith(text(CMachineData::kSetTakenRadioText).section(u'%', 0, 0)))
+        << m_messages[1].toStdString();
+    EXPECT_TRUE(m_messages[1].contains(QStringLiteral("QJ205F")));
+    EXPECT_EQ(g_byRadioSubType, 0x04);
+    EXPECT_EQ(g_nSignalSystem, 4);
+    EXPECT_EQ(m_image->Model().radioSubType, 0x04);
+}
+
 TEST_F(RwDlgTest, FailedReadLeavesTheImage)
 {
     startSim({QStringLiteral("--fault"), QStringLiteral("garbage"), QStringLiteral("--fault-after"),

@@ -74,6 +74,9 @@ bool loadDataFile(CMachineData& image, const QString& path, std::string* error, 
     // network settings there.
     QStringList defaulted;
     if (image.LoadDataFileWithJson(path, false, &defaulted)) {
+        if (const QString stateTaken = image.SignalSetTakenMessage(path, olvy::langString);
+            !stateTaken.isEmpty())
+            std::fprintf(stderr, "datfile: %s\n", qPrintable(stateTaken));
         // Nobody is asked here: texts of the document beside it that read both ways are taken as
         // GBK, and that is said.
         const QString taken = JsonReadingNote(image.JsonReadingSaid(), CMachineData::JsonPathBeside(path));
@@ -180,6 +183,18 @@ bool importExchangeFile(const QString& data, const QString& exchange, const QStr
     return saveDataFile(*image, out, error);
 }
 
+ModelState ChosenModelState(const QString& model, uint8_t subType)
+{
+    ModelState state = ModelState::Chosen(model, subType, 1, 400, 470);
+    if (state.TakeSignalSet())
+        std::fprintf(
+            stderr,
+            "datfile: the %s does not run the 5-tone signalling set of the sub-type %d: it takes the "
+            "sub-type %d, with the MDC1200 set\n",
+            qPrintable(model), int(subType), int(state.radioSubType));
+    return state;
+}
+
 bool convertFile(const QString& in, const QString& out, const ConvertOptions& options, std::string* error,
                  std::string* notice)
 {
@@ -197,7 +212,7 @@ bool convertFile(const QString& in, const QString& out, const ConvertOptions& op
             if (!loadDataFile(*image, options.base, error))
                 return false;
         } else if (options.subType >= 0 && options.subType <= 255 && IsKnownModel(options.model)) {
-            ModelState::Chosen(options.model, uint8_t(options.subType), 1, 400, 470).Restore();
+            ChosenModelState(options.model, uint8_t(options.subType)).Restore();
             image->InitAllDefaults();
         } else {
             *error = "a template or JSON file needs --base FILE or a known --model and --subtype";

@@ -7,6 +7,8 @@
 #include <QString>
 #include <string>
 
+#include "core/model/modelstate.h"
+
 struct ConvertOptions {
     // A template or JSON file carries part of an image: it is pasted over this data file, or else
     // over the defaults of model and subType.
@@ -18,6 +20,10 @@ struct ConvertOptions {
     // empty: the program's start directory.
     QString ddaFolder = {};
 };
+
+// The state of a model and sub-type given on the command line, band 1, as the program's start rule
+// takes it (ModelState::TakeSignalSet), saying on stderr where it takes another sub-type.
+ModelState ChosenModelState(const QString& model, uint8_t subType);
 
 // False with the reason when a file cannot be read, is not what its extension says, or the output
 // cannot be written. notice (when given) receives which network settings the document beside a

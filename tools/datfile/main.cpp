@@ -133,7 +133,7 @@ int defaults(int argc, char** argv)
                      qPrintable(KnownModels().join(QLatin1Char(' '))));
         return 1;
     }
-    ModelState::Chosen(model, uint8_t(subType), 1, 400, 470).Restore();
+    ChosenModelState(model, uint8_t(subType)).Restore();
     g_nLangBase = 200000;
     g_strStartDir = startDirectory();
     auto image = std::make_unique<CMachineData>();

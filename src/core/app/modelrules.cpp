@@ -4,6 +4,7 @@
 #include "core/config/globals.h"
 #include "core/config/langtexts.h"
 #include "core/model/modelcatalog.h"
+#include "core/model/modelstate.h"
 
 #include <algorithm>
 
@@ -243,15 +244,13 @@ bool TakeModelSignalSet()
     // The repeater keeps its variant there.
     if (IsRepeaterModel(g_strModelName))
         return false;
-    // The set as a load takes it from the identity block: 2 the 5-tone set, every other value the
-    // MDC set, whose tables the image then holds and the tree shows. So a start with the last file
-    // and one without take the same state, and the file a save writes opens on it again.
-    g_nSignalSystem = (g_byRadioSubType & 0x0F) == 2 ? 2 : 4;
-    if (g_nSignalSystem == 4 || !ModelTraitsOf(g_strModelName).mdcSetOnly)
-        return false;
-    // A sub-type that names the 5-tone set would be saved over the MDC set's nodes, and a load
-    // reads the set from it: the file would not open again. Its trunking variant stays.
-    g_nSignalSystem = 4;
-    g_byRadioSubType = uint8_t((g_byRadioSubType & 0xF0) | 4);
-    return true;
+    // The state a load takes from an identity block: a start with the last file and one without
+    // take the same state, and the file a save writes opens on it again.
+    ModelState state;
+    state.SetModelName(g_strModelName);
+    state.radioSubType = g_byRadioSubType;
+    const bool changed = state.TakeSignalSet();
+    g_nSignalSystem = state.signalSystem;
+    g_byRadioSubType = state.radioSubType;
+    return changed;
 }

@@ -22,6 +22,10 @@ private:
     bool m_was;
 };
 
+// How many data files' bytes this thread has loaded: a save checks its bytes by a load of them only
+// where it cannot tell otherwise.
+int DataLoadsOnThisThread();
+
 // Whether bytes a save of image built load again, by a load of them apart from image and from the
 // program's state; why not (the load's reason, in English) when not.
 bool DataBytesLoadApart(const CMachineData& image, const QByteArray& bytes, QString* why);

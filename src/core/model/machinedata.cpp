@@ -251,6 +251,8 @@ void CMachineData::InitAllDefaults()
 void CMachineData::InitAllDefaults(const ModelState& state)
 {
     m_model = state;
+    m_subTypeHeld = -1;
+    m_fiveToneTablesLeft = false;
     m_model.maxChannels = 1024;
     for (const DefaultsStep& step : DefaultsOrder()) {
         if (step.when && !step.when(m_model))
@@ -413,8 +415,18 @@ bool CMachineData::LoadDataBytes(const QByteArray& bytes)
     return LoadDataBytes(bytes, g_bLoadingFromRadio);
 }
 
+namespace {
+thread_local int dataLoads = 0;
+} // namespace
+
+int DataLoadsOnThisThread()
+{
+    return dataLoads;
+}
+
 bool CMachineData::LoadDataBytes(const QByteArray& bytes, bool fromRadio)
 {
+    ++dataLoads;
     // A load either takes the whole file or changes nothing: the image is kept aside and comes
     // back when the load fails (sections the file does not carry keep their content, the model
     // state comes from the file). The copy lives on between loads, so that a load neither
@@ -462,6 +474,8 @@ bool CMachineData::LoadImage()
     m_model.maxChannels = 1024;
     if (!m_model.Known())
         return true;
+    if (m_subTypeHeld >= 0)
+        ReachLayoutHeld();
     for (const LoadStep& step : LoadOrder()) {
         if (step.when && !step.when(m_model))
             continue;
@@ -582,6 +596,64 @@ bool CMachineData::CheckMissedNodes(RecFile& file, RecFileLookups& lookups)
         return false;
     }
     return true;
+}
+
+void CMachineData::ReachLayoutHeld()
+{
+    // A file saved in the state its sub-type names holds that set's nodes where the layout of the
+    // state taken has others (/6 for /4, /9/2 for /9/3): the file's own, not nodes whose id was
+    // damaged. A save of the image in the state held gives them; sets differ two levels down at
+    // most.
+    RecFile held;
+    CMachineData& copy = olvy::threadCache<LayoutImage>().image;
+    copy = *this;
+    copy.m_mirrorsProgramState = false;
+    copy.m_model.radioSubType = uint8_t(m_subTypeHeld);
+    copy.m_model.signalSystem = (m_subTypeHeld & 0x0F) == 2 ? 2 : 4;
+    m_fiveToneTablesLeft = copy.m_model.FiveToneSet() && RecFileFindNode(m_pFile, "/6");
+    if (!m_pFile->lookups || !copy.SaveDataBytes(held.bytes))
+        return;
+    QList<QByteArray>& missed = m_pFile->lookups->missed;
+    const qsizetype missedBefore = missed.size();
+    RecFileWalk top = RecFileChildren(&held, ROOT_NODE_HANDLE);
+    for (NODE_HEADER header; const uint32_t node = top.Next(NODE_FILTER_ANY, header);) {
+        const QByteArray path = '/' + QByteArray::number(header.id);
+        if (!RecFileFindNode(m_pFile, path.constData()))
+            continue;
+        RecFileWalk below = RecFileChildren(&held, node);
+        for (NODE_HEADER child; below.Next(NODE_FILTER_ANY, child);)
+            RecFileFindNode(m_pFile, QByteArray(path + '/' + QByteArray::number(child.id)).constData());
+    }
+    // What the file lacks of that layout is no node the load missed.
+    missed.resize(missedBefore);
+}
+
+QString CMachineData::SignalSetTakenMessage(const QString& dataFile,
+                                            const std::function<QString(int)>& text) const
+{
+    if (m_subTypeHeld < 0)
+        return QString();
+    const QString held = QString::number(m_subTypeHeld), taken = QString::number(m_model.radioSubType);
+    const auto words = [&text](int number, const char* english) {
+        const QString found = text ? text(number) : QString();
+        return found.isEmpty() ? QString::fromLatin1(english) : found;
+    };
+    const QString said =
+        dataFile.isEmpty()
+            ? olvy::withArgs(words(kSetTakenRadioText, "The radio gives the %1 the sub-type %2, whose 5-tone "
+                                                       "signalling set the model does not run: the program "
+                                                       "takes the sub-type %3, with the MDC1200 set."),
+                             {m_model.modelName, held, taken})
+            : olvy::withArgs(words(kSetTakenFileText,
+                                   "The file %1 gives the %2 the sub-type %3, whose 5-tone "
+                                   "signalling set the model does not run: the program "
+                                   "takes the sub-type %4, with the MDC1200 set."),
+                             {dataFile, m_model.modelName, held, taken});
+    if (!m_fiveToneTablesLeft)
+        return said;
+    return olvy::joinSentences(
+        {said, words(kFiveToneTablesLeftText, "Its 5-tone tables are not shown, and a save leaves them out; "
+                                              "the MDC1200 tables it lacks have their defaults.")});
 }
 
 bool DataBytesLoadApart(const CMachineData& image, const QByteArray& bytes, QString* why)

@@ -218,6 +218,15 @@ public:
     void NoteUnloadable(const QString& node, const QString& why);
     // The model state an identity block's bytes (IDENT_NODE_SIZE of them) give a load.
     static void TakeIdentityState(const uint8_t* block, ModelState& state);
+    // The sub-type the last load's identity block held where the model state took another
+    // (ModelState::TakeSignalSet), else -1.
+    int SubTypeHeld() const { return m_subTypeHeld; }
+    // What a user is told of it, in the words of text (English without them): of the file dataFile,
+    // or of the radio where it is empty; empty when the load took the sub-type held.
+    QString SignalSetTakenMessage(const QString& dataFile, const std::function<QString(int)>& text) const;
+    static constexpr int kSetTakenFileText = 97520;  // %1 the file, %2 the model, %3 held, %4 taken
+    static constexpr int kSetTakenRadioText = 97521; // %1 the model, %2 held, %3 taken
+    static constexpr int kFiveToneTablesLeftText = 97522;
     static constexpr int kDamagedNodeText = 99421;
     static constexpr int kMissingRecordsText = 99422; // %2 records announced, %3 found
     static constexpr int kDamagedIdText = 93300;
@@ -710,6 +719,9 @@ private:
     // After a load that missed nodes: false, naming the node, when one of them is a node this
     // model writes and the file holds beside it a node none of the model's own (a damaged id).
     bool CheckMissedNodes(RecFile& file, RecFileLookups& lookups);
+    // Looks up, as reached, the nodes a file holds of the layout its identity block's own sub-type
+    // gives, where the model state took another.
+    void ReachLayoutHeld();
     bool SaveImage();
     bool SaveTemplate();
     // A fresh file that saveTree writes into, its bytes handed over when it succeeds.
@@ -741,4 +753,6 @@ private:
     LoadFailureNote m_failure;
     // What the last save built that a load would refuse, in the load's words (empty: nothing).
     QString m_unloadable;
+    int m_subTypeHeld = -1;            // SubTypeHeld
+    bool m_fiveToneTablesLeft = false; // and the file held the 5-tone set's tables
 };

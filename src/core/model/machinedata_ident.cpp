@@ -100,7 +100,7 @@ void CMachineData::TakeIdentityState(const uint8_t* d, ModelState& s)
     s.maxRxFreq = get16(d + 34);
     s.freqNo = d[36];
     s.radioSubType = d[37];
-    s.signalSystem = (d[37] & 0x0F) == 2 ? 2 : 4;
+    s.TakeSignalSet();
     s.identFreq = get32(d + 40);
     s.identOpt1 = d[44] & 1;
     s.identOpt2 = (d[44] >> 1) & 1;
@@ -113,6 +113,8 @@ void CMachineData::TakeIdentityState(const uint8_t* d, ModelState& s)
 
 bool CMachineData::ReadRadioInfo()
 {
+    m_subTypeHeld = -1;
+    m_fiveToneTablesLeft = false;
     const uint32_t node = RecFileFindNode(m_pFile, "/1");
     if (!node) {
         InitRadioInfo();
@@ -123,6 +125,10 @@ bool CMachineData::ReadRadioInfo()
         return false;
 
     TakeIdentityState(d, m_model);
+    // The stored byte stays in the file until a save; the state, and what a save writes, is the
+    // one the model runs, and the user is told.
+    if (m_model.radioSubType != d[37])
+        m_subTypeHeld = d[37];
     RADIO_IDENT_INFO& info = m_radioIdent;
     takeUnits(info.ModelName, d, 16);
     info.BandLowMHz = get16(d + 32);

@@ -42,6 +42,16 @@ ModelState ModelState::Chosen(const QString& model, uint8_t subType, int freqNo,
     return s;
 }
 
+bool ModelState::TakeSignalSet()
+{
+    signalSystem = (radioSubType & 0x0F) == 2 ? 2 : 4;
+    if (signalSystem == 4 || !Traits().mdcSetOnly)
+        return false;
+    signalSystem = 4;
+    radioSubType = uint8_t((radioSubType & 0xF0) | 4);
+    return true;
+}
+
 void ModelState::Restore() const
 {
     g_strModelName = modelName;

@@ -45,6 +45,11 @@ struct ModelState {
         modelName = name;
         model = FindModel(name);
     }
+    // The signalling set the sub-type gives, as every state of a radio takes it: 2 the 5-tone set,
+    // every other value the MDC set. A model that runs the MDC set alone takes it in its sub-type
+    // too, keeping the trunking variant, so that what it saves names the set it holds; true when
+    // the sub-type changed.
+    bool TakeSignalSet();
 
     // ---- what the sections branch on ----
     bool Known() const { return model != nullptr; }

@@ -402,10 +402,12 @@ void CMainFrame::OnFileOpen()
     g_bModified = 0;
     m_refusedLastFile.clear();
     // Network settings the document beside the file lacks are the defaults now: a save writes them.
-    const QString lacking = CMachineData::JsonDefaultsMessage(
-        path, defaulted, [](int number) { return theUf.LoadLangString(number); });
-    if (!lacking.isEmpty() || !keptCopy.isEmpty())
-        theUi.ShowMessage(lacking.isEmpty() ? keptCopy : withKeptCopy(lacking));
+    const auto text = [](int number) { return theUf.LoadLangString(number); };
+    QStringList said{g_pMachineData->SignalSetTakenMessage(path, text),
+                     CMachineData::JsonDefaultsMessage(path, defaulted, text), keptCopy};
+    said.removeAll(QString());
+    if (!said.isEmpty())
+        theUi.ShowMessage(said.join(QStringLiteral("\n\n")));
 }
 
 void CMainFrame::OnFileSaveAs()

@@ -491,8 +491,10 @@ bool COlvyApp::OpenLastDataFile(const QString& path)
         return false;
     }
     // Network settings the document beside the file lacks are the defaults now, as File > Open says.
-    const QString lacking = CMachineData::JsonDefaultsMessage(
-        path, defaulted, [](int number) { return theUf.LoadLangString(number); });
+    const auto text = [](int number) { return theUf.LoadLangString(number); };
+    if (const QString taken = g_pMachineData->SignalSetTakenMessage(path, text); !taken.isEmpty())
+        m_startupSaid << taken;
+    const QString lacking = CMachineData::JsonDefaultsMessage(path, defaulted, text);
     if (!lacking.isEmpty())
         m_startupSaid << lacking;
     if (g_pMachineData->Model().Traits().networkLink)

@@ -383,6 +383,8 @@ void CRWDlg::Finish(const TransferResult& result)
         theUi.ShowMessage(QStringLiteral("%1 (%2)").arg(LangText(message), why));
     else if (message > 0 && !m_closeAfterTransfer)
         showResult(this, message);
+    if (!m_writeMode && message == 235 && !m_closeAfterTransfer)
+        SayReadStateTaken();
     if (m_readSuccess)
         Q_EMIT ImageReadFromRadio();
     Q_EMIT TransferFinished(result.status, message);
@@ -392,6 +394,14 @@ void CRWDlg::Finish(const TransferResult& result)
         accept();
     else
         m_exit->setFocus();
+}
+
+void CRWDlg::SayReadStateTaken()
+{
+    if (!g_pMachineData)
+        return;
+    if (const QString taken = g_pMachineData->SignalSetTakenMessage(QString(), LangText); !taken.isEmpty())
+        theUi.ShowMessage(taken);
 }
 
 void CRWDlg::RestoreIdle()
@@ -492,6 +502,8 @@ void CRWDlg::FinishNetwork(int message, bool commitUnconfirmed)
         theUi.ShowMessage(QStringLiteral("%1 (%2)").arg(LangText(message), why));
     else if (message > 0 && !m_closeAfterTransfer)
         showResult(this, message);
+    if (loaded && !m_closeAfterTransfer)
+        SayReadStateTaken();
     if (loaded)
         Q_EMIT ImageReadFromRadio();
     const TransferStatus status = message == 0               ? TransferStatus::Stopped

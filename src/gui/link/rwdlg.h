@@ -98,6 +98,8 @@ private:
     void AppendLog(const QString& line);
     void Finish(const TransferResult& result);
     void RestoreIdle();
+    // After a read: what the model state took in place of the radio's own sub-type, if anything.
+    void SayReadStateTaken();
     // Reading with the tool marker offers the assistant, usable once data came from a radio.
     void OfferAssistant();
     uint32_t RadioIdShown() const; // unsigned: ten-digit trunking IDs reach past 2^31

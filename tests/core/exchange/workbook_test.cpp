@@ -2,14 +2,18 @@
 // python3 spreadsheet modules and xlsx2csv of scripts/setup.sh).
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <atomic>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "core/base/atomicfile.h"
@@ -277,6 +281,51 @@ TEST(Workbook, TheXlsReaderChildEndsAtItsFirstReport)
         EXPECT_EQ(ubsan.value("print_stacktrace").toStdString(), "0");
         EXPECT_EQ(ubsan.value("halt_on_error").toStdString(), "1");
     }
+}
+
+// The reader child is a program started anew under its own name, not a copy of the caller: a copy
+// would run the library with whatever locks the caller's other threads held. Its name is seen in
+// its command line while it starts up; a copy carries the caller's all its life.
+TEST(Workbook, TheXlsReaderChildIsAProgramStartedAnew)
+{
+    QFile found(TestFixturesDir() + QStringLiteral("/fuzz/xlssheet_fuzz/string-length-past-its-record"));
+    ASSERT_TRUE(found.open(QIODevice::ReadOnly));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("read.xls"));
+    WriteBytes(path, found.readAll().mid(1));
+    // The first word of the command line of each child of this process.
+    const QByteArray self = QByteArray::number(::getpid());
+    const auto childNames = [&self] {
+        QSet<QByteArray> names;
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+            if (!entry.front().isDigit() || !stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = stat.readAll();
+            // After the name in parentheses: the state, then the parent.
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
+            if (fields.size() > 1 && fields[1] == self && cmdline.open(QIODevice::ReadOnly))
+                names.insert(cmdline.readAll().split('\0').value(0));
+        }
+        return names;
+    };
+    QSet<QByteArray> seen;
+    const QDeadlineTimer bound(30000);
+    while (!seen.contains("olvy-xls-reader") && !bound.hasExpired()) {
+        std::atomic<bool> done{false};
+        std::thread reader([&] {
+            Sheet sheet;
+            workbook::ReadSheet(path, QStringLiteral("Item"), sheet);
+            done = true;
+        });
+        while (!done)
+            seen.unite(childNames());
+        reader.join();
+    }
+    seen.remove(QByteArray());
+    EXPECT_TRUE(seen.contains("olvy-xls-reader"))
+        << QByteArrayList(seen.begin(), seen.end()).join(' ').toStdString();
 }
 
 TEST(Workbook, OurXlsxIsReadByOthers)

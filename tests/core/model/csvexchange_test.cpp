@@ -685,6 +685,7 @@ TEST(CsvImport, QuickTextsWhoseNumbersRepeatAreNumberedByRow)
         int numbers[2];
     } cases[] = {
         {"one number twice", "5", "5", {1, 2}},
+        {"the highest number twice", "10", "10", {1, 2}},
         {"an empty number before a numbered row", "", "1", {1, 2}},
         {"a number above the table before a numbered row", "11", "1", {1, 2}},
         {"numbers given once", "3", "1", {3, 1}},

@@ -40,6 +40,85 @@ TEST(IdentityBlock, SubTypeByteSetsSubTypeAndSignallingSet)
     }
 }
 
+// A model that runs the MDC set alone takes it from a sub-type of the 5-tone set, keeping the
+// trunking variant, whichever layout the file was saved in (the 5-tone set's by an older version
+// or a radio, the MDC set's by a start that took the set but kept the sub-type); the load says so,
+// reads the MDC tables the file holds, and the file a save writes opens on that state unsaid.
+TEST(IdentityBlock, AModelOfTheMdcSetAloneTakesItFromASubTypeOfTheFiveToneSet)
+{
+    const struct {
+        const char* what;
+        const char* model;
+        uint8_t byte37;
+        bool fiveToneLayout;
+        int taken; // -1: as held
+    } cases[] = {
+        {"5-tone layout", "QJ205F", 0x02, true, 0x04},
+        {"5-tone layout, PDT", "QJ205F", 0x12, true, 0x14},
+        {"5-tone layout, T3", "QJ205F", 0x32, true, 0x34},
+        {"MDC layout", "QJ205F", 0x02, false, 0x04},
+        {"a model that runs the 5-tone set", "VR615", 0x02, true, -1},
+        {"the MDC set's own sub-type", "QJ205F", 0x14, false, -1},
+    };
+    const uint16_t defaultOwnId = DefaultImage(QStringLiteral("QJ205F"), 0x04)->m_mdcSystems[0].ownId;
+    ASSERT_NE(defaultOwnId, 0x1234);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString model = QLatin1String(c.model);
+        auto writer = DefaultImage(model, c.fiveToneLayout ? c.byte37 : uint8_t((c.byte37 & 0xF0) | 4));
+        writer->m_mdcSystems[0].ownId = 0x1234;
+        QByteArray file = SavedBytes(*writer);
+        file[IDENT_DATA + 37] = char(c.byte37);
+        ASSERT_EQ(NodeDataAt(file, "/6") >= 0, c.fiveToneLayout);
+
+        SetModelState(QStringLiteral("VR405"), 0x02);
+        auto image = std::make_unique<CMachineData>();
+        ASSERT_TRUE(image->LoadDataBytes(file)) << image->LoadFailure().toStdString();
+        const int taken = c.taken < 0 ? c.byte37 : c.taken;
+        EXPECT_EQ(g_byRadioSubType, taken);
+        EXPECT_EQ(g_nSignalSystem, (taken & 0x0F) == 2 ? 2 : 4);
+        EXPECT_EQ(image->SubTypeHeld(), c.taken < 0 ? -1 : int(c.byte37));
+        const QString said = image->SignalSetTakenMessage(QStringLiteral("/x/q.dat"), nullptr);
+        EXPECT_EQ(said.isEmpty(), c.taken < 0) << said.toStdString();
+        if (c.taken >= 0) {
+            EXPECT_TRUE(said.startsWith(QStringLiteral("The file /x/q.dat gives the QJ205F the sub-type %1"
+                                                       ", whose 5-tone")
+                                            .arg(c.byte37)))
+                << said.toStdString();
+            EXPECT_TRUE(said.contains(QStringLiteral("takes the sub-type %1,").arg(taken)));
+            EXPECT_EQ(said.contains(QStringLiteral("5-tone tables")), c.fiveToneLayout);
+            // The MDC tables as the file holds them, their defaults where it holds none.
+            EXPECT_EQ(image->m_mdcSystems[0].ownId, c.fiveToneLayout ? defaultOwnId : 0x1234);
+        }
+
+        const QByteArray saved = SavedBytes(*image);
+        EXPECT_EQ(uint8_t(IdentData(saved)[37]), taken);
+        EXPECT_EQ(NodeDataAt(saved, "/6") >= 0, (taken & 0x0F) == 2);
+        auto again = std::make_unique<CMachineData>();
+        ASSERT_TRUE(again->LoadDataBytes(saved)) << again->LoadFailure().toStdString();
+        EXPECT_EQ(again->SubTypeHeld(), -1);
+        EXPECT_EQ(again->Model(), image->Model());
+    }
+
+    // A node whose id was damaged is still refused beside the nodes of the set held.
+    auto writer = DefaultImage(QStringLiteral("QJ205F"), 0x04);
+    for (const char* path : {"/4", "/9/3"}) {
+        SCOPED_TRACE(path);
+        RecFile file;
+        file.bytes = SavedBytes(*writer);
+        file.bytes[IDENT_DATA + 37] = 0x02;
+        const uint32_t node = RecFileFindNode(&file, path);
+        ASSERT_NE(node, 0u);
+        auto* raw = reinterpret_cast<uint8_t*>(file.bytes.data()) + node;
+        NODE_HEADER header = NODE_HEADER::FromBytes(raw);
+        header.id = 0x4000;
+        header.ToBytes(raw);
+        auto image = std::make_unique<CMachineData>();
+        EXPECT_FALSE(image->LoadDataBytes(file.bytes));
+        EXPECT_EQ(image->LoadFailureNode().toStdString(), path);
+    }
+}
+
 TEST(IdentityBlock, VersionNumbers)
 {
     const struct {

@@ -294,6 +294,7 @@ TEST(JsonDataFile, QuickTextsWhoseNumbersRepeatAreNumberedByRecord)
         std::vector<int> numbers; // of the records, in order
     } cases[] = {
         {"one number twice", {item(5, "A"), item(5, "B")}, {1, 2}},
+        {"the highest number twice", {item(10, "A"), item(10, "B")}, {1, 2}},
         {"no number before a numbered text", {item(Json::Value(), "A"), item(1, "B")}, {1, 2}},
         {"numbers given once", {item(3, "A"), item(1, "B")}, {3, 1}},
     };

@@ -133,7 +133,7 @@ TEST(MachineDataCycle, ASaveThatWouldNotOpenAgainIsRefusedWithTheReason)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("q.dat"));
-    auto image = DefaultImage(QStringLiteral("QJ205F"), 0x14);
+    auto image = DefaultImage(QStringLiteral("VR620Gx"), 0x14);
     ASSERT_TRUE(image->SaveDataFile(path));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -142,7 +142,7 @@ TEST(MachineDataCycle, ASaveThatWouldNotOpenAgainIsRefusedWithTheReason)
 
     for (const uint8_t subType : {0x02, 0x12, 0x32}) {
         SCOPED_TRACE(int(subType));
-        auto mixed = DefaultImage(QStringLiteral("QJ205F"), uint8_t((subType & 0xF0) | 4));
+        auto mixed = DefaultImage(QStringLiteral("VR620Gx"), uint8_t((subType & 0xF0) | 4));
         ModelState state = mixed->Model();
         state.radioSubType = subType;
         mixed->UseModelState(state);
@@ -179,7 +179,8 @@ TEST(MachineDataCycle, ASaveThatWouldNotOpenAgainIsRefusedWithTheReason)
 
 // The check before a save takes what a load of the bytes apart takes, and refuses what it refuses
 // with its reason: records checked as they are built, and a load apart only where the identity
-// block written gives a load another model state than the one the bytes were built for.
+// block written gives a load another model state than the one the bytes were built for. Once the
+// records are put right, the same image saves.
 TEST(MachineDataCycle, TheCheckBeforeASaveRefusesWhatALoadApartRefuses)
 {
     const auto full = [] {
@@ -194,39 +195,61 @@ TEST(MachineDataCycle, TheCheckBeforeASaveRefusesWhatALoadApartRefuses)
         change(s);
         m.UseModelState(s);
     };
+    // What a case changed, put right on the same image again.
+    using Mend = std::function<void(CMachineData&, const CMachineData& before)>;
     const struct {
         const char* what;
         std::function<void(CMachineData&)> change;
         const char* refusedAt; // null: saved
+        int loads;             // of the bytes, to check them
+        Mend mend = nullptr;
     } cases[] = {
-        {"as it is", [](CMachineData&) {}, nullptr},
+        {"as it is", [](CMachineData&) {}, nullptr, 0},
         {"two quick texts of one number",
-         [](CMachineData& m) { m.m_quickTextNumbers[0] = m.m_quickTextNumbers[1] = 5; }, "/8/6"},
-        {"two channels of one number", [](CMachineData& m) { m.m_channels[1].ChannelNumber = 1; }, "/12/1"},
+         [](CMachineData& m) { m.m_quickTextNumbers[0] = m.m_quickTextNumbers[1] = 5; }, "/8/6", 0,
+         [](CMachineData& m, const CMachineData& b) {
+             std::copy_n(b.m_quickTextNumbers, 2, m.m_quickTextNumbers);
+         }},
+        {"two channels of one number", [](CMachineData& m) { m.m_channels[1].ChannelNumber = 1; }, "/12/1", 0,
+         [](CMachineData& m, const CMachineData& b) {
+             m.m_channels[1].ChannelNumber = b.m_channels[1].ChannelNumber;
+         }},
         {"two MPT1327 status messages of one number",
-         [](CMachineData& m) { m.m_mptSystems[1].StatusMsgs.Numbers[3] = 2; }, "/25/6"},
+         [](CMachineData& m) { m.m_mptSystems[1].StatusMsgs.Numbers[3] = 2; }, "/25/6", 0,
+         [](CMachineData& m, const CMachineData& b) {
+             m.m_mptSystems[1].StatusMsgs.Numbers[3] = b.m_mptSystems[1].StatusMsgs.Numbers[3];
+         }},
         {"two MPT1327 group lists of one number",
-         [](CMachineData& m) { m.m_mptSystems[1].GroupLists[4].listNumber = 1; }, "/25/17"},
+         [](CMachineData& m) { m.m_mptSystems[1].GroupLists[4].listNumber = 1; }, "/25/17", 0,
+         [](CMachineData& m, const CMachineData& b) {
+             m.m_mptSystems[1].GroupLists[4].listNumber = b.m_mptSystems[1].GroupLists[4].listNumber;
+         }},
         {"a sub-type of the 5-tone set over the MDC set's layout",
-         [&](CMachineData& m) { state(m, [](ModelState& s) { s.radioSubType = 0x32; }); },
-         "/23/5"},
+         [&](CMachineData& m) { state(m, [](ModelState& s) { s.radioSubType = 0x32; }); }, "/23/5", 1,
+         [](CMachineData& m, const CMachineData& b) { m.UseModelState(b.Model()); }},
         {"a firmware version the program does not write",
-         [&](CMachineData& m) { state(m, [](ModelState& s) { s.firmwareVer = 170; }); }, nullptr},
+         [&](CMachineData& m) { state(m, [](ModelState& s) { s.firmwareVer = 170; }); }, nullptr, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto image = full();
+        const auto before = CopyOf(*image);
         c.change(*image);
         QByteArray bytes;
         std::vector<olvy::AsidePart> parts;
         QString why, apart;
+        const int loads = DataLoadsOnThisThread();
         const bool saved = image->AsideFiles(bytes, parts, &why);
+        EXPECT_EQ(DataLoadsOnThisThread() - loads, c.loads);
         ASSERT_FALSE(bytes.isEmpty());
         EXPECT_EQ(DataBytesLoadApart(*image, bytes, &apart), saved) << apart.toStdString();
         EXPECT_EQ(saved, !c.refusedAt) << why.toStdString();
         if (!saved) {
             EXPECT_EQ(why, QStringLiteral("the file would not open again (%1)").arg(apart));
             EXPECT_TRUE(why.contains(QLatin1String(c.refusedAt))) << why.toStdString();
+            // Put right, the same image saves: a refusal does not outlive its cause.
+            c.mend(*image, *before);
+            EXPECT_TRUE(image->AsideFiles(bytes, parts, &why)) << why.toStdString();
         }
         EXPECT_FALSE(LoadOnlyChecks());
     }
@@ -275,7 +298,7 @@ TEST(MachineDataCycle, LoadsAfterTheCheckOfASaveReCreateTheDdaTemplatesAgain)
 // leaves the program's model state, which mirrors the open image, as it was.
 TEST(MachineDataCycle, TheCheckOfAnImageBesideTheOpenOneLeavesTheProgramState)
 {
-    auto other = DefaultImage(QStringLiteral("QJ205F"), 0x14);
+    auto other = DefaultImage(QStringLiteral("VR620Gx"), 0x14);
     other->SetMirrorsProgramState(false);
     SetModelState(QStringLiteral("VR615"), 0x04);
     const ModelState open = ModelState::Capture();

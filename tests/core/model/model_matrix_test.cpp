@@ -638,6 +638,10 @@ TEST_P(ModelMatrix, EverySubTypeRoundTripsWithTheLayoutOfEachSection)
         {"loaded over its own defaults", *ownDefaults, std::make_unique<CMachineData>()},
     };
     for (const auto& [sub, airProtocol] : kVariants) {
+        // A sub-type whose signalling set the model does not run is no state of it: a load takes
+        // another (IdentityBlock.AModelOfTheMdcSetAloneTakesItFromASubTypeOfTheFiveToneSet).
+        if (ModelState::Chosen(model, sub, 1, 400, 470).TakeSignalSet())
+            continue;
         SCOPED_TRACE(GetParam() + " sub-type " + std::to_string(sub) +
                      (airProtocol ? " with the air-protocol marker" : ""));
         auto image = DefaultImage(model, sub);

@@ -74,6 +74,9 @@ TEST(PdtTables, FullTablesRoundTripByteForByte)
 {
     for (const char* model : {"VR415", "VR615", "VB550(Z)", "QJ205F", "VR612"})
         for (uint8_t sub : {uint8_t(0x10), uint8_t(0x12), uint8_t(0x14), uint8_t(0x32), uint8_t(0x34)}) {
+            // Not a state of a model that runs the MDC set alone: a load takes another.
+            if (ModelState::Chosen(QLatin1String(model), sub, 1, 400, 470).TakeSignalSet())
+                continue;
             SCOPED_TRACE(std::string(model) + " " + std::to_string(sub));
             Trunk t(model, sub, FillFullPdtImage);
             const auto loaded = t.Load();

@@ -633,6 +633,32 @@ TEST(DatfileTool, UsageListsEveryOption)
     }
 }
 
+// The defaults of a model and sub-type are those of the state the program takes for them: a
+// sub-type whose signalling set the model does not run is written as the one it takes, and said.
+TEST(DatfileTool, DefaultsTakeTheStateTheProgramTakesSayingWhereItDiffers)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("d.dat"));
+    const struct {
+        const char* model;
+        const char* subType;
+        int written;
+    } cases[] = {{"QJ205F", "2", 4}, {"QJ205F", "18", 20}, {"QJ205F", "4", 4}, {"VR615", "2", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.subType);
+        const ToolResult tool = RunTestTool("datfile", {QStringLiteral("defaults"), QStringLiteral("--model"),
+                                                        QLatin1String(c.model), QStringLiteral("--subtype"),
+                                                        QLatin1String(c.subType), out});
+        EXPECT_EQ(tool.exitCode, 0) << tool.err.toStdString();
+        EXPECT_EQ(tool.err.contains(QStringLiteral("takes the sub-type %1,").arg(c.written)),
+                  c.written != QByteArray(c.subType).toInt())
+            << tool.err.toStdString();
+        QFile file(out);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(uint8_t(file.readAll()[IDENT_DATA + 37]), c.written);
+    }
+}
+
 // The two digital flags the general settings keep a copy of (bit 2 of /3/1 byte 24, bit 0 of byte
 // 26): a file saved after a paste reopens with the pasted flags, and saves as it was saved.
 TEST(TemplateFile, APastedImageReopensAsPasted)

@@ -8,6 +8,7 @@
 #include "runningheartbeat.h"
 #include "simrepeaterdocument.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <atomic>
@@ -1065,12 +1066,18 @@ TEST_F(RepeaterLinkTest, ARunningHeartbeatNeverTakesAnswerBytes)
     RepeaterLink link = MakeLink();
     int good = 0;
     for (int i = 0; i < 5; ++i) {
+        // Each read follows a beat, however busy the machine: five reads alone can end before the
+        // heartbeat's thread first gets the link.
+        const int beats = sim.heartbeats();
+        const QDeadlineTimer bound(10000);
+        while (sim.heartbeats() == beats && !bound.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_GT(sim.heartbeats(), beats) << "no beat reached the repeater before read " << i + 1;
         QString text;
         good += link.Read(1, &text).ok;
     }
     beat.stop();
     EXPECT_EQ(good, 5);
-    EXPECT_GT(sim.heartbeats(), 0);
 }
 
 TEST_F(RepeaterLinkTest, TelnetClientLogsIntoTheSimulatedShell)
