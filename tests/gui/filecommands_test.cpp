@@ -1113,7 +1113,7 @@ TEST_F(FileCommands, ARepeaterFileInGbkThatAlsoReadsAsUtf8OpensAsGbk)
 
     // UTF-8 without a mark is refused, saying how GBK would read it; in Chinese the two sentences
     // join without a space.
-    writeFile("utf8.ini", (model + "[SECTION_COMMON]\r\nalias=Caf\u00e9\r\n").toUtf8());
+    writeFile("utf8.ini", (model + "[SECTION_COMMON]\r\nalias=M\u00fcller\r\n").toUtf8());
     m_pick = path("utf8.ini");
     const int langBase = g_nLangBase;
     for (const int base : {200000, 100000}) {
@@ -1125,7 +1125,7 @@ TEST_F(FileCommands, ARepeaterFileInGbkThatAlsoReadsAsUtf8OpensAsGbk)
             olvy::withArgs(theUf.LoadLangString(96504), {m_pick, theUf.LoadLangString(96513)});
         EXPECT_TRUE(m_messages[0].startsWith(
             why + (base == 100000 ? "" : " ") +
-            olvy::withArgs(theUf.LoadLangString(96808), {"9", "alias=Caf\u8305", "alias=Caf\u00e9"})))
+            olvy::withArgs(theUf.LoadLangString(96808), {"9", "alias=M\u7709ller", "alias=M\u00fcller"})))
             << m_messages[0].toStdString();
     }
     g_nLangBase = langBase;

@@ -413,7 +413,8 @@ TEST_F(OlvyApp, TheLastFileOfSystemIniIsReopenedOrSaidAndKept)
         EXPECT_EQ(ini("file", "file_path"), last);
         EXPECT_EQ(ini("default", "radio_model"), "VR305");
     }
-    // Bytes that read both ways: nobody can be asked at start, so GBK is taken and said.
+    // Bytes that read both ways: nobody can be asked at start, and the reading that names the file
+    // there is taken without a word.
     {
         QByteArray tie;
         QString gbkName;
@@ -440,12 +441,25 @@ TEST_F(OlvyApp, TheLastFileOfSystemIniIsReopenedOrSaidAndKept)
         COlvyApp app;
         ASSERT_TRUE(start(app));
         EXPECT_EQ(g_strFileName, last);
-        EXPECT_EQ(m_messages.join(u'|').toStdString(),
-                  olvy::withArgs(theUf.LoadLangString(96772),
-                                 {QString::number(reading.line), reading.gbkLine, reading.utf8Line})
-                      .toStdString());
+        EXPECT_EQ(m_messages.join(u'|').toStdString(), "");
         EXPECT_TRUE(reading.gbkLine.contains(gbkName));
         end(app);
+
+        // Neither reading names a file there: GBK is taken and said, and the exit leaves the file
+        // in a form that reads one way, so that the next start has nothing to say of it.
+        ASSERT_TRUE(QFile::remove(last));
+        writeFile(QStringLiteral("system.ini"), tie);
+        for (const bool first : {true, false}) {
+            SCOPED_TRACE(first ? "the start after the file was written by hand" : "the next start");
+            m_messages.clear();
+            COlvyApp again;
+            ASSERT_TRUE(start(again));
+            // The tie's note, the only message naming the UTF-8 reading.
+            EXPECT_EQ(m_messages.filter(reading.utf8Line).size(), first ? 1 : 0)
+                << m_messages.join(u'|').toStdString();
+            end(again);
+            EXPECT_EQ(ini("file", "file_path"), last);
+        }
     }
 }
 

@@ -158,13 +158,13 @@ TEST_F(RwDlgNetTest, TheHandheldsTextsAreReadAsTypedOrAsked)
         EXPECT_TRUE(run(dlg));
         return m_image->m_pocDevice.Account;
     };
-    for (const QString& name :
-         {QStringLiteral("颍川"), QStringLiteral("甬江"), QStringLiteral("翊华"), QStringLiteral("昊玥")}) {
+    for (const QString& name : {QStringLiteral("颍川"), QStringLiteral("甬江"), QStringLiteral("翊华"),
+                                QStringLiteral("昊玥"), QStringLiteral("鲁A12345"), QStringLiteral("A楼")}) {
         EXPECT_EQ(read(olvy::unicodeToGbk(name)), name);
         EXPECT_TRUE(asked.isEmpty());
         EXPECT_EQ(m_messages, QStringList{text(235)});
     }
-    EXPECT_EQ(read(QStringLiteral("Café").toUtf8()), QStringLiteral("Café"));
+    EXPECT_EQ(read(QStringLiteral("Müller").toUtf8()), QStringLiteral("Müller"));
     EXPECT_TRUE(asked.isEmpty());
     for (const bool gbk : {true, false}) {
         SCOPED_TRACE(gbk ? "GBK chosen" : "UTF-8 chosen");

@@ -92,17 +92,23 @@ struct Limit {
     unsigned readers = ~0u; // a bit for each reader it bounds (Reader), every one by default
 };
 constexpr int kShareFloor = 20;
-// The readers a limit may name (Reader): the text tables and the handheld's JSON texts.
-constexpr unsigned kTableReaders = 1u << 0 | 1u << 2, kJsonReaders = 1u << 1 | 1u << 3;
+// The readers a limit may name (Reader): the text tables, the handheld's JSON texts and the
+// repeater's configuration.
+constexpr unsigned kTableReaders = 1u << 0 | 1u << 2, kJsonReaders = 1u << 1 | 1u << 3,
+                   kRepeaterReader = 1u << 4;
 constexpr Limit kLimits[] = {
     // {lists, form, changed %, ties %, refused %, met}
     // Nothing a user saves is refused: every list in both forms ...
-    {"", Form::Gbk, -1, -1, 0, false},
+    {"", Form::Gbk, -1, -1, 0, true},
     {"", Form::Utf8, -1, -1, 0, true},
     // ... which holds today in GBK for these (the repeater refuses a hanzi beside a letter).
     {"persons |jieba names$|places |vi |GB2312 hanzi alone", Form::Gbk, -1, -1, 0, true},
     // Nothing a user saves is changed without a word: every list in both forms.
     {"", Form::Gbk, 0, -1, -1, false},
+    // ... which holds in GBK's own sources, the handheld's JSON texts and the repeater's
+    // configuration, where a hanzi beside a letter is GBK; a table takes one that ends a Latin
+    // word for the accented letter its UTF-8 reading gives (Tom猫 as Tomè, as Café).
+    {"", Form::Gbk, 0, -1, -1, true, kJsonReaders | kRepeaterReader},
     {"", Form::Utf8, 0, -1, -1, false},
     // ... which holds today for these.
     {"persons |jieba names$|places |GB2312 hanzi alone", Form::Gbk, 0, -1, -1, true},
