@@ -319,7 +319,7 @@ TEST_F(FiveTone, ScaledEditsStoreOnTheirStep)
     struct Case {
         const char16_t* typed;
         uint8_t stored;
-    } cases[] = {{u"2600", 255}, {u"1234", 123}, {u"20", 2}, {u"abc", 0}};
+    } cases[] = {{u"2600", 255}, {u"1234", 123}, {u"20", 2}, {u"abc", 2} /* no number: kept */};
     for (const Case& c : cases) {
         Opened<CFiveToneTelegramForm> page(*image);
         page.form.SetText(Telegram::IDC_TIME, QString::fromUtf16(c.typed));
@@ -464,7 +464,13 @@ TEST_F(FiveTone, UserToneSetsHaveNoInUseBox)
     page.form.SetText(IDC_DURATION2, u"25"_qs);
     page.Show(1);
     EXPECT_EQ(t().m_userFiveToneSystems[0].params[1], 2);
+    // A text that is no number stores nothing: read up to its letter, 12a was held at 300.
+    const auto stored = t().m_userFiveToneSystems[1].digitFreqs[4];
     page.form.SetText(kDigitEdits[4], u"12a"_qs);
+    page.Show(0);
+    EXPECT_EQ(t().m_userFiveToneSystems[1].digitFreqs[4], stored);
+    page.Show(1);
+    page.form.SetText(kDigitEdits[4], u"12"_qs);
     page.Show(0);
     EXPECT_EQ(t().m_userFiveToneSystems[1].digitFreqs[4], 300);
     EXPECT_EQ(page.form.Text(IDC_DURATION2), u"20"_qs);
