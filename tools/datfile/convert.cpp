@@ -44,8 +44,7 @@ bool fail(std::string* error, const char* what, const QString& path)
 
 bool failWriting(std::string* error, const QString& path, const olvy::SaveError& reason)
 {
-    // In the program's words for the same failure.
-    *error = SaveFailureMessage(path, reason, kTextSaveFailedKept, olvy::langString).toStdString();
+    *error = saveFailureText(path, reason).toStdString();
     return false;
 }
 
@@ -262,4 +261,14 @@ bool convertFile(const QString& in, const QString& out, const ConvertOptions& op
     else
         saved = olvy::writeFileAtomically(out, QByteArray::fromStdString(image->JsonDataText()), &reason);
     return saved || failWriting(error, out, reason);
+}
+
+QString saveFailureText(const QString& path, const olvy::SaveError& reason)
+{
+    // A refusal for a copy a cut save left is said in the program's words; where the program would
+    // ask before keeping an unseen copy, the flag answers.
+    if (!reason.kept.isNull())
+        return SaveFailureMessage(path, reason, kTextSaveFailedKept, olvy::langString);
+    const QString said = QStringLiteral("cannot write %1: %2").arg(path, reason.text());
+    return reason.unseenRefused ? said + QStringLiteral(" (--unseen-copy saves it all the same)") : said;
 }

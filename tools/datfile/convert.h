@@ -4,6 +4,8 @@
 // export` and `datfile import`: a data file's table exchange file, through the program's own
 // writer and import.
 
+#include "core/base/atomicfile.h"
+
 #include <QString>
 #include <string>
 
@@ -39,3 +41,7 @@ bool exportExchangeFile(const QString& data, const QString& out, std::string* er
 // document lacked, if anything.
 bool importExchangeFile(const QString& data, const QString& exchange, const QString& out, std::string* error,
                         std::string* notice = nullptr);
+
+// Why a save of path failed ("cannot write PATH: why", or the program's words for a file a cut save
+// left a copy of), and how to go on where it was refused as its copy would be unseen.
+QString saveFailureText(const QString& path, const olvy::SaveError& reason);

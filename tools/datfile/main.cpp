@@ -148,8 +148,7 @@ int defaults(int argc, char** argv)
     image->InitAllDefaults();
     olvy::SaveError reason;
     if (!image->SaveDataFile(out, &reason)) {
-        std::fprintf(stderr, "datfile: %s\n",
-                     qPrintable(SaveFailureMessage(out, reason, kTextSaveFailedKept, olvy::langString)));
+        std::fprintf(stderr, "datfile: %s\n", qPrintable(saveFailureText(out, reason)));
         return 1;
     }
     return 0;

@@ -1,6 +1,7 @@
 // The radio read and write from a shell: the same engine, checks and messages as the dialog.
 #include "radiocmd.h"
 
+#include "convert.h"
 #include "core/app/savemessage.h"
 #include "core/base/atomicfile.h"
 #include "core/config/globals.h"
@@ -156,7 +157,7 @@ int radioCommand(int argc, char** argv)
             file,
             QByteArray(reinterpret_cast<const char*>(result.image.data()), qsizetype(result.image.size())),
             &reason))
-        return fail(SaveFailureMessage(file, reason, kTextSaveFailedKept, olvy::langString));
+        return fail(saveFailureText(file, reason));
     std::printf("%s\n", qPrintable(textOf(text)));
     return 0;
 }
