@@ -504,6 +504,12 @@ void retireCopies(const QByteArray& target, const QByteArray& bytes)
     }
 }
 
+namespace {
+thread_local int t_unseenRefused = 0;
+// Refusals so far on this thread: a scope knows its own by the count it began with.
+thread_local unsigned t_unseenRefusals = 0;
+} // namespace
+
 bool KeptCopy::make(int fd, const struct stat& info, const QByteArray& target, const QByteArray& bytes,
                     const SaveFaults& faults, QString* why, CutShortCopy* kept)
 {
@@ -532,6 +538,7 @@ bool KeptCopy::make(int fd, const struct stat& info, const QByteArray& target, c
         // Beside the file is where its users look; elsewhere none but this user learns of a cut.
         if (!place.beside && UnseenCopyRefused::now()) {
             m_unseenRefused = true;
+            ++t_unseenRefusals;
             *why = QStringLiteral("should this save be cut short, the file's other users could not be "
                                   "told: no record of it can be kept beside the file (%1)")
                        .arg(reasons.join(QStringLiteral("; ")));
@@ -667,6 +674,7 @@ bool KeptCopy::makeIn(const CopyPlace& place, int from, const struct stat& info,
             if (!m_seen && place.beside && UnseenCopyRefused::now()) {
                 ok = false;
                 m_unseenRefused = true;
+                ++t_unseenRefusals;
                 *why = QStringLiteral("its record could not be given the file's access, so its other "
                                       "users could not read it");
             }
@@ -797,13 +805,14 @@ CutShortCopy cutShortCopyOf(const QString& path)
     return found;
 }
 
-namespace {
-thread_local int t_unseenRefused = 0;
-} // namespace
-
-UnseenCopyRefused::UnseenCopyRefused()
+UnseenCopyRefused::UnseenCopyRefused() : m_refusalsBefore(t_unseenRefusals)
 {
     ++t_unseenRefused;
+}
+
+bool UnseenCopyRefused::refused() const
+{
+    return t_unseenRefusals != m_refusalsBefore;
 }
 
 UnseenCopyRefused::~UnseenCopyRefused()

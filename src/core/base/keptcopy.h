@@ -57,6 +57,12 @@ public:
     UnseenCopyRefused(const UnseenCopyRefused&) = delete;
     UnseenCopyRefused& operator=(const UnseenCopyRefused&) = delete;
     static bool now();
+    // A save on this thread was refused so while this one lived: for a caller that learns of the
+    // save's failure only by its words.
+    bool refused() const;
+
+private:
+    unsigned m_refusalsBefore;
 };
 
 // text as one word for a POSIX shell: in single quotes, each quote in it given apart.

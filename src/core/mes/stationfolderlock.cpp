@@ -1,7 +1,7 @@
 #include "core/mes/stationfolderlock.h"
 
 #include "core/base/atomicfile.h"
-#include "core/base/keptcopyreach.h"
+#include "core/base/keptcopy.h"
 #include "core/base/lockopen.h"
 #include "core/base/log.h"
 #include "core/config/profilefile.h"
@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <grp.h>
 #include <limits>
 #include <pwd.h>
 #include <sys/file.h>
@@ -44,6 +45,28 @@ uint64_t RadioIdCounter::After(uint64_t stored)
 }
 
 namespace {
+
+// The group's name, or its number where the system has no name for it.
+QString groupName(gid_t gid)
+{
+    std::vector<char> buffer(16384);
+    struct group entry {};
+    struct group* found = nullptr;
+    if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->gr_name &&
+        *found->gr_name)
+        return QString::fromLocal8Bit(found->gr_name);
+    return QString::number(gid);
+}
+
+// Whether this process is in the group: its own or one of its supplementary groups.
+bool inGroup(gid_t gid)
+{
+    if (::getegid() == gid)
+        return true;
+    std::vector<gid_t> groups(size_t(std::max(0, ::getgroups(0, nullptr))));
+    const int count = ::getgroups(int(groups.size()), groups.data());
+    return count > 0 && std::find(groups.begin(), groups.begin() + count, gid) != groups.begin() + count;
+}
 
 // The lock file of a counter file: one per counter file, so that counters kept side by side in one
 // folder are held apart. The counter in a file named system.ini keeps the name stations have
@@ -266,8 +289,8 @@ bool StationFolderLock::Take(const QString& folder)
             m_lockOwner = userName(lock.st_uid);
             m_needsWriting = true;
             // Letting the lock file's group write it lets in only its members.
-            if (!olvy::inGroup(lock.st_gid))
-                m_lockGroupNeeded = olvy::groupName(S_ISREG(counter.st_mode) ? counter.st_gid : lock.st_gid);
+            if (!inGroup(lock.st_gid))
+                m_lockGroupNeeded = groupName(S_ISREG(counter.st_mode) ? counter.st_gid : lock.st_gid);
             return failed(fd, error);
         }
         if (error != EWOULDBLOCK)
@@ -442,9 +465,6 @@ CounterOutcome StationFolderLock::CheckCounter()
     const QString refusal = olvy::refusalBeforeWriting(m_counterFile);
     if (!refusal.isEmpty())
         return {Fault::NotWritable, refusal};
-    const QString untold = olvy::cutSaveUntoldToOthers(m_counterFile);
-    if (!untold.isEmpty())
-        return {Fault::CutUntold, untold};
     return {};
 }
 
@@ -455,14 +475,14 @@ CounterOutcome StationFolderLock::StoreRadioId(uint32_t id, const RadioIdCounter
     const std::lock_guard<std::mutex> hold(m_counterLock);
     if (const CounterOutcome whole = checkHeldAndWhole(); !whole)
         return whole;
-    // A store cut short that the other stations on the counter would not be told of would let
-    // them give its IDs again: none is written over where it would be.
-    if (const QString untold = olvy::cutSaveUntoldToOthers(m_counterFile); !untold.isEmpty())
-        return {Fault::CutUntold, untold};
     const QString section = QStringLiteral("mes"), key = QStringLiteral("radio_id");
     CounterOutcome out;
     bool writes = false;
     QString reason;
+    // A store cut short that the other stations on the counter would not be told of would let
+    // them give its IDs again: the save refuses, before it writes, to keep its copy where they
+    // would not find it.
+    const olvy::UnseenCopyRefused unseen;
     // Read and written in one turn: no program's write of the file comes between.
     const bool saved = olvy::writeSystemIniValuesAsHeld(
         m_folder,
@@ -492,7 +512,7 @@ CounterOutcome StationFolderLock::StoreRadioId(uint32_t id, const RadioIdCounter
         },
         &reason);
     if (!saved)
-        return {Fault::NotWritable, reason};
+        return {unseen.refused() ? Fault::CutUntold : Fault::NotWritable, reason};
     if (writes) {
         // A save gives the counter a new file: this station's own.
         knowCounter(out.counter);

@@ -117,14 +117,16 @@ public:
     RadioIdCounter Counter() const { return RadioIdCounter::Parse(LastRadioId()); }
     // Whether a radio ID could be stored now: held (the lock file still the one taken, the counter
     // still where it was taken), the counter a number or nothing, not below the highest ID seen
-    // stored on it, its file writable, and a store cut short there told to every station on it.
+    // stored on it, and its file writable.
     CounterOutcome CheckCounter();
     // Stores id as the last radio ID given, only while the counter is held and only when it still
     // holds read, what this station read of it: any other value may be another station's, which
     // may have given id. Only forward: a stored value above id stays, unless id is what the
     // numbering gave after it (numberedFrom, the number id was numbered from, is After the stored
     // value: the numbering started again at its first ID). The counter is read and written in one
-    // turn among all writers of its file, so no settings write of a program undoes the store.
+    // turn among all writers of its file, so no settings write of a program undoes the store. It
+    // is refused before it writes (CutUntold) where the save would keep the copy of what the
+    // counter held where the other stations on it would not be told of a store cut short.
     CounterOutcome StoreRadioId(uint32_t id, const RadioIdCounter& read,
                                 std::optional<uint64_t> numberedFrom = {});
 

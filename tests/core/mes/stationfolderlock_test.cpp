@@ -764,7 +764,9 @@ public:
             while (::read(STDIN_FILENO, &c, 1) > 0 && c != '\n') {
             }
         const CounterOutcome stored = lock.StoreRadioId(uint32_t(read.value + 1), read, read.value + 1);
-        say({stored ? QStringLiteral("stored") : QStringLiteral("not stored"),
+        say({stored                                             ? QStringLiteral("stored")
+             : stored.fault == CounterOutcome::Fault::CutUntold ? QStringLiteral("untold")
+                                                                : QStringLiteral("not stored"),
              stored ? stored.counter.text : stored.reason});
         while (::read(STDIN_FILENO, &c, 1) > 0) {
         }
@@ -946,10 +948,9 @@ QByteArray aclValue(std::initializer_list<AclEntry> entries)
 
 // A member's store writes another member's counter in place. Where a cut there would be told to
 // every station on the counter (a set-group-ID team folder: the copy of what it held keeps the
-// counter's group and mode), it stores; where it would not, it is refused before it writes: in a
-// team folder run by an access list, whose files keep their maker's own group, the copy could be
-// the member's alone, and a folder that takes no new file from the member would put the copy in
-// the member's own folder.
+// counter's group and mode, and in a team folder run by an access list its access list), it stores;
+// where it would not, it is refused before it writes: a folder that takes no new file from the
+// member would put the copy in the member's own folder.
 TEST(StationFolderLock, AStoreACutOfWhichOtherStationsWouldNotBeToldIsRefused)
 {
     if (TeamMember::Runs())
@@ -965,8 +966,10 @@ TEST(StationFolderLock, AStoreACutOfWhichOtherStationsWouldNotBeToldIsRefused)
         const char* says;
     } cases[] = {
         {"a set-group-ID team folder", 02775, kTeam, false, "stored|42"},
-        {"a team folder run by an access list", 0775, kUserA, true, "not stored|a new file cannot keep"},
-        {"a folder that takes no new file from the member", 02755, kTeam, false, "not stored|the folder "},
+        // The copy and its record beside the counter keep its access list: its users are told.
+        {"a team folder run by an access list", 0775, kUserA, true, "stored|42"},
+        {"a folder that takes no new file from the member", 02755, kTeam, false,
+         "untold|should this save be cut short"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
