@@ -16,6 +16,7 @@
 #include "gui/app/uiglobals.h"
 #include "gui/controls/decimalsep.h"
 #include "gui/controls/flexgrid.h"
+#include "gui/controls/subedit.h"
 #include "gui/controls/subspin.h"
 #include "platform/pathnocase.h"
 
@@ -41,6 +42,16 @@
 CUfUi theUi;
 
 namespace {
+
+// Number fields refuse what is no number in the program's own message box, and stay silent while
+// it ends.
+class NumberFieldHost final : public CNumberFieldHost {
+public:
+    NumberFieldHost() { CSubEdit::SetNumberFieldHost(this); }
+    bool Ending() const override { return TerminationRequested(); }
+    void ShowRefusal(const QString& message) override { theUi.ShowMessage(message); }
+};
+NumberFieldHost g_numberFieldHost;
 
 constexpr int kNewRowHeight = 22;
 // The printout could not be saved as %1: %2.

@@ -1,8 +1,6 @@
 #include "gui/controls/subedit.h"
 
 #include "core/app/ufapp.h"
-#include "gui/app/termination.h"
-#include "gui/app/ufui.h"
 #include "gui/controls/decimalsep.h"
 
 #include <QKeyEvent>
@@ -125,6 +123,15 @@ void CSubEdit::keyPressEvent(QKeyEvent* event)
     }
 }
 
+namespace {
+CNumberFieldHost* g_numberFieldHost = nullptr;
+} // namespace
+
+void CSubEdit::SetNumberFieldHost(CNumberFieldHost* host)
+{
+    g_numberFieldHost = host;
+}
+
 void CSubEdit::SetNumberField(bool fraction, bool checkOnLeave)
 {
     m_number = true;
@@ -140,7 +147,8 @@ bool CSubEdit::TakeTypedNumber(Qt::FocusReason reason)
 bool CSubEdit::TakeTypedNumber(Qt::FocusReason reason, bool fraction, const QStringList& words)
 {
     // Nobody answers a message while the program ends: what is no number stays unstored as typed.
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || TerminationRequested())
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+        (g_numberFieldHost != nullptr && g_numberFieldHost->Ending()))
         return true;
     const QString typed = text();
     if (typed == m_textAtFocus || typed.trimmed().isEmpty())
@@ -175,7 +183,9 @@ bool CSubEdit::TakeTypedNumber(Qt::FocusReason reason, bool fraction, const QStr
     // Put back before the message is shown: nothing that runs while it is open sees the text.
     const QString before = m_textAtFocus;
     setText(before);
-    theUi.ShowMessage(theUf.LoadLangString(fraction ? 97450 : 97451).arg(typed, before));
+    const QString message = theUf.LoadLangString(fraction ? 97450 : 97451).arg(typed, before);
+    if (g_numberFieldHost != nullptr)
+        g_numberFieldHost->ShowRefusal(message);
     return false;
 }
 

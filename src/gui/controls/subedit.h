@@ -5,10 +5,22 @@
 
 #include <QLineEdit>
 
+// What a number field needs of the program it sits in: the controls know no application.
+class CNumberFieldHost {
+public:
+    virtual ~CNumberFieldHost() = default;
+    // The program is ending: nobody would answer a message.
+    virtual bool Ending() const = 0;
+    virtual void ShowRefusal(const QString& message) = 0;
+};
+
 class CSubEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit CSubEdit(QWidget* parent = nullptr);
+
+    // The program's host of every number field; set once at start.
+    static void SetNumberFieldHost(CNumberFieldHost* host);
 
     // Case-insensitive: both cases of every given letter are allowed.
     void SetAllowedChars(const QString& chars, bool caseSensitive);
