@@ -20,6 +20,7 @@
 #include <optional>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -124,7 +125,41 @@ bool writeCounted(int fd, const QByteArray& bytes, qint64 limit, int limitError,
 
 namespace savesteps {
 
-// Removes the temporaries of the target that no running save holds.
+namespace {
+
+constexpr char kNameLetters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+constexpr int kRandomLetters = kTemplateXs / 2;
+
+// The letters that end a temporary's name after its random ones: a digest of the prefix and those,
+// so that the cleaner knows a name a save gave from a user's own file named alike
+// (".f.dat.tmp-backup"), which it leaves alone.
+QByteArray nameMark(const QByteArray& prefix, const QByteArray& random)
+{
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    digest.addData(QByteArrayView("olvy temporary"));
+    digest.addData(prefix);
+    digest.addData(random);
+    const QByteArray sum = digest.result();
+    QByteArray mark;
+    for (int i = 0; i < kTemplateXs - kRandomLetters; ++i)
+        mark += kNameLetters[quint8(sum[i]) % 62];
+    return mark;
+}
+
+bool isTemporaryName(const char* name, const QByteArray& prefix)
+{
+    const size_t length = std::strlen(name);
+    if (length != size_t(prefix.size()) + kTemplateXs ||
+        std::strncmp(name, prefix.constData(), size_t(prefix.size())) != 0)
+        return false;
+    const QByteArray tail(name + prefix.size(), kTemplateXs);
+    return tail.mid(kRandomLetters) == nameMark(prefix, tail.left(kRandomLetters));
+}
+
+} // namespace
+
+// Removes the temporaries of the target that no running save holds: files named as a save names
+// its temporaries, never a user's own file that merely looks alike.
 void removeStaleTemporaries(const QByteArray& dir, const QByteArray& prefix)
 {
     DIR* d = ::opendir(dir.constData());
@@ -132,9 +167,7 @@ void removeStaleTemporaries(const QByteArray& dir, const QByteArray& prefix)
         return;
     const int dirFd = ::dirfd(d);
     while (const dirent* entry = ::readdir(d)) {
-        const size_t length = std::strlen(entry->d_name);
-        if (length != size_t(prefix.size()) + kTemplateXs ||
-            std::strncmp(entry->d_name, prefix.constData(), size_t(prefix.size())) != 0)
+        if (!isTemporaryName(entry->d_name, prefix))
             continue;
         // Only a regular file is opened, and for writing where this user may: a network share locks
         // no file open only for reading, which would leave every temporary there for good.
@@ -168,9 +201,17 @@ int createTemporary(const QByteArray& dir, const QByteArray& prefix, const SaveF
         errno = faults.temporary;
         return -1;
     }
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        QByteArray name = dir + '/' + prefix + QByteArray(kTemplateXs, 'X');
-        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::array<unsigned char, kRandomLetters> bytes{};
+        if (::getrandom(bytes.data(), bytes.size(), 0) != ssize_t(bytes.size()))
+            return -1;
+        QByteArray random;
+        for (unsigned char byte : bytes)
+            random += kNameLetters[byte % 62];
+        const QByteArray name = dir + '/' + prefix + random + nameMark(prefix, random);
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST)
+            continue;
         if (fd < 0)
             return -1;
         // Locked before anything is written; a cleaner that got in first took the name away,

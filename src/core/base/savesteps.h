@@ -12,7 +12,7 @@ struct SaveFaults;
 
 namespace savesteps {
 
-// The random letters and digits that end a temporary file's name.
+// The letters and digits that end a temporary file's name: random ones, then their mark.
 constexpr int kTemplateXs = 6;
 
 QString errnoText(int err);

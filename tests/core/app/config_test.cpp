@@ -347,21 +347,32 @@ TEST_F(Config, FileExistsOpensTheFile)
 TEST_F(Config, ASaveRemovesTheTemporariesOfKilledSavesOnly)
 {
     write(QStringLiteral("system.ini"), "[default]\nradio_kind=0\n");
+    const QByteArray dir = QFile::encodeName(m_dir.path());
+    const auto temporary = [&dir](const char* of, int* held = nullptr) {
+        QByteArray path;
+        const int fd = olvy::createTemporaryFile(dir, QString::fromLatin1(of), &path);
+        EXPECT_GE(fd, 0) << of;
+        if (held)
+            *held = fd;
+        else
+            ::close(fd);
+        return QFileInfo(QFile::decodeName(path)).fileName();
+    };
     const QString prefix = olvy::temporaryFilePrefix(QStringLiteral("system.ini"));
-    const QString stale = prefix + QStringLiteral("a1B2c3"); // left by a killed save
-    const QString held = prefix + QStringLiteral("Zz9Yy8");  // a save running right now
-    const QString other = olvy::temporaryFilePrefix(QStringLiteral("module.ini")) + QStringLiteral("a1B2c3");
-    const QString alike = prefix + QStringLiteral("a1B2c3x"); // not a name a save makes
-    for (const QString& name : {stale, held, other, alike})
+    const QString stale = temporary("system.ini"); // left by a killed save
+    int heldFd = -1;
+    const QString held = temporary("system.ini", &heldFd); // a save running right now
+    const QString other = temporary("module.ini");
+    const QString alike = stale + QLatin1Char('x');        // not a name a save makes
+    const QString own = prefix + QStringLiteral("backup"); // a user's own, named alike
+    for (const QString& name : {alike, own})
         write(name, "half a file");
-    const int heldFd = ::open(QFile::encodeName(m_dir.filePath(held)).constData(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(heldFd, 0);
-    ASSERT_EQ(::flock(heldFd, LOCK_EX), 0);
 
     ASSERT_TRUE(theUf.WriteIniInt(QStringLiteral("default"), QStringLiteral("radio_kind"), 1));
     ::close(heldFd);
     QStringList left = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    QStringList expected{QStringLiteral("system.ini"), held, other, alike};
+    QStringList expected{QStringLiteral("system.ini"), held, other, alike, own};
     expected.sort();
     EXPECT_EQ(left, expected);
     EXPECT_EQ(ini("default", "radio_kind"), QStringLiteral("1"));
@@ -1075,9 +1086,11 @@ TEST_F(Config, ANameTooLongForTheFullTemporaryNameIsSaved)
         const QString path = m_dir.filePath(name);
         olvy::SaveError error;
         EXPECT_TRUE(olvy::writeFileAtomically(path, "saved", &error)) << error.reason.toStdString();
-        const QString stale = olvy::temporaryFilePrefix(name) + QStringLiteral("a1B2c3");
-        ASSERT_LE(QFile::encodeName(stale).size(), NAME_MAX);
-        write(stale, "left by a killed save");
+        QByteArray stale; // left by a killed save
+        const int fd = olvy::createTemporaryFile(QFile::encodeName(m_dir.path()), name, &stale);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(olvy::writeAll(fd, "left by a killed save"));
+        ::close(fd);
         EXPECT_TRUE(olvy::writeFileAtomically(path, "saved again"));
         EXPECT_EQ(read(name), "saved again");
         EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
