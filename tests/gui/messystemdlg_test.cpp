@@ -3,6 +3,8 @@
 #include "core/app/filesizelimit.h"
 #include "core/app/testfiles.h"
 #include "core/app/ufapp.h"
+#include "core/base/atomicfile.h"
+#include "core/base/keptcopy.h"
 #include "core/config/globals.h"
 #include "core/config/systemini.h"
 #include "core/link/linkdevice.h"
@@ -2464,6 +2466,77 @@ TEST_F(MesRun, ACounterPutBackBelowAGivenIdStartsNoRun)
     EXPECT_EQ(lotCount("INTERFACE_LOTCHECK"), 0) << "the server was asked";
     EXPECT_EQ(m_sim->commands().size(), commands) << "the radio was written";
     EXPECT_EQ(savedRadioId().toStdString(), "41");
+}
+
+// A store cut short while it wrote the team's counter over leaves it torn: the station names the
+// copy with a command that puts it back as the shell takes it, whatever the folder is called, and
+// goes on once that is done. A copy whose record this user may not read tells nothing of the
+// counter: the station says so and never advises putting the copy back.
+TEST_F(MesRun, ACounterCutShortTellsHowToPutItBackAndAnUnreadableRecordIsToldAsSuch)
+{
+    conventionalCodeplug();
+    setCounter(QStringLiteral("9"));
+    const QString team = m_dir.filePath(QStringLiteral("it's \"$HOME\" `id`"));
+    ASSERT_TRUE(QDir().mkpath(team));
+    const QString shared = team + QStringLiteral("/system.ini");
+    ASSERT_TRUE(QFile::rename(counterFile(), shared));
+    ASSERT_TRUE(QFile::link(shared, counterFile()));
+    // Written over in place, and cut one byte before the new ID's end: "radio_id=1" over 9, and
+    // "radio_id=100" over 10; the file then holds neither what it held nor the whole store.
+    const auto cutStore = [&](uint32_t id) {
+        StationFolderLock station;
+        ASSERT_TRUE(station.Take(m_dir.path()));
+        const qint64 cut = QByteArrayLiteral("[mes]\r\nradio_id=").size() + QByteArray::number(id).size() - 1;
+        olvy::setSaveFaultsForTests({.temporary = ENOSPC, .writeLimit = cut, .writeError = EIO});
+        const CounterOutcome torn = station.StoreRadioId(id, station.Counter());
+        olvy::setSaveFaultsForTests({});
+        ASSERT_EQ(int(torn.fault), int(CounterOutcome::Fault::NotWritable)) << torn.reason.toStdString();
+    };
+    const auto made = [](const olvy::CutShortCopy& kept) {
+        return kept.made.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    };
+    cutStore(10);
+    if (HasFatalFailure())
+        return;
+    auto dlg = ready();
+    scan(*dlg, QStringLiteral("SN77000001"));
+    ASSERT_TRUE(settled(*dlg));
+    const olvy::CutShortCopy kept = olvy::cutShortCopyOf(counterFile());
+    ASSERT_FALSE(kept.isNull());
+    ASSERT_TRUE(kept.copy.startsWith(team));
+    const QString putBack = olvy::putBackCommand(kept.copy, kept.file);
+    EXPECT_EQ(banner(*dlg).toStdString(),
+              theUf.LoadLangString(MesSystemDlg::kTextCounterCopyKept)
+                  .arg(shownId(*dlg), shared, kept.copy, kept.user, made(kept), putBack)
+                  .toStdString());
+    EXPECT_TRUE(banner(*dlg).contains(putBack)) << "the shell's words as they are run";
+    EXPECT_EQ(lotCount("INTERFACE_LOTCHECK"), 0) << "a run started";
+    EXPECT_EQ(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), putBack}), 0);
+    ASSERT_TRUE(passes(*dlg, "SN77000002")) << banner(*dlg).toStdString();
+    EXPECT_EQ(savedRadioId().toStdString(), "10");
+    dlg.reset();
+
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving the record to another user takes root";
+    cutStore(1000);
+    if (HasFatalFailure())
+        return;
+    const QString record = olvy::inPlaceRecordName(kept.copy);
+    ASSERT_EQ(::chown(QFile::encodeName(record).constData(), 4242, 4242), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(record).constData(), 0600), 0);
+    const WithoutFileCapabilities asAnyUser;
+    dlg = ready();
+    s_server->ClearRequests();
+    scan(*dlg, QStringLiteral("SN77000003"));
+    ASSERT_TRUE(settled(*dlg));
+    const olvy::CutShortCopy unread = olvy::cutShortCopyOf(counterFile());
+    ASSERT_EQ(unread.unreadable.toStdString(), "Permission denied");
+    EXPECT_EQ(banner(*dlg).toStdString(),
+              theUf.LoadLangString(MesSystemDlg::kTextCounterRecordUnreadable)
+                  .arg(shownId(*dlg), shared, unread.user, made(unread), record, unread.unreadable)
+                  .toStdString());
+    EXPECT_EQ(lotCount("INTERFACE_LOTCHECK"), 0) << "a run started";
+    EXPECT_TRUE(QFileInfo::exists(kept.copy) && QFileInfo::exists(record)) << "what the record names stays";
 }
 
 // A counter changed by another writer while a run is under way: the run's ID is not given, the

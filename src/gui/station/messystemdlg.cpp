@@ -2,6 +2,7 @@
 
 #include "core/app/ufapp.h"
 #include "core/base/codepage.h"
+#include "core/base/keptcopy.h"
 #include "core/base/log.h"
 #include "core/config/globals.h"
 #include "core/link/linkdevice.h"
@@ -88,10 +89,17 @@ QString counterFailure(const CounterOutcome& outcome, uint32_t id, const Station
         return LangText(MesSystemDlg::kTextHoldLost).arg(outcome.reason);
     if (outcome.fault == Fault::CounterMoved)
         return LangText(MesSystemDlg::kTextCounterMoved).arg(outcome.reason);
-    if (outcome.fault == Fault::CopyKept)
+    if (outcome.fault == Fault::CopyKept) {
+        const olvy::CutShortCopy& kept = outcome.kept;
+        const QString made = kept.made.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        // A record nobody here may read tells nothing of the counter: never advise putting the copy back.
+        if (!kept.unreadable.isEmpty())
+            return LangText(MesSystemDlg::kTextCounterRecordUnreadable)
+                .arg(QString::number(id), file, kept.user, made, kept.record, kept.unreadable);
         return LangText(MesSystemDlg::kTextCounterCopyKept)
-            .arg(QString::number(id), file, outcome.kept.copy, outcome.kept.user,
-                 outcome.kept.made.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+            .arg(QString::number(id), file, kept.copy, kept.user, made,
+                 olvy::putBackCommand(kept.copy, kept.file));
+    }
     if (outcome.fault == Fault::CounterWentBack)
         return LangText(MesSystemDlg::kTextCounterWentBack)
             .arg(file, outcome.counter.text, outcome.reason, folder.Path());

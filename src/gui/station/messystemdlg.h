@@ -83,7 +83,7 @@ public:
     static constexpr int kTextMoveRetryLost = 96142;
     static constexpr int kTextMoveDiscardLost = 96340;
     static constexpr int kTextIdNotStored = 96300;     // %1 the ID, %2 the counter's file, %3 why
-    static constexpr int kTextCounterCopyKept = 96304; // %3 the copy, %4 who made it, %5 when
+    static constexpr int kTextCounterCopyKept = 96304; // %3 the copy, %4 who, %5 when, %6 cp
     static constexpr int kTextCounterNoId = 96301;     // %1 the counter's file, %2 what it holds
     static constexpr int kTextCounterShared = 96302;   // %1 the process, %2 the counter's file
     static constexpr int kTextCounterHardLink = 96303; // %1 the counter's file
@@ -102,6 +102,8 @@ public:
         96709; // %1 the lock file, %2 the counter's file, %3 its owner, %4 why
     static constexpr int kTextLockNeedsGroup = 96931; // as kTextLockNeedsWriting, %5 the group it needs
     static constexpr int kTextStoreCutUntold = 96932; // %1 the ID, %2 the counter's file, %3 why
+    static constexpr int kTextCounterRecordUnreadable =
+        96933; // as kTextCounterCopyKept, %3 who, %4 when, %5 the record, %6 why
     static constexpr int kTextCounterWentBack =
         96930; // %1 the counter's file, %2 what it holds, %3 the highest seen, %4 the lock file
 
