@@ -1141,6 +1141,17 @@ TEST_F(FileCommands, ARepeaterFileInGbkThatAlsoReadsAsUtf8OpensAsGbk)
         << m_messages[0].toStdString();
     EXPECT_EQ(g_strFileName, path("gbk.ini"));
 
+    // Big5, GBK throughout with hanzi neither GB2312 nor Big5 has: refused, named as Big5.
+    writeFile("big5.ini", (model + "[SECTION_COMMON]\r\nalias=").toLatin1() + "\xb1\x69\xc4\x50\r\n");
+    m_pick = path("big5.ini");
+    m_messages.clear();
+    m_frame->OnFileOpen();
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].startsWith("Line 9 of " + m_pick + " reads as text nobody would have typed") &&
+                m_messages[0].contains("such as Big5, where it reads \"alias=\u5f35\u9d6c\""))
+        << m_messages[0].toStdString();
+    EXPECT_EQ(g_strFileName, path("gbk.ini"));
+
     // Том in UTF-8 reads as three common hanzi in GBK; the question names its first such line.
     const QString tom = QStringLiteral("\u0422\u043e\u043c");
     const QString tie =

@@ -172,17 +172,17 @@ Grade hanziGrade(int level)
     return level == 1 ? Grade::Common : level == 2 ? Grade::Uncommon : Grade::Rare;
 }
 
-// Whether a hanzi is of the first level of Big5, the hanzi traditional Chinese is written with
-// (張, 閻, 鵬), most of which GB2312 lacks.
-bool isBig5Common(char32_t c)
+// A hanzi's level in Big5, the code page of traditional Chinese: 1 for its first (張, 閻, 鵬, most
+// of which GB2312 lacks), 2 for its second, 0 for one Big5 lacks.
+int big5Level(char32_t c)
 {
     constexpr char32_t first = 0x4E00, last = 0x9FFF;
-    static const std::vector<bool> table = [] {
-        std::vector<bool> t(last - first + 1);
+    static const std::vector<unsigned char> table = [] {
+        std::vector<unsigned char> t(last - first + 1);
         iconv_t cd = iconv_open("UTF-16LE", "BIG5");
         if (cd == reinterpret_cast<iconv_t>(-1))
             return t;
-        for (int lead = 0xA4; lead <= 0xC6; ++lead)
+        for (int lead = 0xA4; lead <= 0xF9; ++lead)
             for (int trail = 0x40; trail <= 0xFE; ++trail) {
                 if (trail > 0x7E && trail < 0xA1)
                     continue;
@@ -193,13 +193,54 @@ bool isBig5Common(char32_t c)
                 size_t inLeft = 2, outLeft = sizeof out;
                 iconv(cd, nullptr, nullptr, nullptr, nullptr);
                 if (iconv(cd, &in, &inLeft, &dst, &outLeft) != static_cast<size_t>(-1) && outLeft == 2 &&
-                    out[0] >= first && out[0] <= last)
-                    t[out[0] - first] = true;
+                    out[0] >= first && out[0] <= last && !t[out[0] - first])
+                    t[out[0] - first] = (lead << 8 | trail) <= 0xC67E ? 1 : 2;
             }
         iconv_close(cd);
         return t;
     }();
-    return c >= first && c <= last && table[c - first];
+    return c >= first && c <= last ? table[c - first] : 0;
+}
+
+// Big5 text as it reads, for a message that names what it may be.
+QString big5ToUnicode(const char* data, qsizetype size)
+{
+    thread_local Converter big5("UTF-16LE", "BIG5");
+    if (!big5.valid())
+        return QString::fromLatin1(data, size);
+    QByteArray utf16;
+    big5.run(data, static_cast<size_t>(size), utf16, [](const char*, size_t, QByteArray& out) {
+        out.append("?\0", 2);
+        return size_t(1);
+    });
+    return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
+}
+
+bool isBig5Common(char32_t c)
+{
+    return big5Level(c) == 1;
+}
+
+// Whether 8-bit text is Big5 throughout, of its punctuation and its first level's hanzi, the
+// ones names and words are written with.
+bool isCommonBig5(const char* data, qsizetype size)
+{
+    for (qsizetype at = 0; at < size;) {
+        const auto lead = static_cast<unsigned char>(data[at]);
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        if (at + 1 >= size)
+            return false;
+        const auto trail = static_cast<unsigned char>(data[at + 1]);
+        const int code = lead << 8 | trail;
+        if ((trail < 0x40 || (trail > 0x7E && trail < 0xA1) || trail == 0xFF) || code < 0xA140 ||
+            (code > 0xA3BF && code < 0xA440) || code > 0xC67E)
+            return false;
+        at += 2;
+    }
+    return true;
 }
 
 // A hanzi's grade in either reading: GB2312's by its level, one GB2312 lacks less common where
@@ -264,7 +305,12 @@ template <typename List> int costOfReading(List& characters, Grade paired)
 // common; its other symbols (kana, Greek, Cyrillic, pinyin, box drawing) and GBK's other hanzi
 // and symbols seldom typed; the user-defined areas never. Bytes that are no GBK character never
 // reach here.
-int gbkCost(const char* data, const QString& text, bool own, bool* seldomHanzi)
+struct GbkSigns {
+    bool seldomHanzi = false; // mostly of GB2312's second level: Cyrillic or Greek of their code pages
+    int wide = 0;             // characters of two bytes
+    int outsideBig5 = 0;      // of them, ones GB2312 lacks that are no Big5 hanzi either
+};
+int gbkCost(const char* data, const QString& text, bool own, GbkSigns* signs)
 {
     QVarLengthArray<Character, 64> characters;
     int hanzi = 0, seldom = 0;
@@ -294,13 +340,18 @@ int gbkCost(const char* data, const QString& text, bool own, bool* seldomHanzi)
                 c.grade = Grade::Never;
             else
                 c.grade = gb2312 && (lead == 0xA1 || lead == 0xA3) ? Grade::Common : Grade::Rare;
+            // Big5's hanzi read as GBK are GB2312's hanzi and symbols, or GBK's others: the
+            // traditional hanzi a user of GBK types are Big5's own, the rest no one's.
+            const bool typed = c.grade != Grade::Never && (gb2312 || (c.ideograph && big5Level(c.code) > 0));
+            ++signs->wide;
+            signs->outsideBig5 += !typed;
         }
         characters.append(c);
     }
     // Cyrillic and Greek of their Windows code pages read as GBK are mostly GB2312's second level
     // (the lower-case letters are its lead bytes); Chinese, even names of its seldom typed hanzi
     // (颍川, 甬江), mostly its first.
-    *seldomHanzi = hanzi >= 5 && 3 * seldom >= 2 * hanzi;
+    signs->seldomHanzi = hanzi >= 5 && 3 * seldom >= 2 * hanzi;
     return costOfReading(characters, own ? Grade::Common : Grade::Rare);
 }
 
@@ -496,8 +547,9 @@ int utf8Cost(const QString& text, bool* ideographs)
 
 // The first line the readings differ on, the first with a byte past ASCII: the bytes of a line end
 // read alike both ways and never stand inside a character of either.
-void nameLine(EightBitReading& reading, const char* data, qsizetype size)
+void nameLine(EightBitReading& reading, const char* data, qsizetype size, bool big5)
 {
+    reading.otherForm = big5 ? QStringLiteral("Big5") : QStringLiteral("Latin-1");
     int number = 1;
     for (qsizetype start = 0; start < size; ++number) {
         const char* end = static_cast<const char*>(std::memchr(data + start, '\n', size - start));
@@ -506,7 +558,9 @@ void nameLine(EightBitReading& reading, const char* data, qsizetype size)
             reading.line = number;
             reading.gbkLine = gbkToUnicode(data + start, length).trimmed();
             reading.utf8Line = QString::fromUtf8(data + start, length).trimmed();
-            reading.latin1Line = QString::fromLatin1(data + start, length).trimmed();
+            reading.otherLine =
+                (big5 ? big5ToUnicode(data + start, length) : QString::fromLatin1(data + start, length))
+                    .trimmed();
             return;
         }
         start += length + 1;
@@ -525,8 +579,8 @@ EightBitReading weighEightBit(const char* data, qsizetype size, EightBitSource s
     if (bad >= 0)
         return reading;
     const bool own = source == EightBitSource::Gbk;
-    bool seldomHanzi = false;
-    const int gbkReading = gbkCost(data, gbk, own, &seldomHanzi);
+    GbkSigns signs;
+    const int gbkReading = gbkCost(data, gbk, own, &signs);
     bool ideographs = false;
     QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString utf8 = decode(QByteArrayView(data, size));
@@ -540,12 +594,20 @@ EightBitReading weighEightBit(const char* data, qsizetype size, EightBitSource s
     // therefore a question at most, and as much as a seldom typed one in a table.
     const auto cheaper = [](int a, int b, int by) { return a != kNever && (b == kNever || a + by <= b); };
     const int gbkBy = ideographs ? costOf(Grade::Rare) + 1 : 1;
-    reading.verdict = (gbkReading == kNever || seldomHanzi) && utf8Reading == kNever
+    // Text Big5 reads as its common hanzi and GBK with characters neither GB2312 nor Big5 has was
+    // written in Big5 (張鵬 reads 眎腜): GBK would change it without a word. Only one such
+    // character in GBK is a name of two or three; alone, or in a longer text, it is GBK's own as
+    // often (a rare hanzi looked up, a variant in an idiom). Big5 that GBK reads as GB2312 alone
+    // (趙雅雯 as 化懂恫) cannot be told.
+    const bool big5 =
+        (signs.outsideBig5 >= 2 || (signs.outsideBig5 == 1 && signs.wide >= 2 && signs.wide <= 3)) &&
+        isCommonBig5(data, size);
+    reading.verdict = (gbkReading == kNever || signs.seldomHanzi || big5) && utf8Reading == kNever
                           ? EightBitVerdict::Neither
                       : cheaper(gbkReading, utf8Reading, gbkBy) ? EightBitVerdict::Gbk
                       : cheaper(utf8Reading, gbkReading, 1)     ? EightBitVerdict::Utf8
                                                                 : EightBitVerdict::Either;
-    nameLine(reading, data, size);
+    nameLine(reading, data, size, big5);
     return reading;
 }
 

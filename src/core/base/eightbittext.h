@@ -30,16 +30,19 @@ enum class EightBitVerdict {
     Gbk,     // the GBK reading is the plausible one, whether or not the bytes are also UTF-8
     Utf8,    // the UTF-8 reading is
     Either,  // both are, too alike to take one without a word: a tie
-    Neither, // GBK throughout, but neither reading is text a user could have typed (Latin-1)
+    Neither, // GBK throughout, but neither reading is text a user could have typed (Latin-1, Big5)
 };
 struct EightBitReading {
     EightBitVerdict verdict = EightBitVerdict::One;
     // From 1: the first line the two readings differ on; with Neither the first line with a byte
     // past ASCII (0 with One).
     int line = 0;
-    QString gbkLine;    // that line read as GBK
-    QString utf8Line;   // and as UTF-8 (a byte that is no UTF-8 as U+FFFD)
-    QString latin1Line; // and as Latin-1, what text that neither reading fits may be
+    QString gbkLine;  // that line read as GBK
+    QString utf8Line; // and as UTF-8 (a byte that is no UTF-8 as U+FFFD)
+    // What text that neither reading fits may be: the code page ("Big5" where it reads as Big5's
+    // common hanzi, else "Latin-1") and that line read so.
+    QString otherForm;
+    QString otherLine;
 };
 // Weighs the two readings of the bytes; every reader of 8-bit text that may be either calls this.
 EightBitReading weighEightBit(const char* data, qsizetype size, EightBitSource source);

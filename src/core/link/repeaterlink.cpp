@@ -550,7 +550,7 @@ RepeaterResult RepeaterLink::ReadChecked(bool superMode, QString* text, bool bef
         if (fault == RepeaterFileFault::NeitherReading) {
             result.detail = 96831;
             result.detailArgs = {QString::number(form.reading.line), form.reading.gbkLine,
-                                 form.reading.latin1Line};
+                                 form.reading.otherLine, form.reading.otherForm};
         }
         result.note = RepeaterUtf8ReadingText(form.reading);
         return result;

@@ -573,9 +573,9 @@ bool parseDocument(const std::string& text, Json::Value& root, QString* reason, 
                 *stop = reading;
             return refuse(QStringLiteral("line %1 reads as text nobody would have typed, both as GBK "
                                          "(\"%2\") and as UTF-8; it may be in another encoding, such as "
-                                         "Latin-1 (\"%3\")")
+                                         "%3 (\"%4\")")
                               .arg(reading.line)
-                              .arg(reading.gbkLine, reading.latin1Line));
+                              .arg(reading.gbkLine, reading.otherForm, reading.otherLine));
         }
         if (said && choice.said)
             *said = reading;
@@ -789,8 +789,8 @@ QString JsonReadingQuestion(const olvy::EightBitReading& reading, const QString&
 
 QString JsonNeitherReadingText(const olvy::EightBitReading& reading, const QString& path)
 {
-    return olvy::withArgs(olvy::langString(96832),
-                          {path, QString::number(reading.line), reading.gbkLine, reading.latin1Line});
+    return olvy::withArgs(olvy::langString(96832), {path, QString::number(reading.line), reading.gbkLine,
+                                                    reading.otherLine, reading.otherForm});
 }
 
 QString CMachineData::JsonPathBeside(const QString& dataFile)

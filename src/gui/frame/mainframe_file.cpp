@@ -66,8 +66,9 @@ QString RepeaterLoadText(const RepeaterFileLoad& load, const QString& path)
     case RepeaterFileFault::Utf8OrGbk:
         return RepeaterReadingQuestion(load.reading, path);
     case RepeaterFileFault::NeitherReading:
-        return olvy::withArgs(theUf.LoadLangString(96830), {path, QString::number(load.reading.line),
-                                                            load.reading.gbkLine, load.reading.latin1Line});
+        return olvy::withArgs(theUf.LoadLangString(96830),
+                              {path, QString::number(load.reading.line), load.reading.gbkLine,
+                               load.reading.otherLine, load.reading.otherForm});
     case RepeaterFileFault::Utf8WithMark:
         return olvy::withArgs(theUf.LoadLangString(96504), {path, theUf.LoadLangString(96507)});
     case RepeaterFileFault::LineNotHeld:

@@ -141,6 +141,9 @@ constexpr Limit kLimits[] = {
     {"", Form::Cp1251, 39, -1, -1, true},
     {"", Form::Cp1253, 40, -1, -1, true},
     {"", Form::Big5, 83, -1, -1, true},
+    // Big5 names and places that GBK reads with hanzi neither GB2312 nor Big5 has are refused
+    // (before: 18-70 % changed); those GBK reads as GB2312's hanzi alone cannot be told.
+    {"persons zh_|jieba names|places zh_", Form::Big5, 62, -1, -1, true},
     {"", Form::Latin1, 8, -1, -1, true},
     {"", Form::Cp1250, 32, -1, -1, true},
 };
@@ -585,6 +588,13 @@ TEST(EightBitText, NamesAreReadAsTheyWereTyped)
         {"CP1251 Анатолий Иванов",
          QByteArrayLiteral("\xc0\xed\xe0\xf2\xee\xeb\xe8\xe9 \xc8\xe2\xe0\xed\xee\xe2"), V::Neither,
          V::Neither},
+        // Big5, the code page of traditional Chinese: GBK reads hanzi of neither GB2312 nor
+        // Big5, Big5 its common hanzi. A user of GBK writes the same names with GBK's own.
+        {"Big5 張鵬", QByteArrayLiteral("\xb1\x69\xc4\x50"), V::Neither, V::Neither},
+        {"Big5 臺灣", QByteArrayLiteral("\xbb\x4f\xc6\x57"), V::Neither, V::Neither},
+        {"Big5 閻曉嘯", QByteArrayLiteral("\xc0\x46\xbe\xe5\xbc\x53"), V::Neither, V::Neither},
+        {"GBK 張鵬", Gbk(u"張鵬"), V::Gbk, V::Gbk},
+        {"GBK 臺灣", Gbk(u"臺灣"), V::Gbk, V::Gbk},
         // Nothing to weigh: ASCII, or bytes that are no GBK.
         {"ASCII", QByteArrayLiteral("alias=Repeater"), V::One, V::One},
         {"Latin-1 Café, no GBK", QByteArrayLiteral("Caf\xe9"), V::One, V::One},
@@ -632,7 +642,8 @@ TEST(EightBitText, EveryReaderTakesAVerdictOneWay)
 }
 
 // The line named is the first whose readings differ; with text neither reading fits, the first
-// with a byte past ASCII, shown also as Latin-1.
+// with a byte past ASCII, shown also as what it may be: Big5 where it reads as Big5's hanzi, else
+// Latin-1.
 TEST(EightBitText, TheFirstLineThatReadsDifferentlyIsNamed)
 {
     const QByteArray tie = "[SECTION_COMMON]\nalias=" + QStringLiteral("Том").toUtf8() +
@@ -646,8 +657,15 @@ TEST(EightBitText, TheFirstLineThatReadsDifferentlyIsNamed)
     reading = Weigh(QByteArrayLiteral("[A]\nx=1\nalias=Z\xfcrich\nname=M\xfcller\n"));
     EXPECT_EQ(reading.verdict, V::Neither);
     EXPECT_EQ(reading.line, 3);
-    EXPECT_EQ(reading.latin1Line, QStringLiteral("alias=Zürich"));
+    EXPECT_EQ(reading.otherForm, QStringLiteral("Latin-1"));
+    EXPECT_EQ(reading.otherLine, QStringLiteral("alias=Zürich"));
     EXPECT_EQ(reading.gbkLine, olvy::gbkToUnicode(QByteArrayLiteral("alias=Z\xfcrich")));
+
+    reading = Weigh(QByteArrayLiteral("[A]\nalias=\xb1\x69\xc4\x50\n"));
+    EXPECT_EQ(reading.verdict, V::Neither);
+    EXPECT_EQ(reading.line, 2);
+    EXPECT_EQ(reading.otherForm, QStringLiteral("Big5"));
+    EXPECT_EQ(reading.otherLine, QStringLiteral("alias=張鵬"));
 
     // A line that reads alike both ways is passed over.
     reading = Weigh("a=" + Gbk(u"中文") + "\nb=" + Gbk(u"颍川") + '\n');

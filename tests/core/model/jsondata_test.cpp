@@ -815,7 +815,7 @@ TEST(JsonDataFile, RawTextsThatReadBothWaysAreReadThePlausibleWay)
             EXPECT_TRUE(read->JsonReadingStop().gbkLine.contains(olvy::gbkToUnicode(c.account)));
         }
         if (c.verdict == V::Neither) {
-            EXPECT_TRUE(read->JsonReadingStop().latin1Line.contains(QString::fromLatin1(c.account)));
+            EXPECT_TRUE(read->JsonReadingStop().otherLine.contains(QString::fromLatin1(c.account)));
             read->SetJsonTie(CMachineData::JsonTie::Gbk);
             EXPECT_FALSE(read->ReadJsonDataFile(dir.path()));
             ASSERT_TRUE(WriteBytes(CMachineData::JsonPathBeside(path), bytes));

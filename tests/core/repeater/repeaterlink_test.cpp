@@ -823,7 +823,15 @@ TEST_F(RepeaterLinkTest, EightBitTextIsReadByTheFilesRule)
          with(QStringLiteral("Z\u00fcrich"), QStringLiteral("M\u00fcller")).toLatin1(),
          96831,
          {QString::number(aliasLine), olvy::gbkToUnicode(QByteArrayLiteral("alias=Z\xfcrich")),
-          QStringLiteral("alias=Z\u00fcrich")}},
+          QStringLiteral("alias=Z\u00fcrich"), QStringLiteral("Latin-1")}},
+        // Traditional Chinese in Big5, which GBK reads as hanzi neither has: named as Big5.
+        {"Big5",
+         with(QStringLiteral("@@"), QStringLiteral("Corvidan"))
+             .toLatin1()
+             .replace("@@", QByteArrayLiteral("\xb1\x69\xc4\x50")),
+         96831,
+         {QString::number(aliasLine), olvy::gbkToUnicode(QByteArrayLiteral("alias=\xb1\x69\xc4\x50")),
+          QStringLiteral("alias=\u5f35\u9d6c"), QStringLiteral("Big5")}},
         {"UTF-8", with(chinese, QStringLiteral("Corvidan")).toUtf8(), 96801, {withoutMark}},
         {"UTF-8 with its mark", mark + with(cafe, QStringLiteral("Corvidan")).toUtf8(), 96801, {withMark}},
         {"the mark before ASCII text", mark + full.toLatin1(), 96801, {withMark}},
