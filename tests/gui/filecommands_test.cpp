@@ -1130,27 +1130,31 @@ TEST_F(FileCommands, ARepeaterFileInGbkThatAlsoReadsAsUtf8OpensAsGbk)
     }
     g_nLangBase = langBase;
 
-    // Latin-1, GBK throughout: refused naming its line, as GBK and as Latin-1.
-    writeFile("latin1.ini", (model + "[SECTION_COMMON]\r\nalias=Z\u00fcrich\r\n").toLatin1());
-    m_pick = path("latin1.ini");
-    m_messages.clear();
-    m_frame->OnFileOpen();
-    ASSERT_EQ(m_messages.size(), 1);
-    EXPECT_TRUE(m_messages[0].startsWith("Line 9 of " + m_pick + " reads as text nobody would have typed") &&
-                m_messages[0].contains("\"alias=Z\u00fcrich\""))
-        << m_messages[0].toStdString();
-    EXPECT_EQ(g_strFileName, path("gbk.ini"));
-
-    // Big5, GBK throughout with hanzi neither GB2312 nor Big5 has: refused, named as Big5.
-    writeFile("big5.ini", (model + "[SECTION_COMMON]\r\nalias=").toLatin1() + "\xb1\x69\xc4\x50\r\n");
-    m_pick = path("big5.ini");
-    m_messages.clear();
-    m_frame->OnFileOpen();
-    ASSERT_EQ(m_messages.size(), 1);
-    EXPECT_TRUE(m_messages[0].startsWith("Line 9 of " + m_pick + " reads as text nobody would have typed") &&
-                m_messages[0].contains("such as Big5, where it reads \"alias=\u5f35\u9d6c\""))
-        << m_messages[0].toStdString();
-    EXPECT_EQ(g_strFileName, path("gbk.ini"));
+    // GBK throughout, but text nobody typed: refused naming its line, as GBK and as what it may be.
+    const struct {
+        const char* file;
+        QByteArray alias;
+        QString reads;
+    } neither[] = {
+        {"latin1.ini", QByteArrayLiteral("Z\xfcrich"),
+         QStringLiteral("Latin-1, where it reads \"alias=Z\u00fcrich\"")},
+        // Big5, which GBK reads with hanzi neither GB2312 nor Big5 has.
+        {"big5.ini", QByteArrayLiteral("\xb1\x69\xc4\x50"),
+         QStringLiteral("Big5, where it reads \"alias=\u5f35\u9d6c\"")},
+    };
+    for (const auto& c : neither) {
+        SCOPED_TRACE(c.file);
+        writeFile(c.file, (model + "[SECTION_COMMON]\r\nalias=").toLatin1() + c.alias + "\r\n");
+        m_pick = path(c.file);
+        m_messages.clear();
+        m_frame->OnFileOpen();
+        ASSERT_EQ(m_messages.size(), 1);
+        EXPECT_TRUE(
+            m_messages[0].startsWith("Line 9 of " + m_pick + " reads as text nobody would have typed") &&
+            m_messages[0].contains("such as " + c.reads))
+            << m_messages[0].toStdString();
+        EXPECT_EQ(g_strFileName, path("gbk.ini"));
+    }
 
     // Том in UTF-8 reads as three common hanzi in GBK; the question names its first such line.
     const QString tom = QStringLiteral("\u0422\u043e\u043c");
