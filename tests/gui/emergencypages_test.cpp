@@ -16,6 +16,7 @@
 #include "gui/pages/digital/signaldigitalfrm.h"
 #include "gui/pages/digital/t3timerview.h"
 #include "gui/pages/digital/telemtryfrm.h"
+#include "loglines.h"
 #include "pageinput.h"
 
 #include <QAbstractButton>
@@ -345,6 +346,22 @@ TEST_F(EmergencyPages, TelemetryStoresTheChosenRecordNotTheLastOfItsName)
     page->KeepInImage(true);
     EXPECT_EQ(m.m_telemetry.enabled, 30u);
     EXPECT_EQ(page->ValueEdit()->text(), QStringLiteral("45"));
+
+    // What is no whole number is named as the field is left, and taken nowhere: not cut to its
+    // first digits, nor by the write-back where nobody is told.
+    page->ValueEdit()->setText(QStringLiteral("2,"));
+    LogLines log;
+    page->KeepInImage(true);
+    EXPECT_EQ(log.With(QStringLiteral("could not be taken")).size(), 1);
+    EXPECT_EQ(m.m_telemetry.enabled, 30u);
+    activate(*m_frame, page);
+    page->ValueEdit()->setText(QStringLiteral("30"));
+    m_messages.clear();
+    type(page->ValueEdit(), QStringLiteral("2,"));
+    deactivate(*m_frame);
+    EXPECT_EQ(m_messages,
+              QStringList{theUf.LoadLangString(97451).arg(QStringLiteral("2,"), QStringLiteral("30"))});
+    EXPECT_EQ(m.m_telemetry.enabled, 30u);
 }
 
 // The vocoder list on the PDT sub-types and selective PTT calling on a tier-3 portable; each

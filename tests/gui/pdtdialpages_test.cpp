@@ -443,6 +443,12 @@ TEST_F(PdtDialPages, TheDisplayGoneTakesTheFleetGroupBeingTyped)
     EXPECT_EQ(m_image->m_pdtDialMode.Word14, 1234);
     EXPECT_EQ(group->text(), u"1234"_qs);
     EXPECT_TRUE(log.With(u"could not be taken"_qs).isEmpty());
+    // One that is no whole number is not cut to its first digits, and the page says so.
+    group->selectAll();
+    QTest::keyClicks(group, u"12,5"_qs);
+    page->KeepInImage(true);
+    EXPECT_EQ(m_image->m_pdtDialMode.Word14, 1234);
+    EXPECT_EQ(log.With(u"could not be taken"_qs).size(), 1);
 }
 
 // The dial rules keep 0..9999; the 0012 typed shows 12.

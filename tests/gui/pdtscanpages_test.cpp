@@ -2,6 +2,7 @@
 // sub-types without a change, and edited as a user does: cells typed in both decimal separators,
 // records added, deleted and moved on both grids, bands changed with the question answered.
 
+#include "core/app/ufapp.h"
 #include "core/config/globals.h"
 #include "core/model/bytefield.h"
 #include "core/model/machinedata.h"
@@ -300,6 +301,60 @@ TEST_F(PdtScanPages, FixedChannelsBasesGridsAndMoves)
     EXPECT_EQ(m_image->m_pdtExtraFixedChannels.Entries[2].State, 0xFFFF);
     EXPECT_EQ(m_image->m_pdtExtraFixedChannels.Entries[3].Word2, 13);
     EXPECT_EQ(cell(extra->Grid(), 3, 1), QString());
+}
+
+// A header field takes what reads whole as a number (a decimal comma typed in a base gives the
+// separator) and names anything else as it is left, storing nothing; where nobody can be told (the
+// display gone) such a text is not taken either, and the page says so.
+TEST_F(PdtScanPages, HeaderFieldsTakeWholeNumbersOrNameTheText)
+{
+    using F = CPdtScanFixChFrm;
+    openOn(0x12, false);
+    auto* page = open<CPdtScanFixChFrm>(kFixed);
+    ASSERT_NE(page, nullptr);
+    const PDT_FIXED_CHANNELS_INFO& main = m_image->m_pdtFixedChannels;
+    const uint16_t high = m_image->m_pdtScanParams.Word4;
+    const auto type = [&](int id, const QString& typed) {
+        CSubEdit* edit = page->HeaderEdit(id);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+    };
+    const auto leave = [&](int id, const QString& typed) {
+        type(id, typed);
+        page->HeaderEdit(id == F::kBase2 ? F::kBase1 : F::kBase2)->setFocus();
+    };
+    m_messages.clear();
+    leave(F::kBase1, u"420,5"_qs);
+    EXPECT_EQ(main.Freq1, 420500000u);
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
+    const struct {
+        int id;
+        QString typed;
+        int text;
+        QString shownAgain;
+    } refused[] = {
+        {F::kBase1, u"420.1.5"_qs, 97450, u"420.500000"_qs},
+        {F::kScanHigh, u"1,5"_qs, 97451, QString::number(high)},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.typed.toStdString());
+        m_messages.clear();
+        leave(c.id, c.typed);
+        EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(c.text).arg(c.typed, c.shownAgain)});
+        EXPECT_EQ(page->HeaderEdit(c.id)->text(), c.shownAgain);
+        EXPECT_EQ(main.Freq1, 420500000u);
+        EXPECT_EQ(m_image->m_pdtScanParams.Word4, high);
+    }
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.typed.toStdString());
+        type(c.id, c.typed);
+        LogLines log;
+        page->KeepInImage(true);
+        EXPECT_EQ(log.With(QStringLiteral("could not be taken")).size(), 1);
+        EXPECT_EQ(main.Freq1, 420500000u);
+        EXPECT_EQ(m_image->m_pdtScanParams.Word4, high);
+    }
 }
 
 // The display gone: the header fields being typed are taken by the rule their commit uses, with

@@ -676,18 +676,28 @@ TEST_F(StationTest, TestFrequencyPageStoresOnlyEditedPoints)
     struct Case {
         const char* typed;
         const char* shown;
+        bool named = false; // not a number: said, and the cell keeps what it showed
     } cases[] = {{"395", "395.000000"},
                  {"389.9", "400.000000"},
                  {"480", "480.000000"},
                  {"481", "470.000000"},
-                 {"", "0.000000"}};
+                 {"", "0.000000"},
+                 {"421,5", "421.500000"},
+                 {"420.1.5", "421.500000", true},
+                 {"42O.5", "421.500000", true}};
     for (const Case& c : cases) {
+        const QString before = grid->GetTextMatrix(3, 1);
+        m_messages.clear();
         grid->SetRow(3);
         grid->SetCol(1);
         page->OnGridClick();
         page->Editor()->setText(QString::fromLatin1(c.typed));
         page->CommitEditor();
         EXPECT_EQ(grid->GetTextMatrix(3, 1), QString::fromLatin1(c.shown)) << c.typed;
+        EXPECT_EQ(m_messages,
+                  c.named ? QStringList{theUf.LoadLangString(97450).arg(QLatin1String(c.typed), before)}
+                          : QStringList())
+            << c.typed;
     }
     grid->SetRow(3);
     grid->SetCol(1);

@@ -87,6 +87,8 @@ enum class Work {
     PdtHeaderTyped,   // PDT Fixed Channels, a base and the scan range typed, the focus never left
     DuplicateTyped,   // Digital Channels, a name and Enter, then that name typed in the next row
     AnalogRowNamed,   // Analog Channels, the first row's Edit dialog, a name typed in it
+    PdtHeaderRefused, // PDT Fixed Channels, a scan range typed, then a base that is no number
+                      // (420.1.5) left: its refusal open
 };
 
 struct Case {
@@ -114,7 +116,8 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info)
                                         "AlertCellOpen",
                                         "PdtHeaderTyped",
                                         "DuplicateNameTyped",
-                                        "AnalogRowNamed"};
+                                        "AnalogRowNamed",
+                                        "PdtHeaderRefusalOpen"};
     const char* signal = info.param.signal == SIGINT   ? "SIGINT"
                          : info.param.signal == SIGHUP ? "SIGHUP"
                                                        : "SIGTERM";
@@ -147,7 +150,8 @@ bool onAPage(Work work)
 // The edit of the case lies in a channel's name (markedSlot's channel).
 bool inAChannelName(Work work)
 {
-    return work != Work::FormPageEdited && work != Work::AlertCellOpen && work != Work::PdtHeaderTyped;
+    return work != Work::FormPageEdited && work != Work::AlertCellOpen && work != Work::PdtHeaderTyped &&
+           work != Work::PdtHeaderRefused;
 }
 
 // The image the case starts from: a PDT one for the PDT page.
@@ -156,13 +160,16 @@ void UseCaseImage(std::unique_ptr<CMachineData>& image, Work work)
     if (work == Work::NetworkHandheld)
         UseDefaultImage(image, "QM48", 0x12, 1, 400, 470);
     else
-        UseDefaultImage(image, "VR615", work == Work::PdtHeaderTyped ? 0x12 : 0x04, 1, 400, 470);
+        UseDefaultImage(image, "VR615",
+                        work == Work::PdtHeaderTyped || work == Work::PdtHeaderRefused ? 0x12 : 0x04, 1, 400,
+                        470);
 }
 
 // What the alert and PDT cases type.
 constexpr int kAlertFrequencyHz = 1230;
 const QString kPdtBase = QStringLiteral("420");
 const QString kPdtScanHigh = QStringLiteral("77");
+const QString kPdtBaseMistyped = QStringLiteral("420.1.5");
 
 QString powerOnText(const CMachineData& image)
 {
@@ -377,6 +384,35 @@ void RunChild(Work work)
             return image->m_pdtFixedChannels.Freq1 != 420000000u &&
                    image->m_pdtScanParams.Word4 != kPdtScanHigh.toUInt();
         };
+    } else if (work == Work::PdtHeaderRefused) {
+        QMdiSubWindow* window = frame.OnPageCommand(32933);
+        ASSERT_NE(window, nullptr);
+        auto* page = qobject_cast<CPdtScanFixChFrm*>(window->widget());
+        ASSERT_NE(page, nullptr);
+        ready = [page, left = false]() mutable {
+            if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                return true;
+            CSubEdit* high = page->HeaderEdit(CPdtScanFixChFrm::kScanHigh);
+            CSubEdit* base = page->HeaderEdit(CPdtScanFixChFrm::kBase1);
+            if (left || !high->isVisible() || !base->isVisible())
+                return false;
+            if (high->text() != kPdtScanHigh) {
+                high->selectAll();
+                QTest::keyClicks(high, kPdtScanHigh);
+            }
+            // The base entered, typed with a second point, then left (no window is active here to
+            // move the focus): its refusal opens.
+            QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+            QApplication::sendEvent(base, &in);
+            base->selectAll();
+            QTest::keyClicks(base, kPdtBaseMistyped);
+            left = true;
+            QTimer::singleShot(0, base, [base] {
+                QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+                QApplication::sendEvent(base, &out);
+            });
+            return false;
+        };
     } else if (work == Work::AnalogRowNamed) {
         QMdiSubWindow* window = frame.OnPageCommand(32862);
         ASSERT_NE(window, nullptr);
@@ -583,6 +619,10 @@ void ExpectTheWorkKept(const TerminationChildEnd& end, const QString& start, Wor
         else if (work == Work::PdtHeaderTyped) {
             EXPECT_EQ(g_pMachineData->m_pdtFixedChannels.Freq1, 420000000u) << "the typed base";
             EXPECT_EQ(g_pMachineData->m_pdtScanParams.Word4, kPdtScanHigh.toUInt()) << "the typed scan range";
+        } else if (work == Work::PdtHeaderRefused) {
+            EXPECT_EQ(g_pMachineData->m_pdtFixedChannels.Freq1, image->m_pdtFixedChannels.Freq1)
+                << "the refused base, neither cut nor stored";
+            EXPECT_EQ(g_pMachineData->m_pdtScanParams.Word4, kPdtScanHigh.toUInt()) << "the typed scan range";
         } else
             EXPECT_EQ(ChannelNameText(g_pMachineData->m_channels[slot].Name), kMarker);
         if (refused >= 0) {
@@ -659,7 +699,7 @@ static std::vector<Case> everyCase()
             cases.push_back({work, signal});
     // States where the signal's kind makes no difference of their own.
     for (Work work : {Work::SaveAsOpen, Work::LongFileName, Work::NetworkHandheld, Work::RepeaterTuning,
-                      Work::PageDialogEdited})
+                      Work::PageDialogEdited, Work::PdtHeaderRefused})
         cases.push_back({work, SIGTERM});
     return cases;
 }

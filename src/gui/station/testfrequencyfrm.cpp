@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 CTestFrequencyFrm::CTestFrequencyFrm(const PageContext& context)
     : CPageView(context.registration), m_image(context.image), m_minRx(context.model.minRxFreq),
@@ -45,7 +46,16 @@ void CTestFrequencyFrm::OnInitialUpdate()
     m_cells = new CCellEditor(m_grid, {.edit = IDC_EDIT});
     m_cells->SetOpener([this](int row, int col) { openCell(row, col); });
     m_cells->SetCommitter([this](const CCellEditor::Value& value) {
-        const QString shown = QString::asprintf("%.6f", TestFrequencyEntry(value.text, m_minRx, m_maxRx));
+        // A text that is no number is named, never read up to its first stray character.
+        const std::optional<double> typed = theUf.TypedNumber(value.text, theUi.DecimalSep());
+        if (!typed && !value.text.trimmed().isEmpty()) {
+            theUi.ShowMessage(
+                theUf.LoadLangString(97450).arg(value.text, m_grid->GetTextMatrix(value.row, value.col)));
+            return true;
+        }
+        const QString shown =
+            QString::asprintf("%.6f", TestFrequencyEntry(typed ? QString::number(*typed, 'f', 6) : QString(),
+                                                         m_minRx, m_maxRx));
         if (shown != m_grid->GetTextMatrix(value.row, value.col))
             m_edited.insert(value.row - 1);
         m_grid->SetTextMatrix(value.row, value.col, shown);
@@ -97,7 +107,7 @@ void CTestFrequencyFrm::openCell(int row, int col)
     if (m_grid->GetTextMatrix(row, 1).isEmpty())
         col = 1;
     m_cells->OpenEdit(row, col, m_grid->GetTextMatrix(row, col),
-                      {.allowedChars = QStringLiteral("0123456789.")});
+                      {.allowedChars = QStringLiteral("0123456789") + theUi.DecimalSep(), .decimal = true});
 }
 
 void CTestFrequencyFrm::CommitEditor()

@@ -77,6 +77,9 @@ void CTelemtryFrm::OnInitialUpdate()
         m_value = new CSubEdit(this);
         m_value->setObjectName(QString::number(kValueId));
         m_value->setMaxLength(2);
+        // A whole number: leaving it names a text that is none.
+        m_value->SetAllowedChars(QStringLiteral("0123456789"), true);
+        m_value->SetNumberField(false);
         m_value->setMaximumWidth(60);
         m_spin = new CSubSpin(this);
         m_spin->setObjectName(QString::number(kValueSpinId));
@@ -103,10 +106,19 @@ void CTelemtryFrm::loadValue()
     m_valueEdited = false;
 }
 
+bool CTelemtryFrm::takesValue() const
+{
+    const QString text = m_value->text();
+    return text.trimmed().isEmpty() || theUf.TypedNumber(text, theUi.DecimalSep(), false).has_value();
+}
+
 void CTelemtryFrm::WriteBack()
 {
     CGridPage::WriteBack();
     if (m_value == nullptr || !m_valueEdited)
+        return;
+    // What is no number is neither cut nor stored (the field names it as it is left).
+    if (!takesValue())
         return;
     theUi.CheckEditRange(m_value, m_spin, 0);
     m_data.m_telemetry.enabled = uint32_t(theUf.LeadingInt(m_value->text()));
@@ -118,6 +130,8 @@ bool CTelemtryFrm::TakeEditsInMemory()
     const bool taken = CGridPage::TakeEditsInMemory();
     if (m_value == nullptr || !m_valueEdited)
         return taken;
+    if (!takesValue())
+        return false;
     // The range check the write-back makes, on the text alone: the field is not shown again.
     m_data.m_telemetry.enabled =
         uint32_t(theUf.LeadingInt(theUi.CheckedRangeText(m_value->text(), m_spin, 0)));

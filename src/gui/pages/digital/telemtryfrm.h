@@ -27,6 +27,7 @@ protected:
     void Reload() override;
 
 private:
+    bool takesValue() const;
     void loadValue();
 
     CMachineData& m_data;

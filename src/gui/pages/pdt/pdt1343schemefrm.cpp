@@ -68,12 +68,17 @@ void CPdt1343SchemeFrm::showForm()
     m_fleetGroup->setModified(false);
 }
 
-void CPdt1343SchemeFrm::commitFleetGroup()
+bool CPdt1343SchemeFrm::commitFleetGroup()
 {
     if (!m_fleetGroup->isModified())
-        return;
+        return true;
+    // What is no whole number is neither cut nor stored (the field names it as it is left).
+    const QString text = m_fleetGroup->text();
+    if (!text.trimmed().isEmpty() && !theUf.TypedNumber(text, theUi.DecimalSep(), false))
+        return false;
     m_fleetGroup->setModified(false);
     m_image.m_pdtDialMode.Word14 = uint16_t(m_fleetGroup->text().toInt());
+    return true;
 }
 
 void CPdt1343SchemeFrm::WriteBack()
@@ -85,8 +90,7 @@ void CPdt1343SchemeFrm::WriteBack()
 bool CPdt1343SchemeFrm::TakeEditsInMemory()
 {
     const bool taken = CScheme1343Page::TakeEditsInMemory();
-    commitFleetGroup();
-    return taken;
+    return commitFleetGroup() && taken;
 }
 
 void CPdt1343SchemeFrm::Reload()

@@ -33,7 +33,8 @@ protected:
 
 private:
     void showForm();
-    void commitFleetGroup();
+    // False where the field holds no whole number: nothing is stored.
+    bool commitFleetGroup();
 
     CMachineData& m_image;
     QComboBox* m_fleetSize = nullptr;

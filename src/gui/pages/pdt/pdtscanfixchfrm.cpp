@@ -115,8 +115,8 @@ CSubEdit* CPdtScanFixChFrm::headerEdit(int id, int label, int textNumber, int ma
     l->setObjectName(QString::number(label));
     m_header->addWidget(l, row, col);
     CSubEdit* edit = NewItemEdit(
-        EditItem(id, 0, {.maxLength = maxLength, .allowed = spin != 0 ? "0123456789" : "0123456789.,"}),
-        this);
+        // The bases are frequencies in MHz: number fields with the separator the program shows.
+        EditItem(id, 0, {.maxLength = maxLength, .allowed = "0123456789", .decimalPoint = spin == 0}), this);
     edit->installEventFilter(this);
     m_header->addWidget(edit, row, col + 1);
     m_edits[id] = edit;
@@ -160,11 +160,22 @@ void CPdtScanFixChFrm::loadHeader()
     m_dirty.clear();
 }
 
+// What a header field takes: a number as typed (a base with a fraction), or nothing in a base
+// (its band's edge). Anything else is neither cut nor stored: the field names it as it is left.
+bool CPdtScanFixChFrm::takes(int id, const QString& text) const
+{
+    const bool base = id == kBase1 || id == kBase2;
+    return (base && text.trimmed().isEmpty()) ||
+           theUf.TypedNumber(text, theUi.DecimalSep(), base).has_value();
+}
+
 void CPdtScanFixChFrm::commitHeader(int id)
 {
     if (!m_dirty[id])
         return;
     m_dirty[id] = false;
+    if (!takes(id, m_edits[id]->text()))
+        return;
     CSubEdit* edit = m_edits[id];
     m_loading = true;
     // The field shows what it stores.
@@ -178,8 +189,10 @@ void CPdtScanFixChFrm::commitHeader(int id)
     m_loading = false;
 }
 
-void CPdtScanFixChFrm::storeHeader(int id, const QString& text)
+bool CPdtScanFixChFrm::storeHeader(int id, const QString& text)
 {
+    if (!takes(id, text))
+        return false;
     switch (id) {
     case kBase1:
     case kBase2:
@@ -197,6 +210,7 @@ void CPdtScanFixChFrm::storeHeader(int id, const QString& text)
         break;
     }
     }
+    return true;
 }
 
 bool CPdtScanFixChFrm::eventFilter(QObject* watched, QEvent* event)
@@ -221,10 +235,11 @@ bool CPdtScanFixChFrm::TakeEditsInMemory()
     // The header fields by the write-back's rule, without showing them again or the grid the
     // bases fill. The extra grid commits by drawing its row again: a cell being typed there is
     // not taken, and the page says so.
+    bool taken = true;
     for (auto& [id, dirty] : m_dirty)
         if (std::exchange(dirty, false))
-            storeHeader(id, m_edits.at(id)->text());
-    return CPdtChannelGridPage::TakeEditsInMemory() && !m_extra->HoldsEdit();
+            taken = storeHeader(id, m_edits.at(id)->text()) && taken;
+    return CPdtChannelGridPage::TakeEditsInMemory() && !m_extra->HoldsEdit() && taken;
 }
 
 void CPdtScanFixChFrm::Reload()
