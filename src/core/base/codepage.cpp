@@ -444,7 +444,7 @@ Script scriptOf(char32_t c)
 // private-use code points, controls and other scripts never. Letters of two alphabets side by
 // side are a poor reading of GBK hanzi (小S reads as СS), a Hangul syllable beside a Latin letter
 // none at all (昊玥 reads as 껫h).
-int utf8Cost(const QString& text, bool* ideographs)
+int utf8Cost(const QString& text, bool* ideographs, bool* signAgainstLetter)
 {
     QVarLengthArray<Character, 64> characters;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -539,8 +539,10 @@ int utf8Cost(const QString& text, bool* ideographs)
         default:
             break;
         }
-        if (!usual)
+        if (!usual) {
             characters[i].grade = worse(characters[i].grade, Grade::Rare);
+            *signAgainstLetter = true;
+        }
     }
     return costOfReading(characters, Grade::Common);
 }
@@ -581,10 +583,10 @@ EightBitReading weighEightBit(const char* data, qsizetype size, EightBitSource s
     const bool own = source == EightBitSource::Gbk;
     GbkSigns signs;
     const int gbkReading = gbkCost(data, gbk, own, &signs);
-    bool ideographs = false;
+    bool ideographs = false, signAgainstLetter = false;
     QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString utf8 = decode(QByteArrayView(data, size));
-    const int utf8Reading = decode.hasError() ? kNever : utf8Cost(utf8, &ideographs);
+    const int utf8Reading = decode.hasError() ? kNever : utf8Cost(utf8, &ideographs, &signAgainstLetter);
     // A reading is taken when it costs less. Where the UTF-8 reading holds ideographs the GBK one
     // is of hanzi too, and GBK readings of UTF-8 Chinese are made of common hanzi (UTF-8's lead
     // bytes of ideographs are GB2312's second level, the bytes after them often its first) more
@@ -607,6 +609,10 @@ EightBitReading weighEightBit(const char* data, qsizetype size, EightBitSource s
                       : cheaper(gbkReading, utf8Reading, gbkBy) ? EightBitVerdict::Gbk
                       : cheaper(utf8Reading, gbkReading, 1)     ? EightBitVerdict::Utf8
                                                                 : EightBitVerdict::Either;
+    // A sign of Latin-1 pressed against a letter or a digit (³A12345, A¥) is how UTF-8 reads a
+    // GBK hanzi beside one: however the rest of a table leans, its GBK reading is asked for.
+    if (reading.verdict == EightBitVerdict::Utf8 && signAgainstLetter && gbkReading != kNever)
+        reading.verdict = EightBitVerdict::Either;
     nameLine(reading, data, size, big5);
     return reading;
 }

@@ -594,6 +594,9 @@ TEST(EightBitText, NamesAreReadAsTheyWereTyped)
         {"Big5 臺灣", QByteArrayLiteral("\xbb\x4f\xc6\x57"), V::Neither, V::Neither},
         {"Big5 閻曉嘯", QByteArrayLiteral("\xc0\x46\xbe\xe5\xbc\x53"), V::Neither, V::Neither},
         {"GBK 張鵬", Gbk(u"張鵬"), V::Gbk, V::Gbk},
+        // A table of GBK names, one of which (Tom猫) reads better as UTF-8 (Tomè): the others'
+        // UTF-8 reading, a sign against a letter (³A12345, A¥), is asked about, never taken.
+        {"GBK table 鲁A12345, A楼, Tom猫", Gbk(u"鲁A12345\nA楼\nTom猫\n"), V::Either, V::Gbk},
         {"GBK 臺灣", Gbk(u"臺灣"), V::Gbk, V::Gbk},
         // Nothing to weigh: ASCII, or bytes that are no GBK.
         {"ASCII", QByteArrayLiteral("alias=Repeater"), V::One, V::One},
