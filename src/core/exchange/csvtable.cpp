@@ -6,9 +6,10 @@
 
 namespace {
 
-constexpr int kTextNotText = 97310;  // %1 path, %2 line, %3 its text
-constexpr int kTextTie = 97311;      // %1 path, %2 line, %3 as GBK, %4 as UTF-8
-constexpr int kTextTakenGbk = 97314; // the same
+constexpr int kTextNotText = 97310;   // %1 path, %2 line, %3 its text
+constexpr int kTextTie = 97311;       // %1 path, %2 line, %3 as GBK, %4 as UTF-8
+constexpr int kTextOtherForm = 97453; // %1 the code page it may be in, %2 the line read so
+constexpr int kTextTakenGbk = 97314;  // the same
 
 // A line as a message shows it: a TAB widens to a column's width there, so cells stand apart by
 // two blanks.
@@ -30,8 +31,14 @@ QString TableTextRefusal(const TableTextRead& read, const QString& path)
 {
     if (read.outcome != TableTextRead::NotText)
         return {};
-    return olvy::withArgs(olvy::langString(kTextNotText),
-                          {path, QString::number(read.line), shownLine(read.lineText)});
+    const QString refusal = olvy::withArgs(olvy::langString(kTextNotText),
+                                           {path, QString::number(read.line), shownLine(read.lineText)});
+    // GBK throughout, but text nobody typed: what it may be, as it reads so.
+    if (read.reading.verdict != olvy::EightBitVerdict::Neither)
+        return refusal;
+    return olvy::joinSentences(
+        {refusal, olvy::withArgs(olvy::langString(kTextOtherForm),
+                                 {read.reading.otherForm, shownLine(read.reading.otherLine)})});
 }
 
 QString TableTextQuestion(const TableTextRead& read, const QString& path)

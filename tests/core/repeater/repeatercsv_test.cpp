@@ -527,6 +527,19 @@ TEST_F(RepeaterCsv, EightBitTextReadsByTheOneRuleOrIsRefusedNamingTheForms)
                                         "GBK, and try again.")))
         << refusal.toStdString();
 
+    // Big5, GBK throughout but hanzi nobody typed: refused, saying how it reads as Big5.
+    QByteArray big5 = good.toLatin1();
+    big5.replace("Channel 2,", "\xb1\x69\xc4\x50,");
+    EXPECT_EQ(ImportRepeaterCsvBytes(big5, &line, nullptr, EightBitTie::Gbk, &read),
+              RepeaterCsvStatus::NotText);
+    EXPECT_EQ(line, 12);
+    EXPECT_EQ(DocumentText(), before);
+    const QString big5Refusal = TableTextRefusal(read, QStringLiteral("rep.csv"));
+    EXPECT_TRUE(big5Refusal.contains(
+                    QStringLiteral(" It may be in another encoding, such as Big5, where it reads \"")) &&
+                big5Refusal.contains(QStringLiteral("\u5f35\u9d6c,2,")))
+        << big5Refusal.toStdString();
+
     // Cyrillic in UTF-8 reads as common hanzi in GBK: asked, and nothing changes until the answer.
     const auto withName = [&](const QString& name) {
         return QString(good).replace(QStringLiteral("Channel 2,"), name + u',').toUtf8();
