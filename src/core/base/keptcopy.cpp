@@ -328,7 +328,8 @@ QString cutShortReason(const CutShortCopy& kept)
              removeCommand(kept.copy));
 }
 
-// Makes the folders of path that are missing, each its user's alone.
+// Makes the folders of path that are missing, each its user's alone: not the set-group-ID bit a
+// new folder takes from its parent either, which would give what is made in it the parent's group.
 bool makePrivateFolders(const QByteArray& path)
 {
     if (path.isEmpty() || entryExists(path))
@@ -336,7 +337,11 @@ bool makePrivateFolders(const QByteArray& path)
     const qsizetype slash = path.lastIndexOf('/');
     if (slash > 0 && !makePrivateFolders(path.left(slash)))
         return false;
-    return ::mkdir(path.constData(), 0700) == 0 || errno == EEXIST;
+    if (::mkdir(path.constData(), 0700) != 0)
+        return errno == EEXIST;
+    // Where the file system keeps no such bit, mkdir's mode stands.
+    ::chmod(path.constData(), 0700);
+    return true;
 }
 
 constexpr char kAccessList[] = "system.posix_acl_access";

@@ -235,6 +235,8 @@ TEST_F(InPlaceSaves, ASaveCutShortInATeamFolderLeavesWhatTheFileHeldInACopyTheNe
 // that takes no new file, the copy goes to the user's own folder, and is named from there.
 TEST_F(InPlaceSaves, NoCopyNoWritingInPlaceAndAFolderWithoutRoomKeepsItInTheUsersOwn)
 {
+    // In a set-group-ID folder, whose folders made in it take its bit and group.
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 02755), 0);
     const QString file = path("radio.dat");
     const QString victim = path("victim");
     const QByteArray old = filled('o', 9000), fresh = filled('n', 9000);
