@@ -17,6 +17,13 @@
 #include "core/model/modelstate.h"
 #include "platform/regularfile.h"
 
+void sayKeptCopy(const QString& path)
+{
+    const std::string keptCopy = CMachineData::KeptCopyMessage(path, olvy::langString).toStdString();
+    if (!keptCopy.empty())
+        std::fprintf(stderr, "datfile: %s\n", keptCopy.c_str());
+}
+
 namespace {
 
 // The first cell of an exchange file.
@@ -60,9 +67,7 @@ std::string reasonOf(const CMachineData& image)
 bool loadDataFile(CMachineData& image, const QString& path, std::string* error, std::string* notice = nullptr)
 {
     // Said whether or not the file loads: a file a save cut short may be torn either way.
-    const std::string keptCopy = CMachineData::KeptCopyMessage(path, olvy::langString).toStdString();
-    if (!keptCopy.empty())
-        std::fprintf(stderr, "datfile: %s\n", keptCopy.c_str());
+    sayKeptCopy(path);
     QString model;
     const DataFileCheck check = CheckDataFile(path, &model);
     if (check != DataFileCheck::Ok) {

@@ -76,6 +76,7 @@ int dump(const char* name)
         std::fprintf(stderr, "datfile: %s %s\n", name, error.c_str());
         return 1;
     }
+    sayKeptCopy(QString::fromLocal8Bit(name));
     std::printf("%s: %lld bytes\n", name, static_cast<long long>(file.bytes.size()));
     if (!RecFileCheckTree(&file))
         std::printf(

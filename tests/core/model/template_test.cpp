@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "core/base/atomicfile.h"
+#include "core/base/keptcopy.h"
 #include "core/base/codepage.h"
 #include "core/base/eightbittext.h"
 #include "core/channels/channeltable.h"
@@ -382,6 +383,11 @@ TEST(DatfileConvert, WritingInPlaceKeepsTheOldFileOrSaysItMayBeDamaged)
             EXPECT_EQ(file.readAll() == old, f.kept);
         }
     }
+    // The torn data file's raw dump says so too, naming the copy.
+    const ToolResult dump = RunTestTool("datfile", {QStringLiteral("dump"), path("b.dat")});
+    EXPECT_TRUE(dump.err.contains(olvy::inPlaceCopyOf(path("b.dat"))) &&
+                dump.err.contains(QStringLiteral("cut short")))
+        << dump.err.toStdString();
 }
 
 // The network handheld's data file is read and written with the JSON document beside it, as File >
