@@ -1139,8 +1139,8 @@ TEST_F(FileCommands, ARepeaterFileInGbkThatAlsoReadsAsUtf8OpensAsGbk)
         {"latin1.ini", QByteArrayLiteral("Z\xfcrich"),
          QStringLiteral("Latin-1, where it reads \"alias=Z\u00fcrich\"")},
         // Big5, which GBK reads with hanzi neither GB2312 nor Big5 has.
-        {"big5.ini", QByteArrayLiteral("\xb1\x69\xc4\x50"),
-         QStringLiteral("Big5, where it reads \"alias=\u5f35\u9d6c\"")},
+        {"big5.ini", QByteArrayLiteral("\xb2\x51\xad\x73"),
+         QStringLiteral("Big5, where it reads \"alias=\u6dd1\u8c9e\"")},
     };
     for (const auto& c : neither) {
         SCOPED_TRACE(c.file);

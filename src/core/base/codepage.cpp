@@ -597,13 +597,13 @@ EightBitReading weighEightBit(const char* data, qsizetype size, EightBitSource s
     const auto cheaper = [](int a, int b, int by) { return a != kNever && (b == kNever || a + by <= b); };
     const int gbkBy = ideographs ? costOf(Grade::Rare) + 1 : 1;
     // Text Big5 reads as its common hanzi and GBK with characters neither GB2312 nor Big5 has was
-    // written in Big5 (張鵬 reads 眎腜): GBK would change it without a word. Only one such
-    // character in GBK is a name of two or three; alone, or in a longer text, it is GBK's own as
-    // often (a rare hanzi looked up, a variant in an idiom). Big5 that GBK reads as GB2312 alone
+    // written in Big5 (張鵬 reads 眎腜): GBK would change it without a word. Two such characters
+    // tell it in any source. One in a name of two or three tells it in a table; in GBK's own
+    // sources it is as often a word of GBK's own (瞓觉), and alone or in a longer text it is in
+    // either (a rare hanzi looked up, a variant in an idiom). Big5 that GBK reads as GB2312 alone
     // (趙雅雯 as 化懂恫) cannot be told.
-    const bool big5 =
-        (signs.outsideBig5 >= 2 || (signs.outsideBig5 == 1 && signs.wide >= 2 && signs.wide <= 3)) &&
-        isCommonBig5(data, size);
+    const bool shortName = !own && signs.outsideBig5 == 1 && signs.wide >= 2 && signs.wide <= 3;
+    const bool big5 = (signs.outsideBig5 >= 2 || shortName) && isCommonBig5(data, size);
     reading.verdict = (gbkReading == kNever || signs.seldomHanzi || big5) && utf8Reading == kNever
                           ? EightBitVerdict::Neither
                       : cheaper(gbkReading, utf8Reading, gbkBy) ? EightBitVerdict::Gbk

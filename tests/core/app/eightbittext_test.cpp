@@ -142,8 +142,10 @@ constexpr Limit kLimits[] = {
     {"", Form::Cp1253, 40, -1, -1, true},
     {"", Form::Big5, 83, -1, -1, true},
     // Big5 names and places that GBK reads with hanzi neither GB2312 nor Big5 has are refused
-    // (before: 18-70 % changed); those GBK reads as GB2312's hanzi alone cannot be told.
-    {"persons zh_|jieba names|places zh_", Form::Big5, 62, -1, -1, true},
+    // (before: 18-70 % changed); those GBK reads as GB2312's hanzi alone cannot be told. GBK's
+    // own sources refuse only what two such hanzi tell.
+    {"persons zh_|jieba names|places zh_", Form::Big5, 62, -1, -1, true, kTableReaders},
+    {"persons zh_|jieba names|places zh_", Form::Big5, 69, -1, -1, true, kJsonReaders},
     {"", Form::Latin1, 8, -1, -1, true},
     {"", Form::Cp1250, 32, -1, -1, true},
 };
@@ -589,10 +591,13 @@ TEST(EightBitText, NamesAreReadAsTheyWereTyped)
          QByteArrayLiteral("\xc0\xed\xe0\xf2\xee\xeb\xe8\xe9 \xc8\xe2\xe0\xed\xee\xe2"), V::Neither,
          V::Neither},
         // Big5, the code page of traditional Chinese: GBK reads hanzi of neither GB2312 nor
-        // Big5, Big5 its common hanzi. A user of GBK writes the same names with GBK's own.
-        {"Big5 張鵬", QByteArrayLiteral("\xb1\x69\xc4\x50"), V::Neither, V::Neither},
-        {"Big5 臺灣", QByteArrayLiteral("\xbb\x4f\xc6\x57"), V::Neither, V::Neither},
-        {"Big5 閻曉嘯", QByteArrayLiteral("\xc0\x46\xbe\xe5\xbc\x53"), V::Neither, V::Neither},
+        // Big5, Big5 its common hanzi. A user of GBK writes the same names with GBK's own. Two
+        // such hanzi tell it anywhere; one in a short name only in a table: in GBK's own sources
+        // GBK words hold one too (瞓觉).
+        {"Big5 淑貞", QByteArrayLiteral("\xb2\x51\xad\x73"), V::Neither, V::Neither},
+        {"Big5 張鵬", QByteArrayLiteral("\xb1\x69\xc4\x50"), V::Neither, V::Gbk},
+        {"Big5 臺灣", QByteArrayLiteral("\xbb\x4f\xc6\x57"), V::Neither, V::Gbk},
+        {"GBK 瞓觉", Gbk(u"瞓觉"), V::Neither, V::Gbk},
         {"GBK 張鵬", Gbk(u"張鵬"), V::Gbk, V::Gbk},
         // A table of GBK names, one of which (Tom猫) reads better as UTF-8 (Tomè): the others'
         // UTF-8 reading, a sign against a letter (³A12345, A¥), is asked about, never taken.

@@ -828,10 +828,10 @@ TEST_F(RepeaterLinkTest, EightBitTextIsReadByTheFilesRule)
         {"Big5",
          with(QStringLiteral("@@"), QStringLiteral("Corvidan"))
              .toLatin1()
-             .replace("@@", QByteArrayLiteral("\xb1\x69\xc4\x50")),
+             .replace("@@", QByteArrayLiteral("\xb2\x51\xad\x73")),
          96831,
-         {QString::number(aliasLine), olvy::gbkToUnicode(QByteArrayLiteral("alias=\xb1\x69\xc4\x50")),
-          QStringLiteral("alias=\u5f35\u9d6c"), QStringLiteral("Big5")}},
+         {QString::number(aliasLine), olvy::gbkToUnicode(QByteArrayLiteral("alias=\xb2\x51\xad\x73")),
+          QStringLiteral("alias=\u6dd1\u8c9e"), QStringLiteral("Big5")}},
         {"UTF-8", with(chinese, QStringLiteral("Corvidan")).toUtf8(), 96801, {withoutMark}},
         {"UTF-8 with its mark", mark + with(cafe, QStringLiteral("Corvidan")).toUtf8(), 96801, {withMark}},
         {"the mark before ASCII text", mark + full.toLatin1(), 96801, {withMark}},
