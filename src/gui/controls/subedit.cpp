@@ -139,6 +139,13 @@ void CSubEdit::SetNumberField(bool fraction, bool checkOnLeave)
     m_checkOnLeave = checkOnLeave;
 }
 
+bool CSubEdit::HoldsStorableText() const
+{
+    const QString typed = text();
+    return !m_number || typed.trimmed().isEmpty() ||
+           theUf.TypedNumber(typed, ShownDecimalSep(), m_fraction).has_value();
+}
+
 bool CSubEdit::TakeTypedNumber(Qt::FocusReason reason)
 {
     return !m_number || !m_checkOnLeave || TakeTypedNumber(reason, m_fraction, {});

@@ -35,6 +35,9 @@ public:
     // Any text again.
     void SetTextField() { m_number = m_fraction = false; }
     bool IsNumberField() const { return m_number; }
+    // Whether a write-back may store what the field holds: any text of a text field; in a number
+    // field a number, or nothing. What is neither stays unstored, whoever is there to be told.
+    bool HoldsStorableText() const;
     // Leaving the field: a text changed since it took the focus that is no number nor one of
     // words (the texts its spin offers) or the start of one alone is named, and the field shows
     // again what it held; a number is shown in the field's own form, a word's start as the word. False when

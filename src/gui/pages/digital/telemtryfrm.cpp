@@ -106,19 +106,13 @@ void CTelemtryFrm::loadValue()
     m_valueEdited = false;
 }
 
-bool CTelemtryFrm::takesValue() const
-{
-    const QString text = m_value->text();
-    return text.trimmed().isEmpty() || theUf.TypedNumber(text, theUi.DecimalSep(), false).has_value();
-}
-
 void CTelemtryFrm::WriteBack()
 {
     CGridPage::WriteBack();
     if (m_value == nullptr || !m_valueEdited)
         return;
     // What is no number is neither cut nor stored (the field names it as it is left).
-    if (!takesValue())
+    if (!m_value->HoldsStorableText())
         return;
     theUi.CheckEditRange(m_value, m_spin, 0);
     m_data.m_telemetry.enabled = uint32_t(theUf.LeadingInt(m_value->text()));
@@ -130,7 +124,7 @@ bool CTelemtryFrm::TakeEditsInMemory()
     const bool taken = CGridPage::TakeEditsInMemory();
     if (m_value == nullptr || !m_valueEdited)
         return taken;
-    if (!takesValue())
+    if (!m_value->HoldsStorableText())
         return false;
     // The range check the write-back makes, on the text alone: the field is not shown again.
     m_data.m_telemetry.enabled =

@@ -27,7 +27,6 @@ protected:
     void Reload() override;
 
 private:
-    bool takesValue() const;
     void loadValue();
 
     CMachineData& m_data;

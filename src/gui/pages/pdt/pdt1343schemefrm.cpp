@@ -73,8 +73,7 @@ bool CPdt1343SchemeFrm::commitFleetGroup()
     if (!m_fleetGroup->isModified())
         return true;
     // What is no whole number is neither cut nor stored (the field names it as it is left).
-    const QString text = m_fleetGroup->text();
-    if (!text.trimmed().isEmpty() && !theUf.TypedNumber(text, theUi.DecimalSep(), false))
+    if (!m_fleetGroup->HoldsStorableText())
         return false;
     m_fleetGroup->setModified(false);
     m_image.m_pdtDialMode.Word14 = uint16_t(m_fleetGroup->text().toInt());

@@ -160,21 +160,13 @@ void CPdtScanFixChFrm::loadHeader()
     m_dirty.clear();
 }
 
-// What a header field takes: a number as typed (a base with a fraction), or nothing in a base
-// (its band's edge). Anything else is neither cut nor stored: the field names it as it is left.
-bool CPdtScanFixChFrm::takes(int id, const QString& text) const
-{
-    const bool base = id == kBase1 || id == kBase2;
-    return (base && text.trimmed().isEmpty()) ||
-           theUf.TypedNumber(text, theUi.DecimalSep(), base).has_value();
-}
-
 void CPdtScanFixChFrm::commitHeader(int id)
 {
     if (!m_dirty[id])
         return;
     m_dirty[id] = false;
-    if (!takes(id, m_edits[id]->text()))
+    // What is no number is neither cut nor stored: the field names it as it is left.
+    if (!m_edits[id]->HoldsStorableText())
         return;
     CSubEdit* edit = m_edits[id];
     m_loading = true;
@@ -191,7 +183,7 @@ void CPdtScanFixChFrm::commitHeader(int id)
 
 bool CPdtScanFixChFrm::storeHeader(int id, const QString& text)
 {
-    if (!takes(id, text))
+    if (!m_edits.at(id)->HoldsStorableText())
         return false;
     switch (id) {
     case kBase1:

@@ -37,7 +37,6 @@ protected:
 private:
     CSubEdit* headerEdit(int id, int label, int text, int maxLength, int spin, double lo, double hi);
     void loadHeader();
-    bool takes(int id, const QString& text) const;
     void commitHeader(int id);
     // The write-back's rule on the text alone: what a header field would be shown as, stored;
     // false where the text is none the field takes.
