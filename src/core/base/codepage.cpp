@@ -409,7 +409,7 @@ Grade utf8CharacterGrade(char32_t c)
         return Grade::Common;
     if ((c >= 0x180 && c <= 0x24F)         // other Latin letters
         || (c >= 0x2B0 && c <= 0x36F)      // modifier letters, combining marks (decomposed accents)
-        || (c >= 0x370 && c <= 0x52F)      // other Greek and Cyrillic letters
+        || (c >= 0x370 && c <= 0x4FF)      // other Greek and Cyrillic letters
         || (c >= 0x1F00 && c <= 0x1FFF)    // Greek extended
         || (c >= 0x2150 && c <= 0x27BF)    // number forms, arrows, signs, shapes, dingbats
         || (c >= 0x2E80 && c <= 0x2FDF)    // CJK radicals

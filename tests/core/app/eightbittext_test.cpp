@@ -548,9 +548,9 @@ TEST(EightBitText, NamesAreReadAsTheyWereTyped)
         {"GBK Zone木", Gbk(u"Zone木"), V::Utf8, V::Either},
         {"UTF-8 Café", utf8(u"Café"), V::Utf8, V::Either},
         // Traditional hanzi in either form. In GBK, which traditional Chinese is seldom written in,
-        // they are GBK's own hanzi: in a table 閻曉嘯 is taken for its UTF-8 reading (a hanzi and
-        // a letter of Komi), in GBK's own sources it is a question.
-        {"GBK 閻曉嘯", Gbk(u"閻曉嘯"), V::Utf8, V::Either},
+        // they are GBK's own hanzi: 閻曉嘯, whose UTF-8 reading holds a letter of Komi (the
+        // Cyrillic supplement's minority alphabets are no text of this program's users).
+        {"GBK 閻曉嘯", Gbk(u"閻曉嘯"), V::Gbk, V::Gbk},
         {"UTF-8 張鵬", utf8(u"張鵬"), V::Utf8, V::Utf8},
         {"UTF-8 廣島", utf8(u"廣島"), V::Utf8, V::Utf8},
         {"UTF-8 鹿兒島縣", utf8(u"鹿兒島縣"), V::Utf8, V::Utf8},
