@@ -3,6 +3,7 @@
 #include "core/base/atomicfile.h"
 #include "core/base/log.h"
 #include "core/base/savesteps.h"
+#include "platform/accounts.h"
 #include "platform/regularfile.h"
 
 #include <QCryptographicHash>
@@ -24,16 +25,6 @@
 namespace olvy {
 
 using namespace savesteps;
-
-namespace {
-
-QString userName(uid_t uid)
-{
-    const passwd* user = ::getpwuid(uid);
-    return user && user->pw_name ? QString::fromLocal8Bit(user->pw_name) : QString::number(uid);
-}
-
-} // namespace
 
 // What a save writing a file in place keeps beside its copy: what the save replaces and what it
 // is about to write, who made it and when. A text of its own form, so that a record is known by
@@ -192,7 +183,7 @@ Judged judgePlace(const CopyPlace& place, const QByteArray& target, int fd)
     if (recordFd < 0) {
         out.why = errnoText(errno);
         out.verdict = Verdict::Unreadable;
-        out.record.user = userName(recordInfo.st_uid);
+        out.record.user = platform::userName(recordInfo.st_uid);
         out.record.made = QDateTime::fromSecsSinceEpoch(recordInfo.st_mtim.tv_sec, Qt::UTC);
         return out;
     }
@@ -530,7 +521,7 @@ bool KeptCopy::make(int fd, const struct stat& info, const QByteArray& target, c
     record.file = m_places[0].file;
     record.newSize = bytes.size();
     record.newHash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
-    record.user = userName(::geteuid());
+    record.user = platform::userName(::geteuid());
     record.made = QDateTime::currentDateTimeUtc();
     QStringList reasons;
     for (size_t i = 0; i < m_places.size(); ++i) {

@@ -6,6 +6,7 @@
 #include "core/base/log.h"
 #include "core/config/profilefile.h"
 #include "core/config/systemini.h"
+#include "platform/accounts.h"
 #include "platform/processlist.h"
 
 #include <QCryptographicHash>
@@ -16,9 +17,7 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
-#include <grp.h>
 #include <limits>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -45,18 +44,6 @@ uint64_t RadioIdCounter::After(uint64_t stored)
 }
 
 namespace {
-
-// The group's name, or its number where the system has no name for it.
-QString groupName(gid_t gid)
-{
-    std::vector<char> buffer(16384);
-    struct group entry {};
-    struct group* found = nullptr;
-    if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->gr_name &&
-        *found->gr_name)
-        return QString::fromLocal8Bit(found->gr_name);
-    return QString::number(gid);
-}
 
 // Whether this process is in the group: its own or one of its supplementary groups.
 bool inGroup(gid_t gid)
@@ -132,17 +119,6 @@ int openCounter(const QString& path)
     return fd;
 }
 
-QString userName(uid_t uid)
-{
-    std::vector<char> buffer(16384);
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name &&
-        *found->pw_name)
-        return QString::fromLocal8Bit(found->pw_name);
-    return QString::number(uid);
-}
-
 // The process that holds the lock on file, as the system's lock table shows it, with its user; 0
 // where it shows none of this process's PID namespace.
 qint64 lockHolder(const struct stat& file, QString* user)
@@ -173,7 +149,7 @@ qint64 lockHolder(const struct stat& file, QString* user)
                     bool number = false;
                     const uint uid = uids.value(0).toUInt(&number);
                     if (number)
-                        *user = userName(uid_t(uid));
+                        *user = platform::userName(uid_t(uid));
                 }
         return pid;
     }
@@ -265,7 +241,7 @@ bool StationFolderLock::Take(const QString& folder)
         const int error = errno;
         struct stat made {};
         if (error == EACCES && ::lstat(path.constData(), &made) == 0)
-            m_lockOwner = userName(made.st_uid);
+            m_lockOwner = platform::userName(made.st_uid);
         return failed(fd, error);
     }
     struct stat lock {};
@@ -286,11 +262,12 @@ bool StationFolderLock::Take(const QString& folder)
         if (error == EBADF && writeError != 0) {
             if (writeError != EACCES)
                 return failed(fd, writeError);
-            m_lockOwner = userName(lock.st_uid);
+            m_lockOwner = platform::userName(lock.st_uid);
             m_needsWriting = true;
             // Letting the lock file's group write it lets in only its members.
             if (!inGroup(lock.st_gid))
-                m_lockGroupNeeded = groupName(S_ISREG(counter.st_mode) ? counter.st_gid : lock.st_gid);
+                m_lockGroupNeeded =
+                    platform::groupName(S_ISREG(counter.st_mode) ? counter.st_gid : lock.st_gid);
             return failed(fd, error);
         }
         if (error != EWOULDBLOCK)
@@ -310,7 +287,7 @@ bool StationFolderLock::Take(const QString& folder)
     m_fd = fd;
     m_lockWritable = writeError == 0;
     m_holder = ::getpid();
-    m_holderUser = userName(::getuid());
+    m_holderUser = platform::userName(::getuid());
     m_highest = highestNoted(note);
     const RadioIdCounter now = Counter();
     knowCounter(now);
