@@ -78,23 +78,15 @@ bool isAscii(const char* data, qsizetype size)
     return true;
 }
 
-} // namespace
-
-QString gbkToUnicode(const char* data, qsizetype size)
-{
-    return gbkToUnicode(data, size, nullptr);
-}
-
-QString gbkToUnicode(const char* data, qsizetype size, qsizetype* firstBad)
+// 8-bit text through the converter to UTF-16, each byte that is no character of its code page a
+// '?'; firstBad (when given) gets the first such byte's offset, else -1.
+QString decodeWith(Converter& c, const char* data, qsizetype size, qsizetype* firstBad)
 {
     if (firstBad)
         *firstBad = -1;
     if (!data || size <= 0)
         return QString();
-    if (isAscii(data, size))
-        return QString::fromLatin1(data, size);
-    Converter& c = decoder();
-    if (!c.valid())
+    if (isAscii(data, size) || !c.valid())
         return QString::fromLatin1(data, size);
     QByteArray utf16;
     utf16.reserve(size * 2);
@@ -105,6 +97,18 @@ QString gbkToUnicode(const char* data, qsizetype size, qsizetype* firstBad)
         return size_t(1);
     });
     return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
+}
+
+} // namespace
+
+QString gbkToUnicode(const char* data, qsizetype size)
+{
+    return gbkToUnicode(data, size, nullptr);
+}
+
+QString gbkToUnicode(const char* data, qsizetype size, qsizetype* firstBad)
+{
+    return decodeWith(decoder(), data, size, firstBad);
 }
 
 bool isUtf8Text(const char* data, qsizetype size)
@@ -206,14 +210,7 @@ int big5Level(char32_t c)
 QString big5ToUnicode(const char* data, qsizetype size)
 {
     thread_local Converter big5("UTF-16LE", "BIG5");
-    if (!big5.valid())
-        return QString::fromLatin1(data, size);
-    QByteArray utf16;
-    big5.run(data, static_cast<size_t>(size), utf16, [](const char*, size_t, QByteArray& out) {
-        out.append("?\0", 2);
-        return size_t(1);
-    });
-    return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
+    return decodeWith(big5, data, size, nullptr);
 }
 
 bool isBig5Common(char32_t c)
