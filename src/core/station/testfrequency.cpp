@@ -1,14 +1,17 @@
 // The rules of the test-frequency page.
 #include "core/station/testfrequency.h"
 
+#include "core/app/ufapp.h"
 #include "core/model/machinedata.h"
 
-double TestFrequencyEntry(const QString& text, double minMHz, double maxMHz)
+std::optional<double> TestFrequencyEntry(const QString& text, double minMHz, double maxMHz, QChar sep)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
+    if (text.trimmed().isEmpty())
         return 0;
-    const double v = t.toDouble();
+    const std::optional<double> typed = theUf.TypedNumber(text, sep);
+    if (!typed)
+        return std::nullopt;
+    const double v = *typed;
     if (v < minMHz - 10)
         return minMHz;
     if (v > maxMHz + 10)

@@ -46,16 +46,14 @@ void CTestFrequencyFrm::OnInitialUpdate()
     m_cells = new CCellEditor(m_grid, {.edit = IDC_EDIT});
     m_cells->SetOpener([this](int row, int col) { openCell(row, col); });
     m_cells->SetCommitter([this](const CCellEditor::Value& value) {
-        // A text that is no number is named, never read up to its first stray character.
-        const std::optional<double> typed = theUf.TypedNumber(value.text, theUi.DecimalSep());
-        if (!typed && !value.text.trimmed().isEmpty()) {
+        const std::optional<double> mhz =
+            TestFrequencyEntry(value.text, m_minRx, m_maxRx, theUi.DecimalSep());
+        if (!mhz) {
             theUi.ShowMessage(
                 theUf.LoadLangString(97450).arg(value.text, m_grid->GetTextMatrix(value.row, value.col)));
             return true;
         }
-        const QString shown =
-            QString::asprintf("%.6f", TestFrequencyEntry(typed ? QString::number(*typed, 'f', 6) : QString(),
-                                                         m_minRx, m_maxRx));
+        const QString shown = QString::asprintf("%.6f", *mhz);
         if (shown != m_grid->GetTextMatrix(value.row, value.col))
             m_edited.insert(value.row - 1);
         m_grid->SetTextMatrix(value.row, value.col, shown);
