@@ -31,6 +31,17 @@ QString Cells(const QStringList& cells)
     return cells.join(u'|');
 }
 
+// An .xls input the fuzzer found, written to path as the reader takes it (the fuzzer's first byte
+// picked the table kind); false where the fixture cannot be read.
+bool WriteFoundXls(const char* found, const QString& path)
+{
+    QFile file(TestFixturesDir() + QStringLiteral("/fuzz/xlssheet_fuzz/") + QLatin1String(found));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    WriteBytes(path, file.readAll().mid(1));
+    return true;
+}
+
 } // namespace
 
 TEST(Workbook, SheetNamesAreSanitisedAlikeBothWays)
@@ -205,12 +216,10 @@ TEST(Workbook, LegacyXlsIsRead)
 TEST(Workbook, LegacyXlsWithADirectoryNamePastItsFieldIsRefused)
 {
     // An input the fuzzer found: a directory entry whose name length (32768) exceeds its 64-byte
-    // field, which the .xls reader would read past. The first byte picked the table kind.
-    QFile found(TestFixturesDir() + QStringLiteral("/fuzz/xlssheet_fuzz/directory-name-past-its-field"));
-    ASSERT_TRUE(found.open(QIODevice::ReadOnly));
+    // field, which the .xls reader would read past.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("hostile.xls"));
-    WriteBytes(path, found.readAll().mid(1));
+    ASSERT_TRUE(WriteFoundXls("directory-name-past-its-field", path));
     Sheet sheet;
     EXPECT_EQ(workbook::ReadSheet(path, QStringLiteral("Item"), sheet), ReadStatus::NotAWorkbook);
     EXPECT_TRUE(workbook::SheetNames(path).isEmpty());
@@ -221,11 +230,9 @@ TEST(Workbook, LegacyXlsWithADirectoryNamePastItsFieldIsRefused)
 // refused, and nothing is written where the program reports its own faults.
 TEST(Workbook, LegacyXlsThatEndsTheReaderIsRefusedWithoutAReport)
 {
-    QFile found(TestFixturesDir() + QStringLiteral("/fuzz/xlssheet_fuzz/string-length-past-its-record"));
-    ASSERT_TRUE(found.open(QIODevice::ReadOnly));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("hostile.xls"));
-    WriteBytes(path, found.readAll().mid(1));
+    ASSERT_TRUE(WriteFoundXls("string-length-past-its-record", path));
     const QString errors = dir.filePath(QStringLiteral("stderr"));
     const int saved = ::dup(STDERR_FILENO);
     ASSERT_GE(saved, 0);
@@ -288,11 +295,9 @@ TEST(Workbook, TheXlsReaderChildEndsAtItsFirstReport)
 // its command line while it starts up; a copy carries the caller's all its life.
 TEST(Workbook, TheXlsReaderChildIsAProgramStartedAnew)
 {
-    QFile found(TestFixturesDir() + QStringLiteral("/fuzz/xlssheet_fuzz/string-length-past-its-record"));
-    ASSERT_TRUE(found.open(QIODevice::ReadOnly));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("read.xls"));
-    WriteBytes(path, found.readAll().mid(1));
+    ASSERT_TRUE(WriteFoundXls("string-length-past-its-record", path));
     // The first word of the command line of each child of this process.
     const QByteArray self = QByteArray::number(::getpid());
     const auto childNames = [&self] {
