@@ -426,8 +426,10 @@ TEST_F(CharacterStrings, OpenReadsWhatSpreadsheetsAndEditorsSave)
                           tie + QStringLiteral("  30\" as UTF-8. Which is it? Cancel reads nothing.")});
     EXPECT_EQ(custom(), (QStringList{"信道", "区域", "联系人"}));
     answer = EightBitTie::Utf8;
+    m_messages.clear();
     dlg.OnOpen();
     EXPECT_EQ(custom(), (QStringList{tie, "", ""}));
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
     SetEightBitTieAnswerForTests({});
 
     write("latin1.csv", QByteArray("S1\tOne\t30\nS2\tCaf\xE9\t30\n"));
@@ -438,6 +440,30 @@ TEST_F(CharacterStrings, OpenReadsWhatSpreadsheetsAndEditorsSave)
                                                   "Unicode text (UTF-16 with a byte-order mark), as "
                                                   "UTF-8 or as GBK, and try again.")});
     EXPECT_EQ(custom(), (QStringList{tie, "", ""}));
+    m_messages.clear();
+
+    // What the bytes cannot tell and are too many to ask about is read, and said both ways: a
+    // hanzi ending a Latin word read as the accented letter UTF-8 makes of it, a letter standing
+    // alone as the hanzi GBK makes of it.
+    write("tom.csv", gbk("S1\tTom猫\t30\n"));
+    dlg.OnOpen();
+    EXPECT_EQ(custom(), (QStringList{"Tomè", "", ""}));
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_messages[0],
+              m_file + QStringLiteral(" was read as UTF-8, though its bytes also read as GBK: "
+                                      "line 1 reads \"S1  Tomè  30\" as UTF-8 and \"S1  Tom猫  "
+                                      "30\" as GBK. If it was written as GBK, save it as UTF-8 "
+                                      "with a byte-order mark and read it again."));
+    m_messages.clear();
+    write("o.csv", "S1\t\xC3\xB3\t30\n");
+    dlg.OnOpen();
+    EXPECT_EQ(custom(), (QStringList{"贸", "", ""}));
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(
+        m_messages[0].startsWith(m_file + QStringLiteral(" was read as GBK, though its bytes also read as "
+                                                         "UTF-8: line 1 reads \"S1  贸  30\" as GBK and "
+                                                         "\"S1  ó  30\" as UTF-8.")))
+        << m_messages[0].toStdString();
 
     // The download dialog's string list reads the GBK file as the dialog does.
     QStringList items;

@@ -307,7 +307,7 @@ struct GbkSigns {
     int wide = 0;             // characters of two bytes
     int outsideBig5 = 0;      // of them, ones GB2312 lacks that are no Big5 hanzi either
 };
-int gbkCost(const char* data, const QString& text, bool own, GbkSigns* signs)
+int gbkCost(const char* data, const QString& text, bool own, GbkSigns* signs, int* edgesFree)
 {
     QVarLengthArray<Character, 64> characters;
     int hanzi = 0, seldom = 0;
@@ -349,7 +349,16 @@ int gbkCost(const char* data, const QString& text, bool own, GbkSigns* signs)
     // (the lower-case letters are its lead bytes); Chinese, even names of its seldom typed hanzi
     // (颍川, 甬江), mostly its first.
     signs->seldomHanzi = hanzi >= 5 && 3 * seldom >= 2 * hanzi;
-    return costOfReading(characters, own ? Grade::Common : Grade::Rare);
+    // What it would cost where a hanzi at the edge of a Latin word were as plain as in GBK's own
+    // sources: a table's reading taken for that alone is a narrow one.
+    if (!own) {
+        QVarLengthArray<Character, 64> edges = characters;
+        *edgesFree = costOfReading(edges, Grade::Common);
+    }
+    const int cost = costOfReading(characters, own ? Grade::Common : Grade::Rare);
+    if (own)
+        *edgesFree = cost;
+    return cost;
 }
 
 Grade utf8CharacterGrade(char32_t c)
@@ -441,7 +450,7 @@ Script scriptOf(char32_t c)
 // private-use code points, controls and other scripts never. Letters of two alphabets side by
 // side are a poor reading of GBK hanzi (小S reads as СS), a Hangul syllable beside a Latin letter
 // none at all (昊玥 reads as 껫h).
-int utf8Cost(const QString& text, bool* ideographs, bool* signAgainstLetter)
+int utf8Cost(const QString& text, bool* ideographs, bool* signAgainstLetter, int* lettersJoined)
 {
     QVarLengthArray<Character, 64> characters;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -476,9 +485,16 @@ int utf8Cost(const QString& text, bool* ideographs, bool* signAgainstLetter)
         const char32_t mark = characters[next].code;
         return (mark == u'-' || mark == u'\'' || mark == 0x2019) && scriptAt(next + step) != Script::None;
     };
+    // The same with an accented Latin letter alone graded as in a word (ó is a word of Vietnamese,
+    // à one of French): a GBK reading taken for that alone is a narrow one. Greek and Cyrillic ones
+    // alone are mostly GB2312's common hanzi (谢123 reads as л123).
+    QVarLengthArray<Character, 64> together = characters;
     for (qsizetype i = 0; i < characters.size(); ++i) {
-        if (characters[i].code >= 0x80 && scriptAt(i) != Script::None && !joined(i, -1) && !joined(i, 1))
+        if (characters[i].code >= 0x80 && scriptAt(i) != Script::None && !joined(i, -1) && !joined(i, 1)) {
             characters[i].grade = worse(characters[i].grade, Grade::Rare);
+            if (scriptAt(i) != Script::Latin)
+                together[i].grade = characters[i].grade;
+        }
     }
     // A sign of Latin-1 against a Latin letter or a digit is a poor reading of a hanzi beside one
     // (鲁A12345 reads as ³A12345, A楼 as A¥, 1楼 as 1¥), but for the signs that stand so in text:
@@ -538,9 +554,11 @@ int utf8Cost(const QString& text, bool* ideographs, bool* signAgainstLetter)
         }
         if (!usual) {
             characters[i].grade = worse(characters[i].grade, Grade::Rare);
+            together[i].grade = worse(together[i].grade, Grade::Rare);
             *signAgainstLetter = true;
         }
     }
+    *lettersJoined = costOfReading(together, Grade::Common);
     return costOfReading(characters, Grade::Common);
 }
 
@@ -579,11 +597,14 @@ EightBitReading weighEightBit(const char* data, qsizetype size, EightBitSource s
         return reading;
     const bool own = source == EightBitSource::Gbk;
     GbkSigns signs;
-    const int gbkReading = gbkCost(data, gbk, own, &signs);
+    int gbkEdgesFree = kNever;
+    const int gbkReading = gbkCost(data, gbk, own, &signs, &gbkEdgesFree);
     bool ideographs = false, signAgainstLetter = false;
+    int utf8LettersJoined = kNever;
     QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString utf8 = decode(QByteArrayView(data, size));
-    const int utf8Reading = decode.hasError() ? kNever : utf8Cost(utf8, &ideographs, &signAgainstLetter);
+    const int utf8Reading =
+        decode.hasError() ? kNever : utf8Cost(utf8, &ideographs, &signAgainstLetter, &utf8LettersJoined);
     // A reading is taken when it costs less. Where the UTF-8 reading holds ideographs the GBK one
     // is of hanzi too, and GBK readings of UTF-8 Chinese are made of common hanzi (UTF-8's lead
     // bytes of ideographs are GB2312's second level, the bytes after them often its first) more
@@ -610,6 +631,12 @@ EightBitReading weighEightBit(const char* data, qsizetype size, EightBitSource s
     // GBK hanzi beside one: however the rest of a table leans, its GBK reading is asked for.
     if (reading.verdict == EightBitVerdict::Utf8 && signAgainstLetter && gbkReading != kNever)
         reading.verdict = EightBitVerdict::Either;
+    // A reading taken only for a hanzi at the edge of a Latin word (a table's Tom猫 as Tomè) or
+    // for an accented Latin letter standing alone (ó as 贸) is taken, and said: asking there
+    // would ask about every such word of either form, and the bytes alone cannot tell them.
+    reading.weak =
+        (reading.verdict == EightBitVerdict::Utf8 && !cheaper(utf8Reading, gbkEdgesFree, 1)) ||
+        (reading.verdict == EightBitVerdict::Gbk && !cheaper(gbkReading, utf8LettersJoined, gbkBy));
     nameLine(reading, data, size, big5);
     return reading;
 }
@@ -628,9 +655,11 @@ EightBitChoice chooseEightBit(const EightBitReading& reading, const char* data, 
         break;
     case EightBitVerdict::Gbk:
         choice.take = EightBitChoice::Gbk;
+        choice.said = reading.weak;
         break;
     case EightBitVerdict::Utf8:
         choice.take = EightBitChoice::Utf8;
+        choice.said = reading.weak;
         break;
     case EightBitVerdict::Either:
         choice.take = tie == EightBitTie::Ask    ? EightBitChoice::Ask

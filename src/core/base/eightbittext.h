@@ -34,6 +34,11 @@ enum class EightBitVerdict {
 };
 struct EightBitReading {
     EightBitVerdict verdict = EightBitVerdict::One;
+    // Gbk or Utf8 taken by a narrow margin: the other reading is text a user could have typed
+    // but for a hanzi at the edge of a Latin word (in a table) or an accented Latin letter
+    // standing alone. The bytes cannot tell them, and such words are too many to ask about: the
+    // reader takes it and says so, with the line both ways.
+    bool weak = false;
     // From 1: the first line the two readings differ on; with Neither the first line with a byte
     // past ASCII (0 with One).
     int line = 0;
@@ -63,8 +68,8 @@ struct EightBitChoice {
         Ask,    // a tie, and the reader asks
         Refuse, // neither reading is text: the reader refuses the text naming its line
     } take = Utf8;
-    // A tie taken as GBK without an answer: the reader says which reading it took and how the
-    // text reads the other way.
+    // A tie taken as GBK without an answer, or a weak reading: the reader says which reading it
+    // took and how the text reads the other way.
     bool said = false;
 };
 EightBitChoice chooseEightBit(const EightBitReading& reading, const char* data, qsizetype size,

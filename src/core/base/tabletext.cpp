@@ -89,9 +89,10 @@ QString decodeEightBit(const QByteArray& bytes, EightBitTie tie, TableTextRead* 
             return refuseAt(bytes, std::max(firstNonUtf8(bytes), notGbk), read);
         }
     case olvy::EightBitChoice::Gbk:
-        read->gbkTakenInTie = choice.said;
+        read->said = choice.said;
         return olvy::gbkToUnicode(bytes);
     case olvy::EightBitChoice::Utf8:
+        read->said = choice.said;
         break;
     }
     return QString::fromUtf8(bytes);

@@ -16,7 +16,9 @@ struct TableTextRead {
         NotText,    // neither UTF-8 nor GBK text a user could have typed: line names the first such
     } outcome = Read;
     olvy::EightBitReading reading;
-    bool gbkTakenInTie = false; // read: a tie taken as GBK without asking anyone
+    // Read: taken without anyone's answer where the reader must say it: a tie taken as GBK with
+    // nobody to ask, or a weak reading (reading.weak).
+    bool said = false;
     int line = 0;               // NotText: from 1
     QString lineText;           // NotText: that line, what of it reads as text
 };

@@ -63,7 +63,7 @@ void ProfileFile::parse(const QByteArray& bytes)
                           (m_reading.verdict == olvy::EightBitVerdict::One &&
                            olvy::isUtf8Text(bytes.constData(), bytes.size()));
         m_encoding = utf8 ? Encoding::Utf8 : Encoding::Ansi;
-        m_tie = m_reading.verdict == olvy::EightBitVerdict::Either;
+        m_tie = m_reading.verdict == olvy::EightBitVerdict::Either || m_reading.weak;
     }
     m_unit = m_encoding == Encoding::Utf16Le ? 2 : 1;
     m_body = bytes.mid(bytes.isEmpty() ? 0 : m_bom.size());
@@ -285,7 +285,7 @@ bool ProfileFile::readsCleanlyAs(const QByteArray& body, Encoding encoding)
 
 bool ProfileFile::settleTieByPath(const QString& section, const QString& key)
 {
-    if (m_reading.verdict != olvy::EightBitVerdict::Either)
+    if (m_reading.verdict != olvy::EightBitVerdict::Either && !m_reading.weak)
         return false;
     const Encoding read = m_encoding;
     const QString asGbk = (m_encoding = Encoding::Ansi, value(section, key).trimmed());
@@ -297,6 +297,7 @@ bool ProfileFile::settleTieByPath(const QString& section, const QString& key)
         return false;
     m_encoding = utf8 ? Encoding::Utf8 : Encoding::Ansi;
     m_reading.verdict = utf8 ? olvy::EightBitVerdict::Utf8 : olvy::EightBitVerdict::Gbk;
+    m_reading.weak = false;
     return true;
 }
 

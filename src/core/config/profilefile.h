@@ -43,11 +43,12 @@ public:
     // error (when given) then says why.
     bool save(const QString& path, QString* error = nullptr) const;
 
-    // Where the file's 8-bit text is a tie: the value of section/key read both ways, and the
+    // Where the file's 8-bit text is a tie (or weak, a reading taken by a narrow margin): the
+    // value of section/key read both ways, and the
     // reading whose value names an existing file taken when only one does (verdict then Gbk or
     // Utf8). True when it settled the tie.
     bool settleTieByPath(const QString& section, const QString& key);
-    // A file whose 8-bit text is a tie becomes one that reads one way, as it is read now: UTF-8
+    // A file whose 8-bit text is a tie or weak becomes one that reads one way, as it is read now: UTF-8
     // with a mark. True when it changed.
     bool settleTieInForm();
 
@@ -87,7 +88,7 @@ private:
     QByteArray m_body;              // everything after the byte-order mark, as read
     std::vector<uint32_t> m_starts; // offset of each line in m_body
     Encoding m_encoding = Encoding::Utf16Le;
-    bool m_tie = false; // 8-bit text that read both ways alike, as the file stands
+    bool m_tie = false; // 8-bit text that read both ways alike or nearly, as the file stands
     int m_unit = 2;     // bytes per code unit
     QByteArray m_eol = QByteArray("\r\0\n\0", 4);
     olvy::EightBitReading m_reading;

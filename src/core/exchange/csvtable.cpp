@@ -10,6 +10,7 @@ constexpr int kTextNotText = 97310;   // %1 path, %2 line, %3 its text
 constexpr int kTextTie = 97311;       // %1 path, %2 line, %3 as GBK, %4 as UTF-8
 constexpr int kTextOtherForm = 97453; // %1 the code page it may be in, %2 the line read so
 constexpr int kTextTakenGbk = 97314;  // the same
+constexpr int kTextTakenUtf8 = 97454; // the same
 
 // A line as a message shows it: a TAB widens to a column's width there, so cells stand apart by
 // two blanks.
@@ -48,8 +49,10 @@ QString TableTextQuestion(const TableTextRead& read, const QString& path)
 
 QString TableTextNote(const TableTextRead& read, const QString& path)
 {
-    return read.outcome == TableTextRead::Read && read.gbkTakenInTie ? readingText(kTextTakenGbk, read, path)
-                                                                     : QString();
+    if (read.outcome != TableTextRead::Read || !read.said)
+        return QString();
+    return readingText(read.reading.verdict == olvy::EightBitVerdict::Utf8 ? kTextTakenUtf8 : kTextTakenGbk,
+                       read, path);
 }
 
 QByteArray Utf16FileBytes(const QString& text)

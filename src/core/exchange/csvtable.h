@@ -15,8 +15,8 @@
 inline constexpr qint64 CSV_TABLE_MAX_BYTES = 16 * 1024 * 1024;
 
 // What the user is told of a file so read (path names it): why it was not read and in which forms
-// it would be; which reading to take; that a tie was taken as GBK. Empty where there is nothing to
-// say.
+// it would be; which reading to take; which one was taken without an answer, where that must be
+// said. Empty where there is nothing to say.
 QString TableTextRefusal(const TableTextRead& read, const QString& path);
 QString TableTextQuestion(const TableTextRead& read, const QString& path);
 QString TableTextNote(const TableTextRead& read, const QString& path);

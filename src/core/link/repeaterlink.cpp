@@ -555,6 +555,9 @@ RepeaterResult RepeaterLink::ReadChecked(bool superMode, QString* text, bool bef
         result.note = RepeaterUtf8ReadingText(form.reading);
         return result;
     }
+    // A reading taken by a narrow margin is said with the read (one chosen by the user is not).
+    if (!beforeWrite && form.reading.weak)
+        result.note = RepeaterReadingNote(form.reading, what);
     // Before a write only the model is looked at: in UTF-8 behind its mark it is the ASCII it is
     // in GBK, so it is read past the mark, which GBK would take with the section's first bracket.
     const QString modelText = fault == RepeaterFileFault::Utf8WithMark

@@ -149,7 +149,8 @@ void CCharacterStringDlg::OnOpen()
         return;
     CsvTable opened;
     bool loaded = opened.Load(path, CSV_TABLE_MAX_BYTES, EightBitTie::Ask);
-    if (opened.TextRead().outcome == TableTextRead::Tie) {
+    const bool asked = opened.TextRead().outcome == TableTextRead::Tie;
+    if (asked) {
         const std::optional<EightBitTie> tie =
             AskEightBitTie(this, TableTextQuestion(opened.TextRead(), path));
         if (!tie)
@@ -164,6 +165,9 @@ void CCharacterStringDlg::OnOpen()
     m_cells->Close();
     ApplyCharacterStringFile(m_rows, opened);
     ShowCustomTexts();
+    // A reading taken by a narrow margin is said; one the user chose is not.
+    if (const QString note = TableTextNote(opened.TextRead(), path); !asked && !note.isEmpty())
+        theUi.ShowMessage(note);
 }
 
 void CCharacterStringDlg::OnSave()

@@ -377,13 +377,14 @@ void CMainFrame::OnFileOpen()
     }
     QStringList defaulted;
     // Texts of the document beside it whose GBK and UTF-8 readings are alike plausible are read as
-    // the user says.
-    bool loaded = false;
+    // the user says; one taken by a narrow margin is said.
+    bool loaded = false, asked = false;
     if (g_pMachineData) {
         g_pMachineData->SetJsonTie(CMachineData::JsonTie::Ask);
         loaded = g_pMachineData->LoadDataFileWithJson(path, g_bLoadingFromRadio, &defaulted);
         const olvy::EightBitReading& stop = g_pMachineData->JsonReadingStop();
-        if (!loaded && stop.verdict == olvy::EightBitVerdict::Either) {
+        asked = !loaded && stop.verdict == olvy::EightBitVerdict::Either;
+        if (asked) {
             const bool gbk = AskYesNo(JsonReadingQuestion(stop, CMachineData::JsonPathBeside(path)),
                                       theUf.LoadLangString(90006));
             g_pMachineData->SetJsonTie(gbk ? CMachineData::JsonTie::Gbk : CMachineData::JsonTie::Utf8);
@@ -406,6 +407,8 @@ void CMainFrame::OnFileOpen()
     const auto text = [](int number) { return theUf.LoadLangString(number); };
     QStringList said{g_pMachineData->SignalSetTakenMessage(path, text),
                      CMachineData::JsonDefaultsMessage(path, defaulted, text), keptCopy};
+    if (!asked)
+        said << JsonReadingNote(g_pMachineData->JsonReadingSaid(), CMachineData::JsonPathBeside(path));
     said.removeAll(QString());
     if (!said.isEmpty())
         theUi.ShowMessage(said.join(QStringLiteral("\n\n")));
@@ -595,7 +598,8 @@ void CMainFrame::OnImportCsv()
         RepeaterCsvRepeat repeat;
         TableTextRead read;
         RepeaterCsvStatus status = ImportRepeaterCsv(path, &line, &repeat, EightBitTie::Ask, &read);
-        if (status == RepeaterCsvStatus::AskReading) {
+        const bool asked = status == RepeaterCsvStatus::AskReading;
+        if (asked) {
             const std::optional<EightBitTie> tie = AskEightBitTie(this, TableTextQuestion(read, path));
             if (!tie)
                 return;
@@ -610,6 +614,9 @@ void CMainFrame::OnImportCsv()
         g_bModified = 1;
         RebuildTreeAndMenu();
         OnSetText();
+        // A reading taken by a narrow margin is said; one the user chose is not.
+        if (const QString note = TableTextNote(read, path); !asked && !note.isEmpty())
+            theUi.ShowMessage(note);
         return;
     }
     if (!g_pMachineData)
@@ -619,7 +626,8 @@ void CMainFrame::OnImportCsv()
     CsvTable table;
     CsvImportReport report;
     CsvImportStatus status = ImportCsvFile(*g_pMachineData, table, path, &report, EightBitTie::Ask);
-    if (status == CsvImportStatus::AskReading) {
+    const bool asked = status == CsvImportStatus::AskReading;
+    if (asked) {
         const std::optional<EightBitTie> tie = AskEightBitTie(this, TableTextQuestion(report.read, path));
         if (!tie)
             return;
@@ -633,8 +641,11 @@ void CMainFrame::OnImportCsv()
     }
     g_bModified = 1;
     OnSetText();
-    if (!message.isEmpty())
-        theUi.ShowMessage(message);
+    // A reading taken by a narrow margin is said with the import's message; one the user chose is
+    // not.
+    const QString note = asked ? QString() : TableTextNote(report.read, path);
+    if (!message.isEmpty() || !note.isEmpty())
+        theUi.ShowMessage(olvy::joinSentences({message, note}));
 }
 
 void CMainFrame::OnExportCsv()

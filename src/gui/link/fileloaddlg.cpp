@@ -264,7 +264,8 @@ bool CFileLoadDlg::PrepareData(FileDownloadRequest& request)
         if (suffix == QLatin1String("CSV")) {
             TableTextRead read;
             readable = ReadStringListFile(path, &items, EightBitTie::Ask, &read);
-            if (read.outcome == TableTextRead::Tie) {
+            const bool asked = read.outcome == TableTextRead::Tie;
+            if (asked) {
                 const std::optional<EightBitTie> tie = AskEightBitTie(this, TableTextQuestion(read, path));
                 if (!tie)
                     return false;
@@ -275,6 +276,10 @@ bool CFileLoadDlg::PrepareData(FileDownloadRequest& request)
                 theUi.ShowMessage(TableTextRefusal(read, path));
                 return false;
             }
+            // A reading taken by a narrow margin is said before the radio gets it; one the user
+            // chose is not.
+            if (const QString note = TableTextNote(read, path); readable && !asked && !note.isEmpty())
+                theUi.ShowMessage(note);
         } else if (suffix == QLatin1String("XLS") || suffix == QLatin1String("XLSX")) {
             // A workbook holds its list in sheet "Item" (.xls, or .xlsx under either name).
             readable = ReadXlsItemList(path, items);

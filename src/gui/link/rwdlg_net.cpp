@@ -47,8 +47,9 @@ void CRWDlg::OnNetworkTransfer()
                 olvy::EightBitReading stop;
                 image->SetJsonTie(CMachineData::JsonTie::Ask);
                 int taken = NetworkTransfer::TakeFiles(*image, g_strStartDir, &stop);
-                if (taken == NetworkTransfer::kTextJsonRefused &&
-                    stop.verdict == olvy::EightBitVerdict::Either) {
+                const bool asked = taken == NetworkTransfer::kTextJsonRefused &&
+                                   stop.verdict == olvy::EightBitVerdict::Either;
+                if (asked) {
                     image->SetJsonTie(AskText(JsonReadingQuestion(stop, json)) ? CMachineData::JsonTie::Gbk
                                                                                : CMachineData::JsonTie::Utf8);
                     taken = NetworkTransfer::TakeFiles(*image, g_strStartDir, &stop);
@@ -57,6 +58,10 @@ void CRWDlg::OnNetworkTransfer()
                 if (taken == NetworkTransfer::kTextJsonRefused &&
                     stop.verdict == olvy::EightBitVerdict::Neither)
                     theUi.ShowMessage(JsonNeitherReadingText(stop, json));
+                // Texts taken by a narrow margin are said; ones the user chose are not.
+                else if (const QString note = JsonReadingNote(image->JsonReadingSaid(), json);
+                         taken == 235 && !asked && !note.isEmpty())
+                    theUi.ShowMessage(note);
                 return taken;
             },
             211);

@@ -75,12 +75,11 @@ struct Tally {
 //
 // Each row bounds, for the lists whose name the pattern matches from its start in one form, the
 // share in percent of entries that a reader changed without a word, left to a tie (asked where
-// someone can answer, said where nobody can) or refused; -1 leaves a share unbounded. Every row
-// that matches a list and form holds, for each reader. A row with met = false is a bound the rule
-// does not keep yet: only DISABLED_RealNamesAreNeverChangedWithoutAWord checks it; make it true
-// once it holds. GBK and UTF-8 are the forms users save; the other code pages the program does
-// not read, so there "changed" is text taken for hanzi or letters that were never typed, and a
-// refusal is the right answer. A share bound above 0 counts only where a list has kShareFloor
+// someone can answer, said where nobody can) or refused, and where given the share taken by a
+// narrow margin and said; -1 leaves a share unbounded. Every row that matches a list and form
+// holds, for each reader. GBK and UTF-8 are the forms users save; the other code pages the program
+// does not read, so there "changed" is text taken for hanzi or letters that were never typed, and
+// a refusal is the right answer. A share bound above 0 counts only where a list has kShareFloor
 // entries in the form. Today's figures are the higher of the sample's and the whole lists'.
 // ---------------------------------------------------------------------------------------------
 enum class Form { Gbk, Utf8, Cp1251, Cp1253, Big5, Latin1, Cp1250 };
@@ -88,69 +87,65 @@ struct Limit {
     const char* lists; // a pattern matched at the start of the list's name
     Form form;
     double changed, ties, refused;
-    bool met;
     unsigned readers = ~0u; // a bit for each reader it bounds (Reader), every one by default
+    double noted = -1;
 };
 constexpr int kShareFloor = 20;
 // The readers a limit may name (Reader): the text tables, the handheld's JSON texts and the
 // repeater's configuration.
-constexpr unsigned kTableReaders = 1u << 0 | 1u << 2, kJsonReaders = 1u << 1 | 1u << 3,
-                   kRepeaterReader = 1u << 4;
+constexpr unsigned kTableReaders = 1u << 0 | 1u << 2, kJsonReaders = 1u << 1 | 1u << 3, kEveryReader = ~0u;
 constexpr Limit kLimits[] = {
-    // {lists, form, changed %, ties %, refused %, met}
-    // Nothing a user saves is refused: every list in both forms ...
-    {"", Form::Gbk, -1, -1, 0, true},
-    {"", Form::Utf8, -1, -1, 0, true},
-    // ... which holds today in GBK for these (the repeater refuses a hanzi beside a letter).
-    {"persons |jieba names$|places |vi |GB2312 hanzi alone", Form::Gbk, -1, -1, 0, true},
-    // Nothing a user saves is changed without a word: every list in both forms.
-    {"", Form::Gbk, 0, -1, -1, false},
-    // ... which holds in GBK's own sources, the handheld's JSON texts and the repeater's
-    // configuration, where a hanzi beside a letter is GBK; a table takes one that ends a Latin
-    // word for the accented letter its UTF-8 reading gives (Tom猫 as Tomè, as Café).
-    {"", Form::Gbk, 0, -1, -1, true, kJsonReaders | kRepeaterReader},
-    {"", Form::Utf8, 0, -1, -1, false},
-    // ... which holds today for these.
-    {"persons |jieba names$|places |GB2312 hanzi alone", Form::Gbk, 0, -1, -1, true},
-    {"persons |jieba names$|places (?!zh_TW|vi|fr)|plates|buildings|GB2312", Form::Utf8, 0, -1, -1, true},
+    // {lists, form, changed %, ties %, refused %}
+    // Nothing a user saves is refused or changed without a word: every list in both forms.
+    {"", Form::Gbk, 0, -1, 0},
+    {"", Form::Utf8, 0, -1, 0},
     // Ties no more often than today: UTF-8 Cyrillic, Greek and Vietnamese names, one GBK hanzi
     // alone, GBK Chinese names, UTF-8 Chinese names.
-    {"persons ru_RU", Form::Utf8, -1, 4.2, -1, true},
-    {"persons uk_UA", Form::Utf8, -1, 3.0, -1, true},
-    {"persons bg_BG", Form::Utf8, -1, 7.1, -1, true},
-    {"persons el_GR", Form::Utf8, -1, 1.1, -1, true},
-    {"places ru", Form::Utf8, -1, 3.4, -1, true},
-    {"places uk", Form::Utf8, -1, 2.3, -1, true},
-    {"places bg", Form::Utf8, -1, 5.6, -1, true},
-    {"places el", Form::Utf8, -1, 4.5, -1, true},
-    {"places vi", Form::Utf8, -1, 1.8, -1, true, kTableReaders},
-    {"vi syllables", Form::Utf8, -1, 2.9, -1, true, kTableReaders},
+    {"persons ru_RU", Form::Utf8, -1, 4.2, -1},
+    {"persons uk_UA", Form::Utf8, -1, 3.0, -1},
+    {"persons bg_BG", Form::Utf8, -1, 7.1, -1},
+    {"persons el_GR", Form::Utf8, -1, 1.1, -1},
+    {"places ru", Form::Utf8, -1, 3.4, -1},
+    {"places uk", Form::Utf8, -1, 2.3, -1},
+    {"places bg", Form::Utf8, -1, 5.6, -1},
+    {"places el", Form::Utf8, -1, 4.5, -1},
+    {"places vi", Form::Utf8, -1, 1.8, -1, kTableReaders},
+    {"vi syllables", Form::Utf8, -1, 2.9, -1, kTableReaders},
     // The handheld's JSON texts are GBK: a hanzi ending a Latin word there (Tom猫) is as much GBK
     // as its UTF-8 reading (Tomè) is a word, so a word of UTF-8 ending in an accented letter is a
-    // question there (Tú, Café) where a table takes it.
-    {"places vi", Form::Utf8, -1, 2.3, -1, true, kJsonReaders},
-    {"vi syllables", Form::Utf8, -1, 8.1, -1, true, kJsonReaders},
-    {"GB2312 hanzi alone", Form::Gbk, -1, 0.3, -1, true},
-    {"persons zh_|jieba names$", Form::Gbk, -1, 0.4, -1, true},
-    {"persons zh_CN|jieba names$|places zh_CN", Form::Utf8, -1, 0.3, -1, true},
-    {"persons zh_TW|jieba names traditional|places zh_TW", Form::Utf8, -1, 1.6, -1, true},
+    // question there (Tú, Café) where a table takes it and says so.
+    {"places vi", Form::Utf8, -1, 2.3, -1, kJsonReaders},
+    {"vi syllables", Form::Utf8, -1, 8.1, -1, kJsonReaders},
+    {"GB2312 hanzi alone", Form::Gbk, -1, 0.3, -1},
+    {"persons zh_|jieba names$", Form::Gbk, -1, 0.4, -1},
+    {"persons zh_CN|jieba names$|places zh_CN", Form::Utf8, -1, 0.3, -1},
+    {"persons zh_TW|jieba names traditional|places zh_TW", Form::Utf8, -1, 1.6, -1},
+    // Readings taken by a narrow margin, and said: GBK names whose bytes are a letter standing
+    // alone in UTF-8 (茅 as é), a hanzi at the edge of a Latin word (Tom猫 as Tomè), and in a table
+    // UTF-8 words whose accented letters all end or begin them (Malý, Batı).
+    {"persons zh_|jieba names|places zh_|plates|buildings", Form::Gbk, -1, -1, -1, kEveryReader, 0.7},
+    {"GB2312 hanzi alone", Form::Gbk, -1, -1, -1, kEveryReader, 1.0},
+    {"GB2312 hanzi (after|before)", Form::Gbk, -1, -1, -1, kTableReaders, 1.3},
+    {"persons (ru|uk|bg|el)|places (ru|uk|bg|el|zh)|persons zh|jieba", Form::Utf8, -1, -1, -1, kEveryReader,
+     0},
+    {"places vi|vi syllables|persons fr|places fr", Form::Utf8, -1, -1, -1, kTableReaders, 9.0},
     // Code pages the program does not read: taken for other text no more often than today, and
     // never where none is today.
-    {"persons (de|fr|pl|cs)|places (cs|tr)|accented", Form::Latin1, 0, -1, -1, true},
-    {"persons (de|fr)|places tr|accented", Form::Cp1250, 0, -1, -1, true},
-    {"", Form::Cp1251, 39, -1, -1, true},
-    {"", Form::Cp1253, 40, -1, -1, true},
-    {"", Form::Big5, 83, -1, -1, true},
+    {"persons (de|fr|pl|cs)|places (cs|tr)|accented", Form::Latin1, 0, -1, -1},
+    {"persons (de|fr)|places tr|accented", Form::Cp1250, 0, -1, -1},
+    {"", Form::Cp1251, 39, -1, -1},
+    {"", Form::Cp1253, 40, -1, -1},
+    {"", Form::Big5, 83, -1, -1},
     // Big5 names and places that GBK reads with hanzi neither GB2312 nor Big5 has are refused
     // (before: 18-70 % changed); those GBK reads as GB2312's hanzi alone cannot be told. GBK's
     // own sources refuse only what two such hanzi tell.
-    {"persons zh_|jieba names|places zh_", Form::Big5, 62, -1, -1, true, kTableReaders},
-    {"persons zh_|jieba names|places zh_", Form::Big5, 69, -1, -1, true, kJsonReaders},
-    {"", Form::Latin1, 8, -1, -1, true},
-    {"", Form::Cp1250, 32, -1, -1, true},
+    {"persons zh_|jieba names|places zh_", Form::Big5, 62, -1, -1, kTableReaders},
+    {"persons zh_|jieba names|places zh_", Form::Big5, 69, -1, -1, kJsonReaders},
+    {"", Form::Latin1, 8, -1, -1},
+    {"", Form::Cp1250, 32, -1, -1},
 };
 
-enum class Outcome { Right, Asked, Said, Changed, Refused };
+enum class Outcome { Right, Asked, Said, Noted, Changed, Refused };
 // A text table (a CSV, Character Strings) and the handheld's JSON texts, in the program where a
 // tie is asked, and where nobody can be asked (datfile, the station) where it is taken and said;
 // the repeater's configuration as a Read takes it, in GBK only, its own form.
@@ -222,7 +217,7 @@ private:
 };
 
 struct Shares {
-    int count[5] = {};
+    int count[6] = {};
     int total = 0;
     QStringList changed; // the first few, as read
     void Add(Outcome outcome, const QString& name, const QString& read)
@@ -281,8 +276,8 @@ private:
             break;
         }
         *read = text.section(u'\n', 1).section(u',', 1).trimmed();
-        if (how.gbkTakenInTie)
-            return Outcome::Said;
+        if (how.said)
+            return how.reading.verdict == olvy::EightBitVerdict::Either ? Outcome::Said : Outcome::Noted;
         return *read == name ? Outcome::Right : Outcome::Changed;
     }
 
@@ -300,6 +295,8 @@ private:
             return Outcome::Refused;
         }
         *read = text.section(u'\n', 1, 1).mid(6).trimmed();
+        if (!RepeaterReadingNote(form.reading, QStringLiteral("alias")).isEmpty())
+            return Outcome::Noted;
         return *read == name ? Outcome::Right : Outcome::Changed;
     }
 
@@ -312,9 +309,10 @@ private:
             return m_image->JsonReadingStop().verdict == olvy::EightBitVerdict::Either ? Outcome::Asked
                                                                                        : Outcome::Refused;
         *read = m_image->m_pocDevice.Account;
-        // What is said of it where nobody was asked.
-        if (!ask && !JsonReadingNote(m_image->JsonReadingSaid(), QStringLiteral("handheld.json")).isEmpty())
-            return Outcome::Said;
+        // What is said of it: a tie where nobody was asked, a reading taken by a narrow margin.
+        const olvy::EightBitReading& said = m_image->JsonReadingSaid();
+        if (!JsonReadingNote(said, QStringLiteral("handheld.json")).isEmpty())
+            return said.verdict == olvy::EightBitVerdict::Either ? Outcome::Said : Outcome::Noted;
         return *read == name ? Outcome::Right : Outcome::Changed;
     }
 
@@ -450,13 +448,14 @@ void PrintMeasure(const std::vector<Measured>& measured)
     std::printf("%-30s %-8s %5s ", "list", "form", "n");
     for (const char* reader : kReaderNames)
         std::printf(" %-27s", reader);
-    std::printf("\n%-46s %s\n", "", "each: right/asked/said/changed/refused %");
+    std::printf("\n%-46s %s\n", "", "each: right/asked/said/noted/changed/refused %");
     for (const Measured& m : measured) {
         std::printf("%-30s %-8s %5d ", m.list.toUtf8().constData(), FormName(m.form), m.reader[0].total);
         for (const Shares& s : m.reader)
             if (s.total)
-                std::printf(" %5.1f/%4.1f/%4.1f/%4.1f/%5.1f", s.Of(Outcome::Right), s.Of(Outcome::Asked),
-                            s.Of(Outcome::Said), s.Of(Outcome::Changed), s.Of(Outcome::Refused));
+                std::printf(" %5.1f/%4.1f/%4.1f/%4.1f/%4.1f/%5.1f", s.Of(Outcome::Right),
+                            s.Of(Outcome::Asked), s.Of(Outcome::Said), s.Of(Outcome::Noted),
+                            s.Of(Outcome::Changed), s.Of(Outcome::Refused));
         std::printf("\n");
         // What was changed in the forms users save, as the table reader read it.
         if ((m.form == Form::Gbk || m.form == Form::Utf8) && !m.reader[0].changed.isEmpty())
@@ -465,12 +464,10 @@ void PrintMeasure(const std::vector<Measured>& measured)
     }
 }
 
-// Holds every limit whose met is as given.
-void CheckLimits(const std::vector<Measured>& measured, bool met)
+// Holds every limit.
+void CheckLimits(const std::vector<Measured>& measured)
 {
     for (const Limit& limit : kLimits) {
-        if (limit.met != met)
-            continue;
         for (const Measured& m : measured) {
             const QRegularExpression pattern(QStringLiteral("^(?:%1)").arg(QLatin1String(limit.lists)));
             if (m.form != limit.form || !pattern.match(m.list).hasMatch())
@@ -493,6 +490,7 @@ void CheckLimits(const std::vector<Measured>& measured, bool met)
                 EXPECT_TRUE(holds(ties, limit.ties)) << ties << " % ties";
                 EXPECT_TRUE(holds(s.Of(Outcome::Refused), limit.refused))
                     << s.Of(Outcome::Refused) << " % refused";
+                EXPECT_TRUE(holds(s.Of(Outcome::Noted), limit.noted)) << s.Of(Outcome::Noted) << " % noted";
             }
         }
     }
@@ -700,7 +698,7 @@ TEST(EightBitText, RealNamesAreNeitherRefusedNorChanged)
     const std::vector<Measured>& measured = Measure(&missing);
     PrintMeasure(measured);
     std::printf("(%lld ms)\n", static_cast<long long>(clock.elapsed()));
-    CheckLimits(measured, true);
+    CheckLimits(measured);
     if (!missing.isEmpty())
         std::printf("not measured (scripts/setup.sh installs them): %s\n", missing.toUtf8().constData());
     EXPECT_FALSE(measured.empty()) << missing.toStdString();
@@ -781,13 +779,4 @@ TEST(EightBitText, RealNamesAreNeitherRefusedNorChanged)
                 "jieba other words in UTF-8 %s\n(%lld ms)\n",
                 gbkNames.Text().c_str(), gbkWords.Text().c_str(), utf8Names.Text().c_str(),
                 utf8Words.Text().c_str(), static_cast<long long>(clock.elapsed()));
-}
-
-// The limits the rule does not keep yet.
-TEST(EightBitText, DISABLED_RealNamesAreNeverChangedWithoutAWord)
-{
-    QString missing;
-    const std::vector<Measured>& measured = Measure(&missing);
-    PrintMeasure(measured);
-    CheckLimits(measured, false);
 }

@@ -2,6 +2,7 @@
 // the one GBK / UTF-8 rule, ties asked or taken, and text that reads neither way refused by line.
 
 #include "core/base/codepage.h"
+#include "core/config/globals.h"
 #include "core/exchange/csvtable.h"
 #include "core/link/bulkdownload.h"
 #include "exchangetestutil.h"
@@ -50,7 +51,7 @@ TEST(TableText, EveryFormAUserSavesReadsAsWritten)
         CsvTable t;
         ASSERT_TRUE(t.LoadBytes(c.bytes));
         EXPECT_EQ(t.TextRead().outcome, TableTextRead::Read);
-        EXPECT_FALSE(t.TextRead().gbkTakenInTie);
+        EXPECT_FALSE(t.TextRead().said);
         EXPECT_EQ(t.GetCell(1, 2), QStringLiteral("台站"));
         EXPECT_EQ(t.GetCell(2, 2), QStringLiteral("一"));
         EXPECT_EQ(t.GetCell(3, 2), QStringLiteral("石狮"));
@@ -110,12 +111,60 @@ TEST(TableText, ATieIsAskedOrTakenAsTheReaderSays)
 
     ASSERT_TRUE(t.LoadBytes(bytes, EightBitTie::Utf8));
     EXPECT_EQ(t.GetCell(1, 2), name);
-    EXPECT_FALSE(t.TextRead().gbkTakenInTie);
+    EXPECT_FALSE(t.TextRead().said);
 
     // Where nobody can be asked the devices' own form is taken, and that is said.
     ASSERT_TRUE(t.LoadBytes(bytes));
     EXPECT_EQ(t.GetCell(1, 2), olvy::gbkToUnicode(name.toUtf8()));
-    EXPECT_TRUE(t.TextRead().gbkTakenInTie);
+    EXPECT_TRUE(t.TextRead().said);
+}
+
+// What the bytes alone cannot tell and are too many to ask about is taken and said, both ways,
+// whether or not someone could be asked: a hanzi ending a Latin word (Tom猫, read as Tomè as Café
+// must be), a letter standing alone (ó, read as 贸 as a lone hanzi must be).
+TEST(TableText, AReadingTakenByANarrowMarginIsSaid)
+{
+    const struct {
+        const char* what;
+        QByteArray cell;
+        const char* read;
+        const char* other; // how the note gives it the other way; nullptr: nothing said
+    } cases[] = {
+        {"GBK Tom猫", Gbk("Tom猫"), "Tomè", "Tom猫"},
+        {"UTF-8 Malý", QByteArray("Mal\xC3\xBD"), "Malý", "Mal媒"},
+        {"UTF-8 ó alone", QByteArray("\xC3\xB3"), "贸", "ó"},
+        {"GBK 帽 alone", Gbk("帽"), "帽", "ñ"},
+        // A margin: an accented letter inside a word, hanzi that are no letters.
+        {"UTF-8 Hélène", QByteArray("H\xC3\xA9l\xC3\xA8ne"), "Hélène", nullptr},
+        {"GBK 台站", Gbk("台站"), "台站", nullptr},
+    };
+    // The notes in English, from the shipped language file.
+    const QString startDir = g_strStartDir;
+    const int langBase = g_nLangBase;
+    g_strStartDir = TestResDir();
+    g_nLangBase = 200000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes = "S1\t" + c.cell + "\t30\n";
+        for (const EightBitTie tie : {EightBitTie::Ask, EightBitTie::Gbk}) {
+            CsvTable t;
+            ASSERT_TRUE(t.LoadBytes(bytes, tie));
+            EXPECT_EQ(t.GetCell(1, 2), QString::fromUtf8(c.read));
+            const QString note = TableTextNote(t.TextRead(), QStringLiteral("f.csv"));
+            if (!c.other) {
+                EXPECT_EQ(note, QString());
+                continue;
+            }
+            const bool utf8 = QString::fromUtf8(c.read) == QString::fromUtf8(c.cell);
+            EXPECT_TRUE(note.startsWith(
+                utf8 ? QStringLiteral("f.csv was read as UTF-8, though its bytes also read as GBK")
+                     : QStringLiteral("f.csv was read as GBK, though its bytes also read as UTF-8")))
+                << note.toStdString();
+            EXPECT_TRUE(note.contains(QString::fromUtf8(c.other))) << note.toStdString();
+        }
+    }
+    g_strStartDir = startDir;
+    g_nLangBase = langBase;
 }
 
 TEST(TableText, TheStringListReadsGbkAndTellsATie)
