@@ -192,6 +192,18 @@ TEST_F(TableExchange, ImportReadsGbkAndUtf8AndAsksATie)
     EXPECT_EQ(name(), tieAsGbk);
     SetEightBitTieAnswerForTests({});
 
+    // A hanzi ending a Latin word is read as the accented letter UTF-8 makes of it, and said with
+    // the import: the bytes cannot tell it from Café.
+    writeFile("fleet.csv", olvy::unicodeToGbk(named(QStringLiteral("Tom猫"))));
+    m_messages.clear();
+    m_frame->OnImportCsv();
+    EXPECT_EQ(name(), QStringLiteral("Tomè"));
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].contains(
+        m_pick + QStringLiteral(" was read as UTF-8, though its bytes also read as GBK")))
+        << m_messages[0].toStdString();
+    EXPECT_TRUE(m_messages[0].contains(QStringLiteral("Tom猫"))) << m_messages[0].toStdString();
+
     // Latin-1 is refused naming its line; nothing changes.
     const QByteArray latin1 = named(QStringLiteral("Caf\u00E9")).toLatin1();
     writeFile("fleet.csv", latin1);
