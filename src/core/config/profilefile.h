@@ -43,13 +43,12 @@ public:
     // error (when given) then says why.
     bool save(const QString& path, QString* error = nullptr) const;
 
-    // Where the file's 8-bit text is a tie (or weak, a reading taken by a narrow margin): the
-    // value of section/key read both ways, and the
-    // reading whose value names an existing file taken when only one does (verdict then Gbk or
-    // Utf8). True when it settled the tie.
+    // Where the file's 8-bit text is a tie, or weak (a reading taken by a narrow margin): the value
+    // of section/key read both ways, and the reading whose value names an existing file taken
+    // when only one does (verdict then Gbk or Utf8). True when it settled the tie.
     bool settleTieByPath(const QString& section, const QString& key);
-    // A file whose 8-bit text is a tie or weak becomes one that reads one way, as it is read now: UTF-8
-    // with a mark. True when it changed.
+    // A file whose 8-bit text is a tie or weak becomes one that reads one way, as it is read now:
+    // UTF-8 with a mark. True when it changed.
     bool settleTieInForm();
 
     Encoding encoding() const { return m_encoding; }

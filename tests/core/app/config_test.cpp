@@ -207,47 +207,55 @@ TEST_F(Config, SystemIniValuesReadBackAsWrittenInEveryForm)
               "\xEF\xBB\xBF" + (head + QStringLiteral("file_path=/home/u/Straße/rep.dat\n")).toUtf8());
 }
 
-// A system.ini whose 8-bit text reads both as GBK and as UTF-8 alike (written by hand): the reading
-// whose last file is there is taken, and the next write, even of nothing new, leaves it in a form
-// that reads one way, as it was read.
+// A system.ini whose 8-bit text reads both as GBK and as UTF-8 alike, or nearly (written by hand):
+// the reading whose last file is there is taken, and the next write, even of nothing new, leaves
+// it in a form that reads one way, as it was read.
 TEST_F(Config, ASystemIniThatReadsBothWaysIsSettledByItsPathAndWrittenOneWay)
 {
     const QString head = QStringLiteral("[default]\nradio_model=VR615\n[file]\nfile_path=");
-    const QString folder = m_dir.filePath(QStringLiteral("Tom猫"));
-    for (const bool gbkThere : {true, false}) {
-        SCOPED_TRACE(gbkThere ? "the GBK reading names the file" : "the UTF-8 reading names the file");
-        // Bytes that read as .../Tom猫/a.dat in GBK and as .../Tomè/a.dat in UTF-8.
-        const QByteArray bytes = olvy::unicodeToGbk(QString(head + folder + QStringLiteral("/a.dat\n")));
-        ASSERT_EQ(olvy::weighEightBit(bytes.constData(), bytes.size(), olvy::EightBitSource::Gbk).verdict,
-                  olvy::EightBitVerdict::Either);
-        const QString gbkPath = olvy::gbkToUnicode(bytes).section(u'=', -1).trimmed();
-        const QString utf8Path = QString::fromUtf8(bytes).section(u'=', -1).trimmed();
-        QDir(QFileInfo(gbkPath).path()).removeRecursively();
-        QDir(QFileInfo(utf8Path).path()).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(gbkThere ? gbkPath : utf8Path).path()));
-        QFile there(gbkThere ? gbkPath : utf8Path);
-        ASSERT_TRUE(there.open(QIODevice::WriteOnly));
-        there.close();
+    // Bytes that read as .../Tom猫/ in GBK and as .../Tomè/ in UTF-8, a tie; as .../贸/ in GBK and
+    // .../ó/ in UTF-8, taken as GBK by a narrow margin.
+    for (const QByteArray& folder :
+         {olvy::unicodeToGbk(QString(head + m_dir.filePath(QStringLiteral("Tom猫")))),
+          QString(head + m_dir.filePath(QStringLiteral("ó"))).toUtf8()}) {
+        SCOPED_TRACE(QString::fromUtf8(folder).toStdString());
+        for (const bool gbkThere : {true, false}) {
+            SCOPED_TRACE(gbkThere ? "the GBK reading names the file" : "the UTF-8 reading names the file");
+            const QByteArray bytes = folder + "/a.dat\n";
+            const olvy::EightBitReading reading =
+                olvy::weighEightBit(bytes.constData(), bytes.size(), olvy::EightBitSource::Gbk);
+            ASSERT_TRUE(reading.verdict == olvy::EightBitVerdict::Either || reading.weak);
+            const QString gbkPath = olvy::gbkToUnicode(bytes).section(u'=', -1).trimmed();
+            const QString utf8Path = QString::fromUtf8(bytes).section(u'=', -1).trimmed();
+            QDir(QFileInfo(gbkPath).path()).removeRecursively();
+            QDir(QFileInfo(utf8Path).path()).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(gbkThere ? gbkPath : utf8Path).path()));
+            QFile there(gbkThere ? gbkPath : utf8Path);
+            ASSERT_TRUE(there.open(QIODevice::WriteOnly));
+            there.close();
+            write(QStringLiteral("system.ini"), bytes);
+            EXPECT_EQ(ini("file", "file_path"), gbkThere ? gbkPath : utf8Path);
+            const olvy::EightBitReading settled = olvy::systemIniReading(m_dir.path());
+            EXPECT_EQ(settled.verdict, gbkThere ? olvy::EightBitVerdict::Gbk : olvy::EightBitVerdict::Utf8);
+            EXPECT_FALSE(settled.weak);
+            // The value the program stores at exit is the one it holds: written all the same.
+            ASSERT_TRUE(theUf.WriteIniString(QStringLiteral("default"), QStringLiteral("radio_model"),
+                                             QStringLiteral("VR615")));
+            const QByteArray after = read(QStringLiteral("system.ini"));
+            EXPECT_TRUE(after.startsWith("\xEF\xBB\xBF")) << after.toStdString();
+            QFile::remove(gbkThere ? gbkPath : utf8Path);
+            EXPECT_EQ(ini("file", "file_path"), gbkThere ? gbkPath : utf8Path);
+            EXPECT_EQ(olvy::systemIniReading(m_dir.path()).verdict, olvy::EightBitVerdict::One);
+        }
+        // Neither there: read as GBK, said at start, and written one way at the next write.
+        const QByteArray bytes = folder + "/b.dat\n";
         write(QStringLiteral("system.ini"), bytes);
-        EXPECT_EQ(ini("file", "file_path"), gbkThere ? gbkPath : utf8Path);
-        EXPECT_EQ(olvy::systemIniReading(m_dir.path()).verdict,
-                  gbkThere ? olvy::EightBitVerdict::Gbk : olvy::EightBitVerdict::Utf8);
-        // The value the program stores at exit is the one it holds: written all the same.
+        const olvy::EightBitReading reading = olvy::systemIniReading(m_dir.path());
+        EXPECT_TRUE(reading.verdict == olvy::EightBitVerdict::Either || reading.weak);
         ASSERT_TRUE(theUf.WriteIniString(QStringLiteral("default"), QStringLiteral("radio_model"),
                                          QStringLiteral("VR615")));
-        const QByteArray after = read(QStringLiteral("system.ini"));
-        EXPECT_TRUE(after.startsWith("\xEF\xBB\xBF")) << after.toStdString();
-        QFile::remove(gbkThere ? gbkPath : utf8Path);
-        EXPECT_EQ(ini("file", "file_path"), gbkThere ? gbkPath : utf8Path);
-        EXPECT_EQ(olvy::systemIniReading(m_dir.path()).verdict, olvy::EightBitVerdict::One);
+        EXPECT_EQ(read(QStringLiteral("system.ini")), "\xEF\xBB\xBF" + olvy::gbkToUnicode(bytes).toUtf8());
     }
-    // Neither there: read as GBK, a tie said at start, and written one way at the next write.
-    const QByteArray bytes = olvy::unicodeToGbk(QString(head + folder + QStringLiteral("/b.dat\n")));
-    write(QStringLiteral("system.ini"), bytes);
-    EXPECT_EQ(olvy::systemIniReading(m_dir.path()).verdict, olvy::EightBitVerdict::Either);
-    ASSERT_TRUE(theUf.WriteIniString(QStringLiteral("default"), QStringLiteral("radio_model"),
-                                     QStringLiteral("VR615")));
-    EXPECT_EQ(read(QStringLiteral("system.ini")), "\xEF\xBB\xBF" + olvy::gbkToUnicode(bytes).toUtf8());
 }
 
 TEST_F(Config, ValueAlreadyStoredIsNotWrittenAgain)
