@@ -254,15 +254,26 @@ Grade ideographGrade(char32_t c)
 struct Character {
     char32_t code = 0;
     Grade grade = Grade::Common;
+    // A grade for a trait that only narrows a reading's margin (an accented Latin letter
+    // standing alone): counted in its cost, not in its lenient cost.
+    Grade narrowing = Grade::Common;
     bool ideograph = false;
     bool neverPaired = false; // no reading beside a Latin letter
+};
+
+// What a reading costs, and what it would cost with the traits that only narrow a margin
+// forgiven: a hanzi at the edge of a Latin word, an accented Latin letter standing alone. A
+// reading that wins by those alone is taken by a narrow margin.
+struct Cost {
+    int full = kNever;
+    int lenient = kNever;
 };
 
 // What a reading costs: what its characters do. An ideograph beside a Latin letter that is itself
 // seldom typed is no reading at all (Zürich in Latin-1 is Z黵ich); one inside a Latin word is a
 // poor reading of an accented letter (Müller in UTF-8 is M眉ller in GBK); one at its edge is
 // graded paired (Café is Caf茅 in GBK, but a user of GBK writes 鲁A12345 and Tom猫 as well).
-template <typename List> int costOfReading(List& characters, Grade paired)
+template <typename List> Cost costOfReading(const List& characters, Grade paired)
 {
     // A Latin letter next to i, or one a hyphen or an apostrophe joins to it (Y-锚-men).
     const auto latinAt = [&characters](qsizetype i, int step) {
@@ -282,17 +293,26 @@ template <typename List> int costOfReading(List& characters, Grade paired)
             ++last;
         return latinAt(first, -1) && latinAt(last, 1);
     };
-    int cost = 0;
+    Cost cost{0, 0};
     for (qsizetype i = 0; i < characters.size(); ++i) {
-        Character& c = characters[i];
-        const bool before = latinAt(i, -1), after = latinAt(i, 1);
-        if (c.ideograph && (before || after))
-            c.grade = c.neverPaired        ? Grade::Never
-                      : insideLatinWord(i) ? worse(c.grade, Grade::Rare)
-                                           : worse(c.grade, paired);
-        if (c.grade == Grade::Never)
-            return kNever;
-        cost += costOf(c.grade);
+        const Character& c = characters[i];
+        Grade full = worse(c.grade, c.narrowing), lenient = c.grade;
+        if (c.ideograph && (latinAt(i, -1) || latinAt(i, 1))) {
+            if (c.neverPaired)
+                return {};
+            if (insideLatinWord(i)) {
+                full = worse(full, Grade::Rare);
+                lenient = worse(lenient, Grade::Rare);
+            } else {
+                full = worse(full, paired);
+            }
+        }
+        // Only a character's own grade is ever Never: where the full cost has none, neither has
+        // the lenient one.
+        if (full == Grade::Never)
+            return {};
+        cost.full += costOf(full);
+        cost.lenient += costOf(lenient);
     }
     return cost;
 }
@@ -307,7 +327,7 @@ struct GbkSigns {
     int wide = 0;             // characters of two bytes
     int outsideBig5 = 0;      // of them, ones GB2312 lacks that are no Big5 hanzi either
 };
-int gbkCost(const char* data, const QString& text, bool own, GbkSigns* signs, int* edgesFree)
+Cost gbkCost(const char* data, const QString& text, bool own, GbkSigns* signs)
 {
     QVarLengthArray<Character, 64> characters;
     int hanzi = 0, seldom = 0;
@@ -349,16 +369,7 @@ int gbkCost(const char* data, const QString& text, bool own, GbkSigns* signs, in
     // (the lower-case letters are its lead bytes); Chinese, even names of its seldom typed hanzi
     // (颍川, 甬江), mostly its first.
     signs->seldomHanzi = hanzi >= 5 && 3 * seldom >= 2 * hanzi;
-    // What it would cost where a hanzi at the edge of a Latin word were as plain as in GBK's own
-    // sources: a table's reading taken for that alone is a narrow one.
-    if (!own) {
-        QVarLengthArray<Character, 64> edges = characters;
-        *edgesFree = costOfReading(edges, Grade::Common);
-    }
-    const int cost = costOfReading(characters, own ? Grade::Common : Grade::Rare);
-    if (own)
-        *edgesFree = cost;
-    return cost;
+    return costOfReading(characters, own ? Grade::Common : Grade::Rare);
 }
 
 Grade utf8CharacterGrade(char32_t c)
@@ -450,7 +461,7 @@ Script scriptOf(char32_t c)
 // private-use code points, controls and other scripts never. Letters of two alphabets side by
 // side are a poor reading of GBK hanzi (小S reads as СS), a Hangul syllable beside a Latin letter
 // none at all (昊玥 reads as 껫h).
-int utf8Cost(const QString& text, bool* ideographs, bool* signAgainstLetter, int* lettersJoined)
+Cost utf8Cost(const QString& text, bool* ideographs, bool* signAgainstLetter)
 {
     QVarLengthArray<Character, 64> characters;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -485,15 +496,12 @@ int utf8Cost(const QString& text, bool* ideographs, bool* signAgainstLetter, int
         const char32_t mark = characters[next].code;
         return (mark == u'-' || mark == u'\'' || mark == 0x2019) && scriptAt(next + step) != Script::None;
     };
-    // The same with an accented Latin letter alone graded as in a word (ó is a word of Vietnamese,
-    // à one of French): a GBK reading taken for that alone is a narrow one. Greek and Cyrillic ones
-    // alone are mostly GB2312's common hanzi (谢123 reads as л123).
-    QVarLengthArray<Character, 64> together = characters;
+    // An accented Latin letter alone only narrows the margin (ó is a word of Vietnamese, à one of
+    // French); Greek and Cyrillic ones alone are mostly GB2312's common hanzi (谢123 reads as л123).
     for (qsizetype i = 0; i < characters.size(); ++i) {
         if (characters[i].code >= 0x80 && scriptAt(i) != Script::None && !joined(i, -1) && !joined(i, 1)) {
-            characters[i].grade = worse(characters[i].grade, Grade::Rare);
-            if (scriptAt(i) != Script::Latin)
-                together[i].grade = characters[i].grade;
+            Grade& grade = scriptAt(i) == Script::Latin ? characters[i].narrowing : characters[i].grade;
+            grade = worse(grade, Grade::Rare);
         }
     }
     // A sign of Latin-1 against a Latin letter or a digit is a poor reading of a hanzi beside one
@@ -554,11 +562,9 @@ int utf8Cost(const QString& text, bool* ideographs, bool* signAgainstLetter, int
         }
         if (!usual) {
             characters[i].grade = worse(characters[i].grade, Grade::Rare);
-            together[i].grade = worse(together[i].grade, Grade::Rare);
             *signAgainstLetter = true;
         }
     }
-    *lettersJoined = costOfReading(together, Grade::Common);
     return costOfReading(characters, Grade::Common);
 }
 
@@ -597,14 +603,13 @@ EightBitReading weighEightBit(const char* data, qsizetype size, EightBitSource s
         return reading;
     const bool own = source == EightBitSource::Gbk;
     GbkSigns signs;
-    int gbkEdgesFree = kNever;
-    const int gbkReading = gbkCost(data, gbk, own, &signs, &gbkEdgesFree);
+    const Cost gbkCosts = gbkCost(data, gbk, own, &signs);
+    const int gbkReading = gbkCosts.full;
     bool ideographs = false, signAgainstLetter = false;
-    int utf8LettersJoined = kNever;
     QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString utf8 = decode(QByteArrayView(data, size));
-    const int utf8Reading =
-        decode.hasError() ? kNever : utf8Cost(utf8, &ideographs, &signAgainstLetter, &utf8LettersJoined);
+    const Cost utf8Costs = decode.hasError() ? Cost{} : utf8Cost(utf8, &ideographs, &signAgainstLetter);
+    const int utf8Reading = utf8Costs.full;
     // A reading is taken when it costs less. Where the UTF-8 reading holds ideographs the GBK one
     // is of hanzi too, and GBK readings of UTF-8 Chinese are made of common hanzi (UTF-8's lead
     // bytes of ideographs are GB2312's second level, the bytes after them often its first) more
@@ -635,8 +640,8 @@ EightBitReading weighEightBit(const char* data, qsizetype size, EightBitSource s
     // for an accented Latin letter standing alone (ó as 贸) is taken, and said: asking there
     // would ask about every such word of either form, and the bytes alone cannot tell them.
     reading.weak =
-        (reading.verdict == EightBitVerdict::Utf8 && !cheaper(utf8Reading, gbkEdgesFree, 1)) ||
-        (reading.verdict == EightBitVerdict::Gbk && !cheaper(gbkReading, utf8LettersJoined, gbkBy));
+        (reading.verdict == EightBitVerdict::Utf8 && !cheaper(utf8Reading, gbkCosts.lenient, 1)) ||
+        (reading.verdict == EightBitVerdict::Gbk && !cheaper(gbkReading, utf8Costs.lenient, gbkBy));
     nameLine(reading, data, size, big5);
     return reading;
 }
