@@ -48,6 +48,8 @@ struct EightBitReading {
     // common hanzi, else "Latin-1") and that line read so.
     QString otherForm;
     QString otherLine;
+    // Both readings are text a user could have typed: a tie, or a weak reading.
+    bool bothPlausible() const { return verdict == EightBitVerdict::Either || weak; }
 };
 // Weighs the two readings of the bytes; every reader of 8-bit text that may be either calls this.
 EightBitReading weighEightBit(const char* data, qsizetype size, EightBitSource source);

@@ -63,7 +63,7 @@ void ProfileFile::parse(const QByteArray& bytes)
                           (m_reading.verdict == olvy::EightBitVerdict::One &&
                            olvy::isUtf8Text(bytes.constData(), bytes.size()));
         m_encoding = utf8 ? Encoding::Utf8 : Encoding::Ansi;
-        m_tie = m_reading.verdict == olvy::EightBitVerdict::Either || m_reading.weak;
+        m_tie = m_reading.bothPlausible();
     }
     m_unit = m_encoding == Encoding::Utf16Le ? 2 : 1;
     m_body = bytes.mid(bytes.isEmpty() ? 0 : m_bom.size());
@@ -285,7 +285,7 @@ bool ProfileFile::readsCleanlyAs(const QByteArray& body, Encoding encoding)
 
 bool ProfileFile::settleTieByPath(const QString& section, const QString& key)
 {
-    if (m_reading.verdict != olvy::EightBitVerdict::Either && !m_reading.weak)
+    if (!m_reading.bothPlausible())
         return false;
     const Encoding read = m_encoding;
     const QString asGbk = (m_encoding = Encoding::Ansi, value(section, key).trimmed());

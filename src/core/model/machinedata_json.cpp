@@ -775,7 +775,7 @@ bool CMachineData::ReadJsonDataFile(const QString& folder)
 QString JsonReadingNote(const olvy::EightBitReading& reading, const QString& path)
 {
     // Where only one reading is plausible it is the one taken, and nothing needs saying.
-    if (reading.verdict != olvy::EightBitVerdict::Either && !reading.weak)
+    if (!reading.bothPlausible())
         return QString();
     return olvy::withArgs(olvy::langString(96810),
                           {path, QString::number(reading.line), reading.gbkLine, reading.utf8Line});

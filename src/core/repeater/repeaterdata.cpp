@@ -298,7 +298,7 @@ QStringList ReadingArgs(const olvy::EightBitReading& reading)
 
 QString RepeaterReadingNote(const olvy::EightBitReading& reading, const QString& what)
 {
-    if (reading.verdict != olvy::EightBitVerdict::Either && !reading.weak)
+    if (!reading.bothPlausible())
         return {};
     return olvy::withArgs(olvy::langString(96806), QStringList{what} + ReadingArgs(reading));
 }

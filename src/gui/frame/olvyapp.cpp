@@ -252,7 +252,7 @@ void COlvyApp::NoteSystemIniReading()
     // Nobody can be asked at start: a tie is read as GBK, the form the program writes, and said,
     // as a reading taken by a narrow margin is.
     const olvy::EightBitReading reading = olvy::systemIniReading(g_strStartDir);
-    if (reading.verdict == olvy::EightBitVerdict::Either || reading.weak)
+    if (reading.bothPlausible())
         m_startupSaid << olvy::withArgs(theUf.LoadLangString(kSystemIniTieText),
                                         {QString::number(reading.line), reading.gbkLine, reading.utf8Line});
     else if (reading.verdict == olvy::EightBitVerdict::Neither)
