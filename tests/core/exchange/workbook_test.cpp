@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <atomic>
+#include <cctype>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -298,22 +300,36 @@ TEST(Workbook, TheXlsReaderChildIsAProgramStartedAnew)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("read.xls"));
     ASSERT_TRUE(WriteFoundXls("string-length-past-its-record", path));
-    // The first word of the command line of each child of this process.
-    const QByteArray self = QByteArray::number(::getpid());
-    const auto childNames = [&self] {
-        QSet<QByteArray> names;
-        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-            if (!entry.front().isDigit() || !stat.open(QIODevice::ReadOnly))
+    const auto readSmall = [](const QByteArray& file) {
+        char buffer[4096];
+        const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+        const ssize_t n = fd < 0 ? -1 : ::read(fd, buffer, sizeof buffer);
+        if (fd >= 0)
+            ::close(fd);
+        return n > 0 ? QByteArray(buffer, n) : QByteArray();
+    };
+    // This process as /proc numbers it, which in another PID namespace is not getpid().
+    char selfLink[32] = {};
+    ASSERT_GT(::readlink("/proc/self", selfLink, sizeof selfLink - 1), 0);
+    const QByteArray self(selfLink);
+    // The child lives a fraction of a second: /proc is read with plain system calls, a scan far
+    // quicker than that life on busy cores.
+    const auto children = [&] {
+        QByteArrayList pids;
+        DIR* proc = ::opendir("/proc");
+        while (const dirent* entry = proc ? ::readdir(proc) : nullptr) {
+            const QByteArray pid(entry->d_name);
+            if (!std::isdigit(static_cast<unsigned char>(pid.front())))
                 continue;
-            const QByteArray line = stat.readAll();
+            const QByteArray line = readSmall("/proc/" + pid + "/stat");
             // After the name in parentheses: the state, then the parent.
             const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-            QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
-            if (fields.size() > 1 && fields[1] == self && cmdline.open(QIODevice::ReadOnly))
-                names.insert(cmdline.readAll().split('\0').value(0));
+            if (fields.size() > 1 && fields[1] == self)
+                pids.append(pid);
         }
-        return names;
+        if (proc)
+            ::closedir(proc);
+        return pids;
     };
     QSet<QByteArray> seen;
     const QDeadlineTimer bound(30000);
@@ -324,8 +340,16 @@ TEST(Workbook, TheXlsReaderChildIsAProgramStartedAnew)
             workbook::ReadSheet(path, QStringLiteral("Item"), sheet);
             done = true;
         });
-        while (!done)
-            seen.unite(childNames());
+        while (!done) {
+            // A child is watched until it ends: a fresh start takes its name only once exec'd.
+            for (const QByteArray& pid : children()) {
+                QByteArray name;
+                do {
+                    name = readSmall("/proc/" + pid + "/cmdline").split('\0').value(0);
+                    seen.insert(name);
+                } while (!name.isEmpty() && name != "olvy-xls-reader" && !done);
+            }
+        }
         reader.join();
     }
     seen.remove(QByteArray());
