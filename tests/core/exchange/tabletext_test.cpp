@@ -7,6 +7,7 @@
 #include "core/link/bulkdownload.h"
 #include "exchangetestutil.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -139,8 +140,11 @@ TEST(TableText, AReadingTakenByANarrowMarginIsSaid)
         {"GBK 台站", Gbk("台站"), "台站", nullptr},
     };
     // The notes in English, from the shipped language file.
-    const QString startDir = g_strStartDir;
-    const int langBase = g_nLangBase;
+    // Put back even when an assertion ends the test early: later tests read the same globals.
+    const auto restore = qScopeGuard([startDir = g_strStartDir, langBase = g_nLangBase] {
+        g_strStartDir = startDir;
+        g_nLangBase = langBase;
+    });
     g_strStartDir = TestResDir();
     g_nLangBase = 200000;
     for (const auto& c : cases) {
@@ -163,8 +167,6 @@ TEST(TableText, AReadingTakenByANarrowMarginIsSaid)
             EXPECT_TRUE(note.contains(QString::fromUtf8(c.other))) << note.toStdString();
         }
     }
-    g_strStartDir = startDir;
-    g_nLangBase = langBase;
 }
 
 TEST(TableText, TheStringListReadsGbkAndTellsATie)
