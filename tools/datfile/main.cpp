@@ -41,6 +41,25 @@ QString startDirectory()
     return here;
 }
 
+// The value of --subtype: a whole number from 0 to 255 in decimal, read whole; anything else is
+// said and refused (a stray character read as the end of the number would pick another sub-type).
+std::optional<int> subTypeArgument(const char* text)
+{
+    int value = 0;
+    bool digits = false;
+    for (const char* c = text; *c != '\0' && value <= 255; ++c) {
+        digits = *c >= '0' && *c <= '9';
+        if (!digits)
+            break;
+        value = value * 10 + (*c - '0');
+    }
+    if (!digits || value > 255) {
+        std::fprintf(stderr, "datfile: --subtype takes a whole number from 0 to 255, not \"%s\"\n", text);
+        return std::nullopt;
+    }
+    return value;
+}
+
 int usage()
 {
     std::fprintf(
@@ -100,7 +119,10 @@ int defaults(int argc, char** argv)
         if (arg == "--model" && i + 1 < argc) {
             model = QString::fromLocal8Bit(argv[++i]);
         } else if (arg == "--subtype" && i + 1 < argc) {
-            subType = int(std::strtol(argv[++i], nullptr, 0));
+            const std::optional<int> n = subTypeArgument(argv[++i]);
+            if (!n)
+                return 2;
+            subType = *n;
         } else if (arg == "--marker" && i + 1 < argc) {
             const std::string marker = argv[++i];
             if (marker == "AirProtocol")
@@ -165,9 +187,12 @@ int convert(int argc, char** argv)
             options.base = QString::fromLocal8Bit(argv[++i]);
         else if (arg == "--model" && i + 1 < argc)
             options.model = QString::fromLocal8Bit(argv[++i]);
-        else if (arg == "--subtype" && i + 1 < argc)
-            options.subType = int(std::strtol(argv[++i], nullptr, 0));
-        else if (arg == "--marker" && i + 1 < argc && std::strcmp(argv[i + 1], "AirProtocol") == 0)
+        else if (arg == "--subtype" && i + 1 < argc) {
+            const std::optional<int> n = subTypeArgument(argv[++i]);
+            if (!n)
+                return 2;
+            options.subType = *n;
+        } else if (arg == "--marker" && i + 1 < argc && std::strcmp(argv[i + 1], "AirProtocol") == 0)
             options.airProtocol = true, ++i;
         else if (arg.rfind("--", 0) == 0)
             return usage();

@@ -17,9 +17,9 @@
 #include <utility>
 
 #include "core/base/atomicfile.h"
-#include "core/base/keptcopy.h"
 #include "core/base/codepage.h"
 #include "core/base/eightbittext.h"
+#include "core/base/keptcopy.h"
 #include "core/channels/channeltable.h"
 #include "core/config/globals.h"
 #include "core/exchange/csvtable.h"
@@ -663,6 +663,42 @@ TEST(DatfileTool, DefaultsTakeTheStateTheProgramTakesSayingWhereItDiffers)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(uint8_t(file.readAll()[IDENT_DATA + 37]), c.written);
     }
+}
+
+// A sub-type is a whole number from 0 to 255, read whole: defaults and convert refuse anything
+// else by name, and write nothing, rather than taking the digits it starts with.
+TEST(DatfileTool, ASubTypeThatIsNoWholeNumberIsRefused)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("d.dat"));
+    const QString tpl = dir.filePath(QStringLiteral("t.tat"));
+    auto image = DefaultImage(QStringLiteral("VR615"), 0x04);
+    ASSERT_TRUE(image->SaveTemplateFile(tpl));
+    for (const char* typed : {"abc", "", "4x", "1e3", "-1", "256", "0x12", " 4"}) {
+        SCOPED_TRACE(std::string("--subtype \"") + typed + "\"");
+        const QStringList commands[] = {
+            {QStringLiteral("defaults"), QStringLiteral("--model"), QStringLiteral("VR615"),
+             QStringLiteral("--subtype"), QLatin1String(typed), out},
+            {QStringLiteral("convert"), tpl, out, QStringLiteral("--model"), QStringLiteral("VR615"),
+             QStringLiteral("--subtype"), QLatin1String(typed)}};
+        for (const QStringList& arguments : commands) {
+            const ToolResult tool = RunTestTool("datfile", arguments);
+            EXPECT_NE(tool.exitCode, 0) << arguments.first().toStdString();
+            EXPECT_TRUE(
+                tool.err.contains(QStringLiteral("--subtype takes a whole number from 0 to 255, not \"%1\"")
+                                      .arg(QLatin1String(typed))))
+                << tool.err.toStdString();
+            EXPECT_FALSE(QFile::exists(out));
+        }
+    }
+    // A whole number, leading zeros and all, is the sub-type.
+    const ToolResult tool = RunTestTool("datfile", {QStringLiteral("defaults"), QStringLiteral("--model"),
+                                                    QStringLiteral("VR615"), QStringLiteral("--subtype"),
+                                                    QStringLiteral("004"), out});
+    EXPECT_EQ(tool.exitCode, 0) << tool.err.toStdString();
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(uint8_t(file.readAll()[IDENT_DATA + 37]), 4);
 }
 
 // The two digital flags the general settings keep a copy of (bit 2 of /3/1 byte 24, bit 0 of byte
