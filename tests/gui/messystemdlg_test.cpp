@@ -1919,6 +1919,21 @@ TEST_F(MesRun, FailuresEndTheRunUnreported)
     ASSERT_TRUE(settled(*third));
     EXPECT_EQ(banner(*third), theUf.LoadLangString(kTextTestResultUnwritable).arg(unwritable));
     EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), 0);
+
+    // A result file put in place holding a verdict older than the test: not taken.
+    theUf.WriteIniString(QStringLiteral("mes"), QStringLiteral("test_config"), m_testerIni);
+    theUf.WriteIniString(QStringLiteral("mes"), QStringLiteral("test_program"),
+                         QStandardPaths::findExecutable(QStringLiteral("sh")) +
+                             QStringLiteral(" -c \"printf '[Result]\\nTestResult=pass\\n' > old.ini; "
+                                            "touch -d 2001-01-01 old.ini; mv old.ini Config.ini\""));
+    third.reset();
+    auto fourth = ready();
+    scan(*fourth, QStringLiteral("SN77000001"));
+    ASSERT_TRUE(settled(*fourth));
+    scan(*fourth, QStringLiteral("SN77000001"));
+    ASSERT_TRUE(settled(*fourth));
+    EXPECT_EQ(banner(*fourth), theUf.LoadLangString(kTextTestResultEarlier).arg(m_testerIni));
+    EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), 0);
 }
 
 TEST_F(MesRun, ClosingMidRunStopsTheRadioAndWaitsForTheWorker)

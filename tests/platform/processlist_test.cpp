@@ -7,12 +7,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -121,32 +123,52 @@ TEST(ProcessList, AnotherUsersMarkIsNotRead)
     other->waitForFinished(10000);
 }
 
-// A keeper stands in the group it joined, also once the group's leader is gone and reaped, holds
-// none of this process's descriptors (a lock this process lets go is free at once), and is reaped
-// when let go; a group that no process holds any more is not joined.
-TEST(ProcessList, AGroupKeeperStandsInItsGroupAndHoldsNothingOfThisProcess)
+// A keeper leads a group of its own, which a process can join, and holds open only the descriptor
+// it was asked to (a lock this process lets go is free at once); it is reaped when let go. A
+// descriptor of a process signals that process only, never another that takes its number.
+TEST(ProcessList, AGroupKeeperLeadsItsGroupAndHoldsOnlyWhatItWasGiven)
 {
-    const auto leader = sleeper({}, true);
-    const pid_t group = pid_t(leader->processId());
     QTemporaryDir dir;
     const QByteArray lock = QFile::encodeName(dir.filePath(QStringLiteral("lock")));
+    const QByteArray given = QFile::encodeName(dir.filePath(QStringLiteral("given")));
     const int held = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int kept = ::open(given.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(held, 0);
+    ASSERT_GE(kept, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    pid_t kept = 0;
+    struct stat keptFile {};
+    struct stat heldFile {};
+    ASSERT_EQ(::fstat(kept, &keptFile), 0);
+    ASSERT_EQ(::fstat(held, &heldFile), 0);
+    pid_t keeperPid = 0;
     {
-        const platform::GroupKeeper keeper(group);
+        platform::GroupKeeper keeper(1000, kept);
         ASSERT_TRUE(keeper.holds()) << std::strerror(keeper.error());
-        kept = keeper.pid();
+        keeperPid = keeper.pid();
+        EXPECT_EQ(::getpgid(keeperPid), keeperPid);
+        EXPECT_TRUE(platform::holdsOpen(keeperPid, keptFile.st_dev, keptFile.st_ino));
+        EXPECT_FALSE(platform::holdsOpen(keeperPid, heldFile.st_dev, heldFile.st_ino));
         ::close(held);
         const int other = ::open(lock.constData(), O_RDWR | O_CLOEXEC);
         EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << "the keeper holds this process's lock";
         ::close(other);
-        leader->kill();
-        leader->waitForFinished(10000);
-        EXPECT_EQ(::getpgid(kept), group);
+        const std::optional<platform::ProcessEntry> entry = platform::runningProcess(keeperPid, kVariable);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->name, "olvy-keeper");
+
+        QProcess member;
+        member.setChildProcessModifier([group = keeperPid] { ::setpgid(0, group); });
+        member.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        ASSERT_TRUE(member.waitForStarted(10000));
+        EXPECT_EQ(::getpgid(pid_t(member.processId())), keeperPid);
+        // Its descriptor names it after it ended too: a number given out again is not signalled.
+        const platform::ProcessDescriptor descriptor{pid_t(member.processId())};
+        ASSERT_TRUE(descriptor.held()) << std::strerror(descriptor.error());
+        member.kill();
+        member.waitForFinished(10000);
+        EXPECT_FALSE(descriptor.held());
+        EXPECT_FALSE(descriptor.signal(SIGTERM));
     }
-    EXPECT_EQ(::waitpid(kept, nullptr, WNOHANG), -1) << "the keeper was not reaped";
-    const platform::GroupKeeper none(group);
-    EXPECT_FALSE(none.holds());
+    EXPECT_EQ(::waitpid(keeperPid, nullptr, WNOHANG), -1) << "the keeper was not reaped";
+    ::close(kept);
 }

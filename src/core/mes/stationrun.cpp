@@ -602,7 +602,7 @@ bool ofThisStation(const QByteArray& mark)
 }
 
 // Ends this user's processes that are a run's and waits until they are gone: asked first, then
-// made to. Each is logged.
+// made to. Each is logged, and signalled only while it is still the run's when read again.
 void endProcesses(const char* what, const std::function<bool(const platform::ProcessEntry&)>& ofTheRun)
 {
     if (!platform::procShowsOwnNamespace()) {
@@ -611,11 +611,14 @@ void endProcesses(const char* what, const std::function<bool(const platform::Pro
         return;
     }
     const uid_t user = ::getuid();
+    const auto ours = [&](const platform::ProcessEntry& p) {
+        return p.pid != ::getpid() && p.user == user && ofTheRun(p);
+    };
     std::vector<pid_t> logged;
     const auto left = [&] {
         std::vector<pid_t> pids;
         for (const platform::ProcessEntry& p : platform::runningProcesses(kTestRunVariable)) {
-            if (p.pid == ::getpid() || p.user != user || !ofTheRun(p))
+            if (!ours(p))
                 continue;
             pids.push_back(p.pid);
             if (std::find(logged.begin(), logged.end(), p.pid) != logged.end())
@@ -643,7 +646,7 @@ void endProcesses(const char* what, const std::function<bool(const platform::Pro
         if (quietLooks >= kQuietLooks && quiet.elapsed() >= kQuietMs)
             return;
         for (const pid_t pid : pids)
-            ::kill(pid, asked.hasExpired() ? SIGKILL : SIGTERM);
+            platform::signalIfStill(pid, asked.hasExpired() ? SIGKILL : SIGTERM, kTestRunVariable, ours);
         std::this_thread::sleep_for(std::chrono::milliseconds(pids.empty() ? 50 : 20));
     }
 }
@@ -675,9 +678,9 @@ QByteArray recordText(int fd)
     return n > 0 ? QByteArray(text, int(n)).trimmed() : QByteArray();
 }
 
-// Records mark in record: -1 with why set when it cannot, else the record, kept open to know it
-// again. A file of that name that holds anything but a run's record is not written over.
-int writeRecord(const QString& record, const QByteArray& mark, QString* why)
+// The record of a run, to write it: -1 with why set when it cannot be had, else the record, kept
+// open to know it again. A file of that name that holds anything but a run's record is not taken.
+int openRecordToWrite(const QString& record, QString* why)
 {
     const int fd = openRecord(record, O_RDWR | O_CREAT, why);
     if (fd < 0)
@@ -691,14 +694,18 @@ int writeRecord(const QString& record, const QByteArray& mark, QString* why)
         ::close(fd);
         return -1;
     }
-    const QByteArray line = mark + '\n';
+    return fd;
+}
+
+bool writeRecord(int fd, const QByteArray& text, QString* why)
+{
+    const QByteArray line = QByteArray(text).append('\n');
     if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, line.constData(), size_t(line.size()), 0) != line.size() ||
         ::fsync(fd) != 0) {
         *why = qt_error_string(errno);
-        ::close(fd);
-        return -1;
+        return false;
     }
-    return fd;
+    return true;
 }
 
 // Removes the record written as fd, only while its name still leads to it.
@@ -713,28 +720,105 @@ void removeRecord(const QString& record, int fd)
     ::close(fd);
 }
 
-// The mark of a run recorded in the start folder whose station is gone, so that its processes are
-// this start folder's leftovers; empty when there is none, or its station runs or cannot be told.
-QByteArray recordedLeftovers(const QString& record)
+// A run as its record names it: its mark, then, where a keeper stood in the run's group, the
+// keeper's number (the group's) and when it started.
+struct RecordedRun {
+    QByteArray mark;
+    pid_t group = 0;
+    unsigned long long keeperTicks = 0;
+    dev_t device = 0; // the record's file, which the keeper holds open
+    ino_t inode = 0;
+};
+
+QByteArray recordLine(const QByteArray& mark, const platform::GroupKeeper& keeper)
+{
+    const unsigned long long ticks = keeper.holds() ? platform::processStartTicks(keeper.pid()) : 0;
+    return ticks ? QByteArray(mark)
+                       .append(' ')
+                       .append(QByteArray::number(qint64(keeper.pid())))
+                       .append(' ')
+                       .append(QByteArray::number(ticks))
+                 : mark;
+}
+
+// The run recorded in the start folder whose station is gone, so that what it left is this start
+// folder's to end; none when there is none, or its station runs or cannot be told.
+std::optional<RecordedRun> recordedLeftovers(const QString& record)
 {
     QString why;
     const int fd = record.isEmpty() ? -1 : openRecord(record, O_RDONLY, &why);
     if (fd < 0)
-        return {};
-    const QByteArray mark = recordText(fd);
+        return std::nullopt;
+    const QList<QByteArray> fields = recordText(fd).split(' ');
+    struct stat info {};
+    const bool known = ::fstat(fd, &info) == 0;
     ::close(fd);
-    const std::optional<RunMark> recorded = parseMark(mark);
-    if (!recorded || ofThisStation(mark))
-        return {};
+    RecordedRun run;
+    run.mark = fields[0];
+    run.device = info.st_dev;
+    run.inode = info.st_ino;
+    unsigned long long group = 0;
+    // A group without its keeper's start is no group of the run's.
+    if (known && fields.size() == 3 && decimal(fields[1], &group) && decimal(fields[2], &run.keeperTicks) &&
+        group <= uint64_t(std::numeric_limits<pid_t>::max()))
+        run.group = pid_t(group);
+    const std::optional<RunMark> recorded = parseMark(run.mark);
+    if (!recorded || ofThisStation(run.mark))
+        return std::nullopt;
     if (recorded->pidNamespace != platform::pidNamespace()) {
-        qCWarning(lcOlvy).noquote() << "station: the test program run" << QString::fromLatin1(mark)
+        qCWarning(lcOlvy).noquote() << "station: the test program run" << QString::fromLatin1(run.mark)
                                     << "recorded in" << record
                                     << "is of a station in another PID namespace: its processes are left";
-        return {};
+        return std::nullopt;
     }
-    if (recorded->pid > uint64_t(std::numeric_limits<pid_t>::max()))
-        return mark;
-    return platform::processStartTicks(pid_t(recorded->pid)) == recorded->startTicks ? QByteArray() : mark;
+    if (recorded->pid <= uint64_t(std::numeric_limits<pid_t>::max()) &&
+        platform::processStartTicks(pid_t(recorded->pid)) == recorded->startTicks)
+        return std::nullopt;
+    return run;
+}
+
+// The keeper of a recorded run, while it still stands in the run's group: this user's keeper of
+// that number, start and group, which holds the run's record open. Invalid otherwise, and then the
+// processes of a group of that number may be another's.
+platform::ProcessDescriptor standingKeeper(const RecordedRun& run)
+{
+    if (run.group <= 0)
+        return {};
+    platform::ProcessDescriptor keeper(run.group);
+    const std::optional<platform::ProcessEntry> read = platform::runningProcess(run.group, {});
+    const bool proved = keeper.valid() && read && read->user == ::getuid() && read->group == run.group &&
+                        read->startTicks == run.keeperTicks && read->name == "olvy-keeper" &&
+                        platform::holdsOpen(run.group, run.device, run.inode);
+    // What was read was of the process the descriptor names only if that still holds its number.
+    return proved && keeper.held() ? std::move(keeper) : platform::ProcessDescriptor();
+}
+
+// What a run of a station that is gone left running: what carries its mark, and what is still in its
+// group while its keeper stands there (the keeper ends its group when its station dies, but may not
+// have yet, or could not). Then the keeper.
+void endLeftovers(const QString& record)
+{
+    const std::optional<RecordedRun> run = recordedLeftovers(record);
+    const platform::ProcessDescriptor keeper = run ? standingKeeper(*run) : platform::ProcessDescriptor();
+    const pid_t group = keeper.valid() ? run->group : 0;
+    endProcesses("left by an earlier test program run", [&](const platform::ProcessEntry& p) {
+        if (!p.mark.isEmpty() && ((run && p.mark == run->mark) || ofThisStation(p.mark)))
+            return true;
+        // Read while the keeper stood: a member of the run's group.
+        return group && p.group == group && p.pid != group && keeper.held();
+    });
+    if (group && keeper.signal(SIGKILL))
+        qCWarning(lcOlvy).noquote() << "station: ending the keeper" << group << "of the test program run"
+                                    << QString::fromLatin1(run->mark);
+}
+
+// The result file's last change, on its own clock; none when it cannot be told.
+std::optional<struct timespec> modified(const QString& file)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(file).constData(), &info) != 0)
+        return std::nullopt;
+    return info.st_mtim;
 }
 
 } // namespace
@@ -757,10 +841,7 @@ TestProgramOutcome RunTestProgram(const QString& program, const QString& configI
     const QString record = TestRunRecordOf(recordName);
     // A test program's child outlives it when the station that waited on it was killed: it would
     // write its verdict into the file this run reads.
-    const QByteArray leftovers = recordedLeftovers(record);
-    endProcesses("left by an earlier test program run", [&](const platform::ProcessEntry& p) {
-        return !p.mark.isEmpty() && (p.mark == leftovers || ofThisStation(p.mark));
-    });
+    endLeftovers(record);
 
     const QString section = QStringLiteral("Result");
     const QString resultKey = QStringLiteral("TestResult");
@@ -773,6 +854,13 @@ TestProgramOutcome RunTestProgram(const QString& program, const QString& configI
     outcome.cleared = ini.save(configIni);
     if (!outcome.cleared)
         return outcome;
+    // On the result file's own clock, which the file system keeps: a verdict written before this is
+    // not the run's.
+    const std::optional<struct timespec> cleared = modified(configIni);
+    const auto verdictHeld = [&] {
+        ini.load(configIni);
+        return !ini.value(section, resultKey).isEmpty() || !ini.value(section, valueKey).isEmpty();
+    };
 
     QStringList args = QProcess::splitCommand(program);
     if (args.isEmpty())
@@ -788,51 +876,63 @@ TestProgramOutcome RunTestProgram(const QString& program, const QString& configI
     process.setWorkingDirectory(QFileInfo(configIni).absolutePath());
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
-    // Recorded before it starts: the next station on this start folder ends what it left, should
-    // this one be killed meanwhile.
-    const int recorded = record.isEmpty() ? -1 : writeRecord(record, mark, &outcome.unrecorded);
+    // Recorded before the program starts, with the group it will run in and the keeper that holds
+    // the record open: should this station be killed meanwhile, the next station on this start
+    // folder ends what the run left.
+    int recorded = record.isEmpty() ? -1 : openRecordToWrite(record, &outcome.unrecorded);
+    // The run's process group, led by a keeper of the station's own: while it stands there no other
+    // process is given the group's number, so every process in the group is the run's. Should the
+    // station die, the keeper ends the group.
+    platform::GroupKeeper keeper(kTestProgramGraceMs, recorded);
+    if (!keeper.holds())
+        qCWarning(lcOlvy).noquote() << "station: no process of the station's own can lead the group of"
+                                    << "the test program run" << QString::fromLatin1(mark)
+                                    << "(" + qt_error_string(keeper.error()) + "):"
+                                    << "what the run starts without its mark is left when it is over";
+    if (recorded >= 0 && !writeRecord(recorded, recordLine(mark, keeper), &outcome.unrecorded)) {
+        ::close(recorded);
+        recorded = -1;
+    }
     if (!record.isEmpty() && recorded < 0) {
         qCWarning(lcOlvy).noquote() << "station: the test program run" << QString::fromLatin1(mark)
                                     << "cannot be recorded in" << record << "(" + outcome.unrecorded + "):"
-                                    << "what it leaves is not ended should the station be killed";
+                                    << "what it moves out of its group is not ended should the station be"
+                                    << "killed";
         if (unrecorded)
             unrecorded(outcome.unrecorded);
     }
-    // What it starts stays in its group and carries its mark; it is killed when this thread, and so
-    // the program, ends.
-    process.setChildProcessModifier([parent = ::getpid()] {
-        ::setpgid(0, 0);
+    // The run is over when the program ends or is stopped: everything it started that stayed in its
+    // group or carries its mark ends with it. Then the keeper, which holds the record.
+    const auto endTheRun = [&] {
+        endProcesses("its test program run is over", [&](const platform::ProcessEntry& p) {
+            return p.mark == mark || (keeper.holds() && p.group == keeper.pid() && p.pid != keeper.pid());
+        });
+        keeper.end();
+        if (recorded >= 0)
+            removeRecord(record, std::exchange(recorded, -1));
+    };
+    // Something writes the result file already (a program an earlier run left that carries neither
+    // its mark nor its group): what it writes is not this run's verdict.
+    if (verdictHeld()) {
+        outcome.earlierVerdict = true;
+        endTheRun();
+        return outcome;
+    }
+    // What it starts stays in the run's group and carries its mark; it is killed when this thread,
+    // and so the program, ends.
+    process.setChildProcessModifier([parent = ::getpid(), group = keeper.pid()] {
+        if (::setpgid(0, group) != 0)
+            ::_exit(127);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
             ::_exit(127); // the program ended before the death signal was set
     });
-    const auto forget = [&] {
-        if (recorded >= 0)
-            removeRecord(record, recorded);
-    };
     process.start();
     if (!process.waitForStarted(10000)) {
-        forget();
+        endTheRun();
         return outcome;
     }
     outcome.started = true;
-    const pid_t group = pid_t(process.processId());
-    // The run is over when the program ends or is stopped: everything it started ends with it, also
-    // what left its group. The program is not reaped yet, so its group still stands: a keeper of the
-    // station's own joins it, and while the keeper stands there no other process is given the
-    // group's number, not even after the program is reaped or its group left without a leader.
-    const platform::GroupKeeper keeper(group);
-    if (!keeper.holds())
-        qCWarning(lcOlvy).noquote() << "station: no process of the station's own can be kept in the group of"
-                                    << "the test program run" << QString::fromLatin1(mark)
-                                    << "(" + qt_error_string(keeper.error()) + "):"
-                                    << "what the run started without its mark is left when it is over";
-    const auto endTheRun = [&] {
-        endProcesses("its test program run is over", [&](const platform::ProcessEntry& p) {
-            return p.mark == mark || (keeper.holds() && p.group == group && p.pid != keeper.pid());
-        });
-        forget();
-    };
     while (!process.waitForFinished(200)) {
         if (stop && stop->load()) {
             endTheRun();
@@ -841,6 +941,16 @@ TestProgramOutcome RunTestProgram(const QString& program, const QString& configI
         }
     }
     endTheRun();
+    // A result file put in place holding a verdict older than the run is not the run's either.
+    const std::optional<struct timespec> written = modified(configIni);
+    if (cleared && written &&
+        std::pair(written->tv_sec, written->tv_nsec) < std::pair(cleared->tv_sec, cleared->tv_nsec)) {
+        qCWarning(lcOlvy).noquote() << "station: the result file" << configIni
+                                    << "holds a verdict written before the test program run"
+                                    << QString::fromLatin1(mark) << "began: it is not taken";
+        outcome.earlierVerdict = true;
+        return outcome;
+    }
     ini.load(configIni);
     outcome.passed = ini.value(section, resultKey).left(1024) == QStringLiteral("pass");
     outcome.value = ini.value(section, valueKey).left(1024);

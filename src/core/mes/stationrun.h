@@ -66,6 +66,7 @@ enum : int {
     kTextPictureTooLarge = 94899,
     kTextVoiceWaveBad = 96032,         // %1 the WAV file
     kTextTestResultUnwritable = 96342, // %1 the result file
+    kTextTestResultEarlier = 96343,    // %1 the result file
 };
 
 // Sleeps of the run; a sleep cut short by a stop request returns false.
@@ -198,18 +199,24 @@ int CheckSecondScan(const QString& barcode, const QString& readSerial, const QBy
 
 // The test program: a configured command started with the result keys of its Config.ini
 // emptied, waited on until its process ends (or the stop request), then those keys read. It runs
-// in a process group of its own and ends with the program that started it. Its run is over when
-// it ends or is stopped: everything it started is ended then (asked, then made to). The run is
-// recorded in TestRunRecordOf(record) (if given), a file of the start folder, while it lasts: what
-// the test program of a station that is gone left running is ended before the next one of that
-// start folder and namespace starts. Only this user's processes are ended, and only those the
-// station can tell are its runs'.
+// in a process group led by a keeper of the station's own and ends with the program that started
+// it. Its run is over when it ends or is stopped: what it started that stayed in its group or
+// carries its mark (its environment's) is ended then (asked, then made to). The run is recorded in
+// TestRunRecordOf(record) (if given), a file of the start folder, while it lasts. Should the
+// station be killed, its keeper ends the run's group, and the next station of that start folder
+// and namespace ends what carries the run's mark, and what is in the group while that keeper still
+// stands there, before its own program starts. A child that left
+// both the group and the mark (a session of its own started with a cleaned environment) cannot be
+// told from any other process and is left. A verdict the result file holds before the program
+// starts, or one written before the keys were emptied, is not taken. Only this user's processes
+// are ended, and only those the station can tell are its runs'.
 struct TestProgramOutcome {
     bool cleared = false; // the result keys were emptied: without that, no program is started
     bool started = false;
-    bool passed = false; // TestResult is exactly "pass"
-    QString value;       // TestValue
-    QString unrecorded;  // why the run started without its record, when it did
+    bool passed = false;         // TestResult is exactly "pass"
+    bool earlierVerdict = false; // the result file held a verdict the program did not write
+    QString value;               // TestValue
+    QString unrecorded;          // why the run started without its record, when it did
 };
 // The record of this PID namespace's runs for a record named record: one for each namespace, so
 // that a station in another namespace on the same start folder leaves this one's record alone.

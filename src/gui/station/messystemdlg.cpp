@@ -1296,6 +1296,10 @@ void MesSystemDlg::startTestProgram(bool announce)
                 ShowResult(kFailed, LangText(kTextTestResultUnwritable).arg(TestProgramConfig()));
                 return endFailed();
             }
+            if (outcome->earlierVerdict) {
+                ShowResult(kFailed, LangText(kTextTestResultEarlier).arg(TestProgramConfig()));
+                return endFailed();
+            }
             if (!outcome->started) {
                 ShowResult(kFailed, LangText(kTextNoTestProgram));
                 return endFailed();

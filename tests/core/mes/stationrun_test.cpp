@@ -659,6 +659,24 @@ qint64 pidFrom(const QString& file, int ms = kChildStateMs, int pauseMs = 20)
     }
 }
 
+bool stillRunning(const std::map<pid_t, unsigned long long>& processes)
+{
+    return std::all_of(processes.begin(), processes.end(),
+                       [](const auto& p) { return platform::processStartTicks(p.first) == p.second; });
+}
+
+bool waitFor(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 } // namespace
 
 // A stopped test program ends with everything it started, also what does not end when asked: a
@@ -728,25 +746,42 @@ TEST(StationChecks, WhatATestProgramStartedEndsWithItsRun)
     EXPECT_FALSE(next.passed) << "a verdict of an earlier run passed this one";
 }
 
-// The test program ends with the station that started it, however the station ends; what it
-// started, which outlives it, is ended before the next run starts its own.
+// The test program ends with the station that started it, however the station ends, and the
+// station's keeper ends what the program started in its group, then itself: a child that writes a
+// verdict again and again, a helper started with a cleaned environment (no mark), one that does not
+// end when asked. What left the group but carries the run's mark is ended before the next run starts
+// its own, so no verdict of the killed station's run reaches the next. As root, another user's
+// process in the group is left.
 TEST(StationChecks, TheTestProgramEndsWithTheStation)
 {
     const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
-    if (sh.isEmpty())
-        GTEST_SKIP() << "no sh";
+    if (sh.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("env")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("setsid")).isEmpty())
+        GTEST_SKIP() << "no sh, env or setsid";
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    const bool otherUser = ::geteuid() == 0 && !setpriv.isEmpty();
     constexpr char kStationVariable[] = "OLVY_TEST_PROGRAM_STATION";
     if (qEnvironmentVariableIsSet(kStationVariable)) {
         // The station, in a process of its own: it waits on its test program until it is killed.
-        // The program's child writes its verdict again and again.
-        RunTestProgram(sh + QStringLiteral(" -c \"(while :; do printf '[Result]\\nTestResult=pass\\n' > "
-                                           "Config.ini; sleep 0.05; done) & echo $! > child.pid; "
-                                           "echo $$ > program.pid; exec sleep 30\""),
+        QString script = QStringLiteral("sh verdicts.sh & echo $! > child.pid; setsid sh verdicts.sh & "
+                                        "echo $! > away.pid; env -i sleep 60 & echo $! > helper.pid; "
+                                        "(trap '' TERM; exec sleep 60) & echo $! > stubborn.pid; ");
+        if (otherUser)
+            script += setpriv + QStringLiteral(" --reuid=65534 --regid=65534 --clear-groups sleep 60 & "
+                                               "echo $! > other.pid; ");
+        script += QStringLiteral("echo $$ > program.pid; exec sleep 30");
+        RunTestProgram(sh + QStringLiteral(" -c \"") + script + QStringLiteral("\""),
                        qEnvironmentVariable(kStationVariable) + QStringLiteral("/Config.ini"), nullptr,
                        qEnvironmentVariable(kStationVariable) + QStringLiteral("/mes_test_program.run"));
         return;
     }
     QTemporaryDir dir;
+    {
+        // Writes a verdict again and again.
+        QFile verdicts(dir.filePath(QStringLiteral("verdicts.sh")));
+        ASSERT_TRUE(verdicts.open(QIODevice::WriteOnly));
+        verdicts.write("while :; do printf '[Result]\\nTestResult=pass\\n' > Config.ini; sleep 0.05; done\n");
+    }
     QProcess station;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QLatin1String(kStationVariable), dir.path());
@@ -756,14 +791,49 @@ TEST(StationChecks, TheTestProgramEndsWithTheStation)
     station.start(QCoreApplication::applicationFilePath(),
                   {QStringLiteral("--gtest_filter=StationChecks.TheTestProgramEndsWithTheStation")});
     ASSERT_TRUE(station.waitForStarted(kChildStateMs));
-    const qint64 program = pidFrom(dir.filePath(QStringLiteral("program.pid")));
-    ASSERT_GT(program, 0);
-    const qint64 child = pidFrom(dir.filePath(QStringLiteral("child.pid")));
-    ASSERT_GT(child, 0);
+    std::map<std::string, qint64> pids;
+    for (const char* name : {"program", "child", "away", "helper", "stubborn", "other"}) {
+        if (name == std::string("other") && !otherUser)
+            continue;
+        pids[name] = pidFrom(dir.filePath(QStringLiteral("%1.pid").arg(QLatin1String(name))));
+        ASSERT_GT(pids[name], 0) << name;
+    }
+    std::map<pid_t, unsigned long long> started;
+    for (const auto& p : pids)
+        started[pid_t(p.second)] = platform::processStartTicks(pid_t(p.second));
+    // Another user's process, once it is.
+    const auto switched = [&] {
+        const auto other = platform::runningProcess(pid_t(pids["other"]), {});
+        return other && other->user == 65534u && other->name == "sleep";
+    };
+    ASSERT_TRUE(!otherUser || waitFor(switched, kChildStateMs));
+    // The keeper, as the run's record names it: its number, the group's, and its start.
+    QFile record(TestRunRecordOf(dir.filePath(QStringLiteral("mes_test_program.run"))));
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    const QList<QByteArray> recorded = record.readAll().trimmed().split(' ');
+    ASSERT_EQ(recorded.size(), 3) << recorded.join(' ').constData();
+    const pid_t keeper = pid_t(recorded[1].toLongLong());
+    EXPECT_EQ(::getpgid(pid_t(pids["helper"])), keeper);
+    ASSERT_EQ(platform::processStartTicks(keeper), recorded[2].toULongLong());
+    const std::map<pid_t, unsigned long long> keepers = {{keeper, recorded[2].toULongLong()}};
+    started.insert(keepers.begin(), keepers.end());
+    // Nothing of the killed station outlives this test, and nothing that took a number of its since.
+    const auto cleanUp = qScopeGuard([&] {
+        for (const auto& [pid, ticks] : started) {
+            const platform::ProcessDescriptor process(pid);
+            if (platform::processStartTicks(pid) == ticks)
+                process.signal(SIGKILL);
+        }
+    });
+
     station.kill();
     station.waitForFinished(5000);
-    EXPECT_TRUE(gone(program, kChildStateMs)) << "the test program outlived the station";
-    ::kill(pid_t(program), SIGKILL);
+    for (const char* name : {"program", "child", "helper", "stubborn"})
+        EXPECT_TRUE(gone(pids[name], kChildStateMs)) << name << " outlived the station";
+    EXPECT_TRUE(waitFor([&] { return !stillRunning(keepers); }, kChildStateMs))
+        << "the keeper outlived the station";
+    EXPECT_TRUE(!otherUser || running(pids["other"]))
+        << "another user's process in the run's group was ended";
 
     // The next run's program gives no verdict: it waits a while for one to appear.
     const TestProgramOutcome next = RunTestProgram(
@@ -773,8 +843,7 @@ TEST(StationChecks, TheTestProgramEndsWithTheStation)
         dir.filePath(QStringLiteral("mes_test_program.run")));
     EXPECT_TRUE(next.started);
     EXPECT_FALSE(next.passed) << "the verdict of a child the killed station left passed the next run";
-    EXPECT_TRUE(gone(child, kChildStateMs)) << "what the killed station's test program started lives on";
-    ::kill(pid_t(child), SIGKILL);
+    EXPECT_TRUE(gone(pids["away"], kChildStateMs)) << "what left the killed station's group lives on";
 }
 
 namespace {
@@ -791,12 +860,6 @@ std::map<pid_t, unsigned long long> tagged(const QByteArray& tag, const QByteArr
         if (p.mark == tag && p.name == name)
             found[p.pid] = p.startTicks;
     return found;
-}
-
-bool stillRunning(const std::map<pid_t, unsigned long long>& processes)
-{
-    return std::all_of(processes.begin(), processes.end(),
-                       [](const auto& p) { return platform::processStartTicks(p.first) == p.second; });
 }
 
 // The launcher of a station in a PID namespace of its own (with /proc of that namespace, or the
@@ -844,11 +907,18 @@ public:
         for (const auto& p : tagged(m_tag, "sleep"))
             ::kill(p.first, SIGKILL);
     }
-    // The station killed, what its test program started left running.
+    // The station killed, and its keeper once it has ended the run's group: what its test program
+    // started outside that group is left running.
     void Kill()
     {
         m_process.kill();
         m_process.waitForFinished(10000);
+        QElapsedTimer timer;
+        timer.start();
+        while (!tagged(m_tag, "olvy-keeper").empty() && timer.elapsed() < kChildStateMs)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (const auto& p : tagged(m_tag, "olvy-keeper"))
+            ::kill(p.first, SIGKILL);
     }
     const QByteArray& Tag() const { return m_tag; }
     // What the station logged so far, once it holds text (bounded).
@@ -1085,18 +1155,6 @@ private:
     unsigned long long m_ticks = 0;
 };
 
-bool waitFor(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 QString runRecord(const QTemporaryDir& dir)
 {
     return dir.filePath(QStringLiteral("mes_test_program.run"));
@@ -1321,7 +1379,9 @@ TEST(StationChecks, ARecordOfAnotherPidNamespaceIsLeftInPlace)
     if (launcher.isEmpty())
         GTEST_SKIP() << "no PID namespace can be made here (needs root and unshare)";
     QTemporaryDir dir;
-    OtherStation killed("ARecordOfAnotherPidNamespaceIsLeftInPlace", dir.path());
+    // Its program's child leaves the run's group, which the station's keeper ends with the station.
+    OtherStation killed("ARecordOfAnotherPidNamespaceIsLeftInPlace", dir.path(), {},
+                        QStringLiteral("sh -c \"setsid sleep 60 & exec sleep 61\""));
     const auto program = killed.TestProgram();
     ASSERT_EQ(program.size(), 2u);
     killed.Kill();
@@ -1450,4 +1510,88 @@ TEST(StationChecks, AProcessThatShowsItsMarkAMomentLateIsEnded)
         late.kill();
         late.waitForFinished(10000);
     }
+}
+
+// A run recorded by a station that is gone names its group and the keeper that led it. The next
+// start ends what is in that group, then the keeper, only while the keeper provably still stands
+// there: this user's keeper of that start, holding the run's record open. Another process of that
+// number (one that holds no record, one started at another time) leads a group that may be anyone's:
+// its members are left.
+TEST(StationChecks, AKilledStationsGroupIsEndedOnlyWhileItsKeeperStandsThere)
+{
+    struct Case {
+        const char* name;
+        bool holdsRecord;
+        bool sameStart;
+        bool ended;
+    };
+    const Case cases[] = {
+        {"its keeper", true, true, true},
+        {"a keeper that holds another file", false, true, false},
+        {"a keeper of another start", true, false, false},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        QFile record(TestRunRecordOf(runRecord(dir)));
+        QFile other(dir.filePath(QStringLiteral("other")));
+        ASSERT_TRUE(record.open(QIODevice::ReadWrite) && other.open(QIODevice::ReadWrite));
+        platform::GroupKeeper keeper(kTestProgramGraceMs, c.holdsRecord ? record.handle() : other.handle());
+        ASSERT_TRUE(keeper.holds()) << c.name;
+        QProcess member;
+        member.setChildProcessModifier([group = keeper.pid()] { ::setpgid(0, group); });
+        member.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        ASSERT_TRUE(member.waitForStarted(10000));
+        const pid_t memberPid = pid_t(member.processId());
+        ASSERT_TRUE(waitFor(
+            [&] {
+                const auto entry = platform::runningProcess(memberPid, {});
+                return entry && entry->name == "sleep";
+            },
+            kChildStateMs));
+        const unsigned long long start = platform::processStartTicks(keeper.pid()) + (c.sameStart ? 0 : 1);
+        record.write("station:" + QByteArray::number(platform::pidNamespace()) + ":4194304:1:1 " +
+                     QByteArray::number(qint64(keeper.pid())) + ' ' + QByteArray::number(start) + '\n');
+        ASSERT_TRUE(record.flush());
+        EXPECT_TRUE(RunTestProgram(QStringLiteral("sh -c true"), dir.filePath(QStringLiteral("Config.ini")),
+                                   nullptr, runRecord(dir))
+                        .started)
+            << c.name;
+        EXPECT_EQ(!running(memberPid), c.ended) << c.name;
+        EXPECT_EQ(!running(keeper.pid()), c.ended) << c.name;
+        member.kill();
+        member.waitForFinished(10000);
+    }
+}
+
+// A run takes no verdict written before its test program started: one written after the result
+// keys were emptied and before the start (the program is not started then), nor a file holding an
+// older one that is put in place.
+TEST(StationChecks, AVerdictWrittenBeforeTheTestProgramStartedIsNotTaken)
+{
+    const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
+    if (sh.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("touch")).isEmpty())
+        GTEST_SKIP() << "no sh or touch";
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("Config.ini"));
+    const auto writeVerdict = [&](const QString&) {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Result]\r\nTestResult=pass\r\nTestValue=from-an-earlier-run\r\n");
+    };
+    // Told that its record cannot be written, between the emptying and the start.
+    const TestProgramOutcome before =
+        RunTestProgram(sh + QStringLiteral(" -c \"echo > started\""), ini, nullptr,
+                       dir.filePath(QStringLiteral("none/mes_test_program.run")), writeVerdict);
+    EXPECT_TRUE(before.earlierVerdict);
+    EXPECT_FALSE(before.started);
+    EXPECT_FALSE(before.passed);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("started")))) << "the test program was started";
+
+    const TestProgramOutcome older =
+        RunTestProgram(sh + QStringLiteral(" -c \"printf '[Result]\\nTestResult=pass\\n' > old.ini; "
+                                           "touch -d 2001-01-01 old.ini; mv old.ini Config.ini\""),
+                       ini, nullptr, runRecord(dir));
+    EXPECT_TRUE(older.started);
+    EXPECT_TRUE(older.earlierVerdict);
+    EXPECT_FALSE(older.passed);
 }
