@@ -386,13 +386,13 @@ QString CMachineData::CutShortCopyMessage(const olvy::CutShortCopy& kept,
 {
     const QString words =
         text ? text(kept.unreadable.isEmpty() ? kKeptCopyText : kUnreadableRecordText) : QString();
-    const QStringList args{kept.file,
-                           kept.copy,
-                           kept.user,
-                           kept.made.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
-                           olvy::putBackCommand(kept.copy, kept.file),
-                           kept.unreadable.isEmpty() ? olvy::removeCommand(kept.copy) : kept.record,
-                           kept.unreadable};
+    QStringList args{kept.file, kept.copy, kept.user,
+                     kept.made.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))};
+    // Nothing is to be put back or removed on the word of a record that cannot be read.
+    if (kept.unreadable.isEmpty())
+        args << olvy::putBackCommand(kept.copy, kept.file) << olvy::removeCommand(kept.copy);
+    else
+        args << kept.record << kept.unreadable;
     return words.isEmpty() ? QStringLiteral("A save of %1 by %3 at %4 was cut short while it was written "
                                             "over: what the file held before that save is kept in %2.")
                                  .arg(args[0], args[1], args[2], args[3])

@@ -773,8 +773,13 @@ TEST_F(InPlaceSaves, ARecordThatCannotBeReadIsToldAndKept)
                       [&] {
                           const olvy::CutShortCopy kept = olvy::cutShortCopyOf(file);
                           const QString said = CMachineData::CutShortCopyMessage(kept, englishText);
+                          const QString told =
+                              QStringLiteral(
+                                  "the record of that copy, %1, cannot be read (Permission denied)")
+                                  .arg(record);
                           if (kept.unreadable != QStringLiteral("Permission denied") || kept.copy != copy ||
-                              !said.contains(record) || !said.contains(QStringLiteral("Ask 4202")))
+                              !said.contains(told) || said.contains(QStringLiteral("cp --")) ||
+                              !said.contains(QStringLiteral("Ask 4202")))
                               return 1;
                           olvy::setSaveFaultsForTests({.temporary = ENOSPC});
                           olvy::SaveError refused;
