@@ -291,7 +291,9 @@ bool StationFolderLock::Take(const QString& folder)
     m_highest = highestNoted(note);
     const RadioIdCounter now = Counter();
     knowCounter(now);
-    if (now.state == RadioIdCounter::State::Number && (!m_highest || now.value > *m_highest))
+    // What a counter that a save cut short holds may be torn, no ID ever stored.
+    if (now.state == RadioIdCounter::State::Number && (!m_highest || now.value > *m_highest) &&
+        olvy::cutShortCopyOf(m_counterFile).isNull())
         noteHighest(now.value);
     return true;
 }

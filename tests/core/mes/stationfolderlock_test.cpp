@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <barrier>
 #include <cerrno>
@@ -1124,56 +1125,67 @@ TEST(StationFolderLock, ACounterPutBackBelowAnIdSeenStoredGivesNoId)
 }
 
 // A store that fails midway while it writes the counter over in place (a file of another member
-// of the team) leaves it torn: no station gives an ID from it, each says where the copy of what it
-// held is, until it is put back; then stations go on from it, no ID twice. A copy left by a store
-// that wrote all it was to write is stale: no station is held up, and it goes.
+// of the team) leaves it torn, above or below what it held: no station gives an ID from it, nor
+// takes what it holds for an ID seen stored; each says where the copy of what it held is, until it
+// is put back; then stations go on from it, no ID twice. A copy left by a store that wrote all it
+// was to write is stale: no station is held up, and it goes.
 TEST(StationFolderLock, AStoreCutShortGivesNoIdUntilTheCounterIsPutBack)
 {
     using Fault = CounterOutcome::Fault;
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    store(dir.path(), QStringLiteral("99"));
-    const QString ini = olvy::systemIniPath(dir.path());
-    const QString copy = dir.filePath(olvy::inPlaceCopyName(QFileInfo(ini).fileName()));
     const auto bytes = [](const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
-    const QByteArray before = bytes(ini);
-    // Cut after the new ID's first digit (the file is UTF-16).
-    const QString key = QStringLiteral("radio_id=9");
-    const qsizetype at =
-        before.indexOf(QByteArray(reinterpret_cast<const char*>(key.utf16()), key.size() * 2));
-    ASSERT_GE(at, 0);
-    const qsizetype cut = at + key.size() * 2;
-    {
-        StationFolderLock station;
-        ASSERT_TRUE(station.Take(dir.path()));
-        olvy::setSaveFaultsForTests({.temporary = ENOSPC, .writeLimit = cut, .writeError = EIO});
-        const CounterOutcome torn = station.StoreRadioId(100, station.Counter());
-        olvy::setSaveFaultsForTests({});
-        ASSERT_EQ(int(torn.fault), int(Fault::NotWritable)) << torn.reason.toStdString();
+    const auto copyOf = [](const QString& folder) {
+        return QDir(folder).filePath(
+            olvy::inPlaceCopyName(QFileInfo(olvy::systemIniPath(folder)).fileName()));
+    };
+    // 99 written over with 100, cut after the new ID's first digit or its last (the file is UTF-16).
+    QTemporaryDir dirs[2];
+    for (int round = 0; round < 2; ++round) {
+        const auto [digits, torn] = std::array{std::pair{1, "19"}, std::pair{3, "100"}}[size_t(round)];
+        SCOPED_TRACE(torn);
+        const QString folder = dirs[round].path(), ini = olvy::systemIniPath(folder), copy = copyOf(folder);
+        store(folder, QStringLiteral("99"));
+        const QByteArray before = bytes(ini);
+        const QString key = QStringLiteral("radio_id=");
+        const qsizetype at =
+            before.indexOf(QByteArray(reinterpret_cast<const char*>(key.utf16()), key.size() * 2));
+        ASSERT_GE(at, 0);
+        const qsizetype cut = at + (key.size() + digits) * 2;
+        {
+            StationFolderLock station;
+            ASSERT_TRUE(station.Take(folder));
+            olvy::setSaveFaultsForTests({.temporary = ENOSPC, .writeLimit = cut, .writeError = EIO});
+            const CounterOutcome cutShort = station.StoreRadioId(100, station.Counter());
+            olvy::setSaveFaultsForTests({});
+            ASSERT_EQ(int(cutShort.fault), int(Fault::NotWritable)) << cutShort.reason.toStdString();
+        }
+        ASSERT_EQ(stored(folder), torn) << "torn between the old ID and the new one";
+        ASSERT_EQ(bytes(copy), before);
+        StationFolderLock other;
+        ASSERT_TRUE(other.Take(folder));
+        for (const CounterOutcome& refused :
+             {other.CheckCounter(), other.StoreRadioId(20, other.Counter())}) {
+            EXPECT_EQ(int(refused.fault), int(Fault::CopyKept));
+            EXPECT_EQ(refused.kept.copy, copy);
+            EXPECT_FALSE(refused.kept.user.isEmpty());
+        }
+        EXPECT_EQ(stored(folder), torn);
+        // Put back as told: the station goes on from what it held.
+        {
+            QFile back(ini);
+            ASSERT_TRUE(back.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(back.write(bytes(copy)), before.size());
+        }
+        EXPECT_TRUE(other.CheckCounter());
+        EXPECT_FALSE(QFileInfo::exists(copy));
+        EXPECT_EQ(int(other.StoreRadioId(100, other.Counter()).fault), int(Fault::None));
+        EXPECT_EQ(stored(folder), "100");
     }
-    ASSERT_EQ(stored(dir.path()), "19") << "torn between the old ID and the new one";
-    ASSERT_EQ(bytes(copy), before);
+    const QString folder = dirs[1].path(), copy = copyOf(folder);
     StationFolderLock other;
-    ASSERT_TRUE(other.Take(dir.path()));
-    for (const CounterOutcome& refused : {other.CheckCounter(), other.StoreRadioId(20, other.Counter())}) {
-        EXPECT_EQ(int(refused.fault), int(Fault::CopyKept));
-        EXPECT_EQ(refused.kept.copy, copy);
-        EXPECT_FALSE(refused.kept.user.isEmpty());
-    }
-    EXPECT_EQ(stored(dir.path()), "19");
-    // Put back as told: the station goes on from what it held.
-    {
-        QFile back(ini);
-        ASSERT_TRUE(back.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(back.write(bytes(copy)), before.size());
-    }
-    EXPECT_TRUE(other.CheckCounter());
-    EXPECT_FALSE(QFileInfo::exists(copy));
-    EXPECT_EQ(int(other.StoreRadioId(100, other.Counter()).fault), int(Fault::None));
-    EXPECT_EQ(stored(dir.path()), "100");
+    ASSERT_TRUE(other.Take(folder));
 
     // A copy and record as a store killed after its last byte leaves them.
     QByteArray keptCopy, keptRecord;
@@ -1194,9 +1206,9 @@ TEST(StationFolderLock, AStoreCutShortGivesNoIdUntilTheCounterIsPutBack)
     }
     other.Release();
     StationFolderLock next;
-    ASSERT_TRUE(next.Take(dir.path()));
+    ASSERT_TRUE(next.Take(folder));
     EXPECT_TRUE(next.CheckCounter());
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_EQ(int(next.StoreRadioId(102, next.Counter()).fault), int(Fault::None));
-    EXPECT_EQ(stored(dir.path()), "102");
+    EXPECT_EQ(stored(folder), "102");
 }
