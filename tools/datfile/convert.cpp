@@ -17,11 +17,12 @@
 #include "core/model/modelstate.h"
 #include "platform/regularfile.h"
 
-void sayKeptCopy(const QString& path)
+bool sayKeptCopy(const QString& path)
 {
     const std::string keptCopy = CMachineData::KeptCopyMessage(path, olvy::langString).toStdString();
     if (!keptCopy.empty())
         std::fprintf(stderr, "datfile: %s\n", keptCopy.c_str());
+    return !keptCopy.empty();
 }
 
 namespace {

@@ -24,8 +24,8 @@ struct ConvertOptions {
 };
 
 // Says on stderr where a save of the file at path was cut short while it wrote it over, with the
-// copy of what it held: every command that reads a data file says it first.
-void sayKeptCopy(const QString& path);
+// copy of what it held: every command that reads a data file says it first. True when it said so.
+bool sayKeptCopy(const QString& path);
 
 // The state of a model and sub-type given on the command line, band 1, as the program's start rule
 // takes it (ModelState::TakeSignalSet), saying on stderr where it takes another sub-type.

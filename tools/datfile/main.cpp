@@ -65,6 +65,7 @@ int usage()
     std::fprintf(
         stderr,
         "usage: datfile dump FILE\n"
+        "         its nodes; exit status 1 where the file is damaged or a save of it was cut short\n"
         "       datfile defaults --model NAME --subtype N [--marker NAME]... OUT\n"
         "       datfile read DEVICE OUT [--password PW] [--start-dir DIR] [--yes]\n"
         "       datfile write DEVICE FILE [--password PW] [--start-dir DIR] [--yes]\n"
@@ -87,25 +88,34 @@ int usage()
     return 2;
 }
 
+// The nodes of the file, as far as they can be walked; 1 when the file is not known whole (a save
+// of it cut short, or a tree that is damaged), so that a script never takes it for a good one.
 int dump(const char* name)
 {
+    // The copy a cut save left is told in the program's words, with its remedies.
+    g_nLangBase = 200000;
+    g_strStartDir = startDirectory();
     RecFile file;
     std::string error;
     if (!readFileForDump(QString::fromLocal8Bit(name), &file.bytes, &error)) {
         std::fprintf(stderr, "datfile: %s %s\n", name, error.c_str());
         return 1;
     }
-    sayKeptCopy(QString::fromLocal8Bit(name));
+    bool whole = !sayKeptCopy(QString::fromLocal8Bit(name));
     std::printf("%s: %lld bytes\n", name, static_cast<long long>(file.bytes.size()));
-    if (!RecFileCheckTree(&file))
-        std::printf(
-            "warning: the node tree is damaged (links outside the file, a node past its end, or a cycle)\n");
     if (file.bytes.size() < NODE_HEADER_SIZE) {
-        std::printf("no root node\n");
+        std::fprintf(stderr, "datfile: %s has no root node: it is no data file, or it is damaged\n", name);
         return 1;
     }
+    if (!RecFileCheckTree(&file)) {
+        std::fprintf(stderr,
+                     "datfile: %s is damaged: its node tree has links outside the file, a node past its end, "
+                     "or a cycle\n",
+                     name);
+        whole = false;
+    }
     dumpNodes(file, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
-    return 0;
+    return whole ? 0 : 1;
 }
 
 int defaults(int argc, char** argv)

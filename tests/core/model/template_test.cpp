@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -383,11 +384,55 @@ TEST(DatfileConvert, WritingInPlaceKeepsTheOldFileOrSaysItMayBeDamaged)
             EXPECT_EQ(file.readAll() == old, f.kept);
         }
     }
-    // The torn data file's raw dump says so too, naming the copy.
+    // The torn data file's raw dump says so too, naming the copy and both remedies, and fails.
+    const QString copy = olvy::inPlaceCopyOf(path("b.dat"));
     const ToolResult dump = RunTestTool("datfile", {QStringLiteral("dump"), path("b.dat")});
-    EXPECT_TRUE(dump.err.contains(olvy::inPlaceCopyOf(path("b.dat"))) &&
-                dump.err.contains(QStringLiteral("cut short")))
+    EXPECT_EQ(dump.exitCode, 1);
+    EXPECT_TRUE(dump.err.contains(copy) && dump.err.contains(QStringLiteral("cut short")) &&
+                dump.err.contains(olvy::putBackCommand(copy, path("b.dat"))) &&
+                dump.err.contains(olvy::removeCommand(copy)))
         << dump.err.toStdString();
+}
+
+// A dump of a file that is not whole says why on stderr and fails, whatever it could show of the
+// nodes; a whole file's dump says nothing there and succeeds.
+TEST(DatfileDump, FailsForAFileThatIsNotWhole)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a.dat"));
+    ASSERT_TRUE(DefaultImage(QStringLiteral("VR615"), 0x04)->SaveDataFile(file));
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray whole = saved.readAll();
+    saved.close();
+    QByteArray outside = whole;
+    qToLittleEndian<quint32>(0x7FFFFFF0u, outside.data() + 16); // the root's first child
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int exitCode;
+        const char* says;
+    } cases[] = {
+        {"whole", whole, 0, ""},
+        {"cut after its first nodes", whole.left(whole.size() / 2), 1, "is damaged"},
+        {"a link outside the file", outside, 1, "is damaged"},
+        {"empty", {}, 1, "has no root node"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(saved.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(saved.write(c.bytes), c.bytes.size());
+        saved.close();
+        const ToolResult dump = RunTestTool("datfile", {QStringLiteral("dump"), file});
+        EXPECT_EQ(dump.exitCode, c.exitCode) << dump.err.toStdString();
+        if (*c.says)
+            EXPECT_TRUE(
+                dump.err.startsWith(QStringLiteral("datfile: %1 %2").arg(file, QLatin1String(c.says))))
+                << dump.err.toStdString();
+        else
+            EXPECT_TRUE(dump.err.isEmpty()) << dump.err.toStdString();
+        EXPECT_TRUE(dump.out.startsWith(QStringLiteral("%1: %2 bytes").arg(file).arg(c.bytes.size())));
+    }
 }
 
 // The network handheld's data file is read and written with the JSON document beside it, as File >
