@@ -1,5 +1,6 @@
 #include "core/config/langfile.h"
 
+#include "core/base/files.h"
 #include "core/config/globals.h"
 #include "core/config/profilefile.h"
 #include "platform/pathnocase.h"
@@ -8,16 +9,21 @@
 #include <QHash>
 #include <mutex>
 #include <sys/stat.h>
+#include <time.h>
 
 namespace {
 
-// The file is parsed once and parsed again only when it changes (another file, inode, size or
-// modification time), so every lookup gives what the file holds now.
+// The file is parsed once and parsed again only when it changes, so every lookup gives what the
+// file holds now. A change shows in the file's status (another file, inode, size or times) only
+// where its times can tell it from the read: until they can, what the file holds is compared.
 struct LangFileCache {
     std::mutex mutex;
     QString path;
     bool present = false;
     struct stat info {};
+    QByteArray bytes; // what the file held when it was read
+    // A change since the read would show in the file's status.
+    bool changeShows = false;
     // Keyed by the number a key names, so a lookup builds no string; first occurrence wins.
     QHash<qint64, QString> texts;
     std::function<void(int)> observer;
@@ -36,6 +42,26 @@ bool sameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
            a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// The clock the system stamps files with, before it is cut to what a file system keeps.
+timespec fileClockNow()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return now;
+}
+
+// Whether any change of the file after readAt would show in its status: every change stamps its
+// change time with the clock at least at readAt, cut to what the file system keeps. A file system
+// that keeps whole seconds (no fraction in the time) is given two, as some keep every other.
+bool changeWouldShow(const struct stat& info, const timespec& readAt)
+{
+    const timespec& changed = info.st_ctim;
+    if (changed.tv_nsec == 0)
+        return changed.tv_sec + 2 <= readAt.tv_sec;
+    return changed.tv_sec < readAt.tv_sec ||
+           (changed.tv_sec == readAt.tv_sec && changed.tv_nsec < readAt.tv_nsec);
 }
 
 constexpr int kLangTextMax = 4095;
@@ -74,20 +100,30 @@ QString loadLangString(const QString& startDir, int langBase, int number)
     std::lock_guard lock(cache.mutex);
     if (cache.observer)
         cache.observer(number);
-    if (path != cache.path || present != cache.present || (present && !sameFile(info, cache.info))) {
-        cache.path = path;
-        cache.present = present;
-        cache.info = info;
-        cache.texts.clear();
-        ProfileFile profile;
-        if (present && profile.load(path)) {
-            profile.forEachEntry(QStringLiteral("language"), [&cache](QStringView key, QStringView text) {
-                qint64 n = 0;
-                if (keyNumber(key, &n) && !cache.texts.contains(n))
-                    cache.texts.insert(n, text.left(kLangTextMax).toString());
-            });
-        }
-    }
+    const bool known =
+        path == cache.path && present == cache.present && (!present || sameFile(info, cache.info));
+    if (known && (!present || cache.changeShows))
+        return cache.texts.value(qint64(number) + langBase);
+    // Stamped before the read: a change after it shows once the file's times are older.
+    const timespec readAt = fileClockNow();
+    QByteArray bytes; // none where it cannot be read
+    if (present)
+        olvy::readSettingsFile(path, ProfileFile::kMaxFileBytes, "language file", &bytes);
+    cache.changeShows = present && changeWouldShow(info, readAt);
+    if (known && bytes == cache.bytes)
+        return cache.texts.value(qint64(number) + langBase);
+    cache.path = path;
+    cache.present = present;
+    cache.info = info;
+    cache.bytes = bytes;
+    cache.texts.clear();
+    ProfileFile profile;
+    profile.parse(bytes);
+    profile.forEachEntry(QStringLiteral("language"), [&cache](QStringView key, QStringView text) {
+        qint64 n = 0;
+        if (keyNumber(key, &n) && !cache.texts.contains(n))
+            cache.texts.insert(n, text.left(kLangTextMax).toString());
+    });
     return cache.texts.value(qint64(number) + langBase);
 }
 

@@ -1,12 +1,20 @@
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
+#include "core/config/langfile.h"
 #include "core/config/langtexts.h"
 #include "langtable/langtable.h"
+#include "privatemount.h"
 #include "testfiles.h"
 
 #include "testpaths.h"
 #include <QDirIterator>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -59,6 +67,72 @@ TEST_F(LangNumbered, FollowsEveryChangeOfTheFile)
     EXPECT_EQ(theUf.LoadLangString(14), QString());
     g_strStartDir = m_dir.path();
     EXPECT_EQ(theUf.LoadLangString(14), QStringLiteral("Here"));
+}
+
+// On a file system that keeps whole seconds (ext4 with 128-byte inodes), a text rewritten in place
+// within the second it was read, its size the same, is looked up as the file holds it now.
+TEST(RealFileSystems, ALanguageFileRewrittenWithinASecondIsReadAgain)
+{
+    const QString folder = MountChildFolder();
+    if (folder.isEmpty()) {
+        if (const QString why = NoPrivateMountNamespace(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        const QString mkfs = QStandardPaths::findExecutable(
+            QStringLiteral("mkfs.ext4"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+        if (mkfs.isEmpty())
+            GTEST_SKIP() << "mkfs.ext4 (e2fsprogs) is not installed";
+        QTemporaryDir dir;
+        const QString image = dir.filePath(QStringLiteral("ext4.img"));
+        {
+            QFile file(image);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(1024 * 1024));
+        }
+        QProcess format;
+        format.start(mkfs, {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-I"),
+                            QStringLiteral("128"), QStringLiteral("-b"), QStringLiteral("1024"),
+                            QStringLiteral("-N"), QStringLiteral("16"), image});
+        ASSERT_TRUE(format.waitForFinished(kChildStateMs) && format.exitCode() == 0)
+            << format.readAllStandardError().toStdString();
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("mnt")));
+        const MountChildEnd end = RunInPrivateMountNamespace(dir.path());
+        EXPECT_MOUNT_CHILD_PASSED(end);
+        return;
+    }
+    const QString mnt = folder + QStringLiteral("/mnt");
+    QProcess mount;
+    mount.setProcessChannelMode(QProcess::MergedChannels);
+    mount.start(QStringLiteral("mount"),
+                {QStringLiteral("-o"), QStringLiteral("loop"), folder + QStringLiteral("/ext4.img"), mnt});
+    if (!mount.waitForFinished(kChildStateMs) || mount.exitCode() != 0)
+        GTEST_SKIP() << "cannot mount an ext4 image: " << mount.readAll().toStdString();
+    const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(mnt).constData(), 0); });
+    const QString path = mnt + QStringLiteral("/language(405).sys");
+    QFile file(path);
+    const auto changed = [&path] {
+        struct stat info {};
+        ::stat(QFile::encodeName(path).constData(), &info);
+        return info.st_ctim;
+    };
+    int stale = 0, withinASecond = 0;
+    for (int round = 0; round < 200; ++round) {
+        const QString text = QStringLiteral("Text%1").arg(round % 1000, 3, 10, QLatin1Char('0'));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        file.write("[language]\n200014=" + text.toLatin1() + "\n");
+        file.close();
+        const timespec before = changed();
+        ASSERT_EQ(before.tv_nsec, 0) << "the file system keeps whole seconds";
+        if (olvy::loadLangString(mnt, 200000, 14) != text)
+            ++stale;
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        file.write("[language]\n200014=" + text.toLatin1().replace("Text", "Next") + "\n");
+        file.close();
+        withinASecond += changed().tv_sec == before.tv_sec;
+        if (olvy::loadLangString(mnt, 200000, 14) !=
+            QString(text).replace(QStringLiteral("Text"), QStringLiteral("Next")))
+            ++stale;
+    }
+    EXPECT_GT(withinASecond, 0) << "no rewrite came within the second of its text";
+    EXPECT_EQ(stale, 0) << withinASecond << " rewrites within a second";
 }
 
 TEST(ShippedLanguageFiles, AreGeneratedFromTheTextTables)
