@@ -411,10 +411,10 @@ std::vector<LoaderCommand> InstallSequence::tick(qint64 nowMs)
             m_stepSince = nowMs;
             continue;
         }
-        if (nowMs - m_stepSince > timeoutFor(m_step)) {
-            fail(out, QString::number(m_step), kTextStepTimeout);
-            break;
-        }
+        // What the board answered is read before the step's time is judged: a tick that comes late
+        // (a busy machine) takes an answer in hand, and times out only without one, sending nothing.
+        const bool late = nowMs - m_stepSince > timeoutFor(m_step);
+        const auto before = out.size();
         m_advanced = false;
         switch (m_kind) {
         case System:
@@ -429,8 +429,13 @@ std::vector<LoaderCommand> InstallSequence::tick(qint64 nowMs)
         case None:
             break;
         }
-        if (!m_advanced)
-            break;
+        if (m_advanced)
+            continue;
+        if (late && running()) {
+            out.erase(out.begin() + qsizetype(before), out.end());
+            fail(out, QString::number(m_step), kTextStepTimeout);
+        }
+        break;
     }
     return out;
 }

@@ -13,6 +13,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace olvy;
@@ -238,6 +239,53 @@ TEST(LoaderSequence, StepWithoutAnswerTimesOut)
     ASSERT_FALSE(cmds.empty());
     EXPECT_EQ(cmds[0].type, LoaderCommand::Failed);
     EXPECT_EQ(cmds[0].textId, kTextStepTimeout);
+}
+
+// A tick that comes after the step's time (a busy machine) takes the board's answer that came
+// before it; only without one does the step time out, and then nothing more goes to the board.
+TEST(LoaderSequence, ALateTickReadsTheAnswerInHandBeforeTheStepTimesOut)
+{
+    struct Case {
+        const char* answer;
+        int textId;
+        const char* text;
+    } cases[] = {
+        {"Unknown command 'printenv' - try 'help'\r\nU-Boot > ", 0, "Unknown command"},
+        {"ERROR: no NAND device\r\nU-Boot > ", 0, "ERROR: no NAND device"},
+        {"bootdelay=3\r\nU-Boot > ", -1, ""},
+        {"", kTextStepTimeout, "22"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        InstallSequence seq;
+        LoaderJob job;
+        job.checked[kImageKernel] = true;
+        job.names[kImageKernel] = QStringLiteral("Linux_uImage_R1_2_07");
+        job.sizes[kImageKernel] = 100;
+        seq.startSystem(job, 0);
+        seq.feed("U-Boot 2010.12 R003 (x)\r\nNAND:  512 MiB\r\nHit any key to stop");
+        seq.tick(1000);
+        seq.feed("\r\nU-Boot > ");
+        seq.tick(2000);
+        ASSERT_EQ(seq.step(), 22);
+        seq.feed(c.answer);
+        const auto cmds = seq.tick(2000 + seq.timeoutFor(22) + 1);
+        const auto failed = std::find_if(cmds.begin(), cmds.end(), [](const LoaderCommand& cmd) {
+            return cmd.type == LoaderCommand::Failed;
+        });
+        if (c.textId < 0) {
+            EXPECT_TRUE(failed == cmds.end());
+            EXPECT_TRUE(seq.running());
+            EXPECT_GT(seq.step(), 22);
+            continue;
+        }
+        EXPECT_FALSE(seq.running());
+        ASSERT_TRUE(failed != cmds.end());
+        EXPECT_EQ(failed->textId, c.textId);
+        EXPECT_EQ(failed->text, QString::fromLatin1(c.text));
+        EXPECT_TRUE(std::none_of(cmds.begin(), cmds.end(),
+                                 [](const LoaderCommand& cmd) { return cmd.type == LoaderCommand::Send; }));
+    }
 }
 
 TEST_F(LoaderRig, KernelOnlyRunKeepsTheBoardsFpgaSizeAndWritesTheKernel)
