@@ -660,10 +660,14 @@ TEST_F(FileCommands, ASaveWhoseCopyTheFilesOtherUsersWouldNotFindAsksFirst)
         olvy::setSaveFaultsForTests({.temporary = ENOSPC, .copy = EACCES});
         m_frame->OnFileSave();
         olvy::setSaveFaultsForTests({});
+        // Why the copy cannot go beside the file, said once.
         ASSERT_EQ(m_asked.size(), 1);
-        EXPECT_TRUE(
-            m_asked[0].startsWith(theUf.LoadLangString(kTextAskUnseenCopy).section(QLatin1Char('%'), 0, 0)))
-            << m_asked[0].toStdString();
+        EXPECT_EQ(m_asked[0].toStdString(),
+                  theUf.LoadLangString(kTextAskUnseenCopy)
+                      .arg(path("k.dat"),
+                           QStringLiteral("no record of it can be kept beside the file (beside it: %1)")
+                               .arg(qt_error_string(EACCES)))
+                      .toStdString());
         EXPECT_EQ(m_messages, QStringList{});
         EXPECT_EQ(g_bModified, yes ? 0 : 1);
         EXPECT_TRUE(readFile(path("k.dat")) == old); // the same image either way

@@ -537,6 +537,9 @@ QByteArray linkTarget(const QByteArray& path)
 
 QString SaveError::text() const
 {
+    if (unseenRefused)
+        return QStringLiteral("should this save be cut short, the file's other users could not be told: %1")
+            .arg(reason);
     if (!kept.isNull() || !damaged)
         return reason;
     const QString how = inPlaceWhy.isEmpty()

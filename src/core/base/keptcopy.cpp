@@ -535,8 +535,7 @@ bool KeptCopy::make(int fd, const struct stat& info, const QByteArray& target, c
         if (!place.beside && UnseenCopyRefused::now()) {
             m_unseenRefused = true;
             ++t_unseenRefusals;
-            *why = QStringLiteral("should this save be cut short, the file's other users could not be "
-                                  "told: no record of it can be kept beside the file (%1)")
+            *why = QStringLiteral("no record of it can be kept beside the file (%1)")
                        .arg(reasons.join(QStringLiteral("; ")));
             return false;
         }
@@ -671,8 +670,7 @@ bool KeptCopy::makeIn(const CopyPlace& place, int from, const struct stat& info,
                 ok = false;
                 m_unseenRefused = true;
                 ++t_unseenRefusals;
-                *why = QStringLiteral("its record could not be given the file's access, so its other "
-                                      "users could not read it");
+                *why = QStringLiteral("its record could not be given the file's access");
             }
             if (ok)
                 ok = writeAll(recordFd, record->text(), why);

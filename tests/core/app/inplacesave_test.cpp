@@ -296,8 +296,11 @@ TEST_F(InPlaceSaves, NoCopyNoWritingInPlaceAndAFolderWithoutRoomKeepsItInTheUser
             EXPECT_FALSE(olvy::writeFileAtomically(file, fresh, &error));
         }
         EXPECT_TRUE(error.unseenRefused && !error.damaged) << error.reason.toStdString();
-        EXPECT_TRUE(error.reason.contains(QStringLiteral("other users could not be told")))
+        // The reason says why; its text, for a log or a tool, says what it would mean too.
+        EXPECT_TRUE(error.reason.startsWith(QStringLiteral("no record of it can be kept beside the file")))
             << error.reason.toStdString();
+        EXPECT_TRUE(error.text().contains(QStringLiteral("other users could not be told")))
+            << error.text().toStdString();
         EXPECT_EQ(readFile(file), old);
         error = {};
         savedWhole = olvy::writeFileAtomically(file, fresh, &error);
