@@ -38,6 +38,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -424,8 +425,10 @@ TEST_F(MesStation, ALockFileThatCannotBeMadeSaysWhy)
 }
 
 // On a share that locks only a file open for writing, a lock file this user may only read is
-// refused naming its owner, whom to ask to let the counter's users write it, and where this user is
-// not in the lock file's group, the group it needs, the counter's; the station runs nothing.
+// refused naming its owner and whom to ask to let this user write it: where this user is in the lock
+// file's group, by letting that group write it; where in the counter's group only, by giving it
+// that group; where in neither, as this user may write the counter (every user, or by name), since
+// no group would let this user in. The station runs nothing.
 TEST_F(MesStation, ALockFileOnlyReadableOnAShareNamesWhomToAsk)
 {
     if (!UnderNfsLockRule()) {
@@ -437,30 +440,59 @@ TEST_F(MesStation, ALockFileOnlyReadableOnAShareNamesWhomToAsk)
         GTEST_SKIP() << "needs root to give the lock file to another user";
     const QString lockFile = m_dir.filePath(QLatin1String(StationFolderLock::kFileName));
     const QString counter = QDir::cleanPath(m_dir.filePath(QStringLiteral("system.ini")));
-    const QByteArray name = QFile::encodeName(lockFile);
+    const QByteArray name = QFile::encodeName(lockFile), counterName = QFile::encodeName(counter);
     const struct passwd* nobody = ::getpwuid(65534);
     const QString owner = nobody ? QString::fromLocal8Bit(nobody->pw_name) : QStringLiteral("65534");
     struct stat counterInfo {};
-    ASSERT_EQ(::stat(QFile::encodeName(counter).constData(), &counterInfo), 0);
-    const struct group* counterGroup = ::getgrgid(counterInfo.st_gid);
-    const QString needed =
-        counterGroup ? QString::fromLocal8Bit(counterGroup->gr_name) : QString::number(counterInfo.st_gid);
-    for (const gid_t group : {::getegid(), gid_t(65534)}) {
-        SCOPED_TRACE(group);
+    ASSERT_EQ(::stat(counterName.constData(), &counterInfo), 0);
+    const auto groupName = [](gid_t gid) {
+        const struct group* entry = ::getgrgid(gid);
+        return entry ? QString::fromLocal8Bit(entry->gr_name) : QString::number(gid);
+    };
+    const struct passwd* me = ::getpwuid(::geteuid());
+    const QString myName = me ? QString::fromLocal8Bit(me->pw_name) : QString::number(::geteuid());
+    const struct {
+        gid_t lockGroup;
+        gid_t counterGroup;
+        mode_t counterMode;
+        int text;
+        QString fifth;
+    } cases[] = {
+        {::getegid(),
+         counterInfo.st_gid,
+         counterInfo.st_mode & 07777,
+         MesSystemDlg::kTextLockNeedsWriting,
+         {}},
+        {65534, counterInfo.st_gid, counterInfo.st_mode & 07777, MesSystemDlg::kTextLockNeedsGroup,
+         groupName(counterInfo.st_gid)},
+        {65534, 65534, 0666, MesSystemDlg::kTextLockNeedsGrant, QStringLiteral("chmod o+w")},
+        {65534, 65534, 0664, MesSystemDlg::kTextLockNeedsGrant,
+         QStringLiteral("setfacl -m u:%1:rw").arg(myName)},
+    };
+    const auto restore = qScopeGuard([&] {
+        ::chown(counterName.constData(), counterInfo.st_uid, counterInfo.st_gid);
+        ::chmod(counterName.constData(), counterInfo.st_mode & 07777);
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("lock file's group %1, counter's %2 (%3)")
+                         .arg(c.lockGroup)
+                         .arg(c.counterGroup)
+                         .arg(c.counterMode, 0, 8)
+                         .toStdString());
         QFile(lockFile).open(QIODevice::WriteOnly);
-        ASSERT_EQ(::chown(name.constData(), 65534, group), 0);
+        ASSERT_EQ(::chown(name.constData(), 65534, c.lockGroup), 0);
         ASSERT_EQ(::chmod(name.constData(), 0644), 0);
+        ASSERT_EQ(::chown(counterName.constData(), counterInfo.st_uid, c.counterGroup), 0);
+        ASSERT_EQ(::chmod(counterName.constData(), c.counterMode), 0);
         MesSystemDlg dlg;
         {
             const WithoutFileCapabilities asUser;
             dlg.show();
             QCoreApplication::processEvents();
         }
-        const QString words = group == ::getegid()
-                                  ? theUf.LoadLangString(MesSystemDlg::kTextLockNeedsWriting)
-                                        .arg(lockFile, counter, owner, qt_error_string(EBADF))
-                                  : theUf.LoadLangString(MesSystemDlg::kTextLockNeedsGroup)
-                                        .arg(lockFile, counter, owner, qt_error_string(EBADF), needed);
+        QString words = theUf.LoadLangString(c.text).arg(lockFile, counter, owner, qt_error_string(EBADF));
+        if (!c.fifth.isEmpty())
+            words = words.arg(c.fifth);
         EXPECT_EQ(banner(dlg).toStdString(), words.toStdString());
         EXPECT_FALSE(child<QPushButton>(dlg, MesSystemDlg::IDC_GET_ORDERS)->isEnabled());
         EXPECT_FALSE(child<QPushButton>(dlg, MesSystemDlg::IDC_EXECUTE)->isEnabled());

@@ -175,6 +175,7 @@ bool StationFolderLock::Take(const QString& folder)
     m_holderUser.clear();
     m_lockOwner.clear();
     m_lockGroupNeeded.clear();
+    m_lockGrantNeeded.clear();
     m_needsWriting = false;
     m_highest.reset();
     m_folder = folder;
@@ -264,10 +265,18 @@ bool StationFolderLock::Take(const QString& folder)
                 return failed(fd, writeError);
             m_lockOwner = platform::userName(lock.st_uid);
             m_needsWriting = true;
-            // Letting the lock file's group write it lets in only its members.
-            if (!inGroup(lock.st_gid))
-                m_lockGroupNeeded =
-                    platform::groupName(S_ISREG(counter.st_mode) ? counter.st_gid : lock.st_gid);
+            // Letting the lock file's group write it lets in only its members. Where this user is
+            // in the counter's group, the lock file may take that one; where not, no group lets
+            // this user in, and the lock file is to let this user write it as the counter does.
+            if (!inGroup(lock.st_gid)) {
+                if (S_ISREG(counter.st_mode) && inGroup(counter.st_gid))
+                    m_lockGroupNeeded = platform::groupName(counter.st_gid);
+                else if (S_ISREG(counter.st_mode) && (counter.st_mode & S_IWOTH))
+                    m_lockGrantNeeded = QStringLiteral("chmod o+w");
+                else
+                    m_lockGrantNeeded =
+                        QStringLiteral("setfacl -m u:%1:rw").arg(platform::userName(::geteuid()));
+            }
             return failed(fd, error);
         }
         if (error != EWOULDBLOCK)

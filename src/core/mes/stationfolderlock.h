@@ -87,9 +87,12 @@ public:
     // The owner of a lock file this user may not read, or may only read where the system locks only
     // a file open for writing (LockNeedsWriting()), as HolderUser() names a user; empty otherwise.
     const QString& LockOwner() const { return m_lockOwner; }
-    // Where this user is not in the group of such a lock file: the group it needs, the counter
-    // file's; empty otherwise.
+    // Where this user is not in the group of such a lock file but in the counter file's: the group
+    // it needs, the counter file's; empty otherwise.
     const QString& LockGroupNeeded() const { return m_lockGroupNeeded; }
+    // Where this user is in neither group: the command by which its owner lets this user write it
+    // as this user may write the counter (every user, or this one by name); empty otherwise.
+    const QString& LockGrantNeeded() const { return m_lockGrantNeeded; }
     // The hold was refused as this user may only read the lock file, and the system (an NFS client)
     // locks only a file open for writing: its owner may let the counter's users write it.
     bool LockNeedsWriting() const { return m_needsWriting; }
@@ -155,6 +158,7 @@ private:
     QString m_holderUser;
     QString m_lockOwner;
     QString m_lockGroupNeeded;
+    QString m_lockGrantNeeded;
     bool m_needsWriting = false;
     QString m_folder;
     QString m_lockPath;

@@ -372,6 +372,10 @@ void MesSystemDlg::showEvent(QShowEvent* event)
             ShowResult(kFailed, LangText(kTextLockNeedsGroup)
                                     .arg(m_folder->Path(), m_folder->CounterFile(), m_folder->LockOwner(),
                                          m_folder->Error(), m_folder->LockGroupNeeded()));
+        else if (!m_folder->LockGrantNeeded().isEmpty())
+            ShowResult(kFailed, LangText(kTextLockNeedsGrant)
+                                    .arg(m_folder->Path(), m_folder->CounterFile(), m_folder->LockOwner(),
+                                         m_folder->Error(), m_folder->LockGrantNeeded()));
         else if (!m_folder->LockOwner().isEmpty())
             ShowResult(kFailed,
                        LangText(m_folder->LockNeedsWriting() ? kTextLockNeedsWriting : kTextLockUnreadable)

@@ -101,6 +101,7 @@ public:
     static constexpr int kTextLockNeedsWriting =
         96709; // %1 the lock file, %2 the counter's file, %3 its owner, %4 why
     static constexpr int kTextLockNeedsGroup = 96931; // as kTextLockNeedsWriting, %5 the group it needs
+    static constexpr int kTextLockNeedsGrant = 96719; // as kTextLockNeedsWriting, %5 the command
     static constexpr int kTextStoreCutUntold = 96932; // %1 the ID, %2 the counter's file, %3 why
     static constexpr int kTextCounterRecordUnreadable =
         96933; // as kTextCounterCopyKept, %3 who, %4 when, %5 the record, %6 why
