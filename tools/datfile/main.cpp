@@ -41,20 +41,31 @@ QString startDirectory()
     return here;
 }
 
-// The value of --subtype: a whole number from 0 to 255 in decimal, read whole; anything else is
-// said and refused (a stray character read as the end of the number would pick another sub-type).
+// The value of --subtype: a whole number from 0 to 255, decimal or 0x hexadecimal, read whole;
+// anything else is said and refused (a stray character read as the end of the number would pick
+// another sub-type).
 std::optional<int> subTypeArgument(const char* text)
 {
+    const bool hex = text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const int base = hex ? 16 : 10;
     int value = 0;
     bool digits = false;
-    for (const char* c = text; *c != '\0' && value <= 255; ++c) {
-        digits = *c >= '0' && *c <= '9';
+    for (const char* c = hex ? text + 2 : text; *c != '\0' && value <= 255; ++c) {
+        const int d = *c >= '0' && *c <= '9'          ? *c - '0'
+                      : hex && *c >= 'a' && *c <= 'f' ? *c - 'a' + 10
+                      : hex && *c >= 'A' && *c <= 'F' ? *c - 'A' + 10
+                                                      : -1;
+        digits = d >= 0;
         if (!digits)
             break;
-        value = value * 10 + (*c - '0');
+        value = value * base + d;
     }
     if (!digits || value > 255) {
-        std::fprintf(stderr, "datfile: --subtype takes a whole number from 0 to 255, not \"%s\"\n", text);
+        std::fprintf(
+            stderr,
+            "datfile: --subtype takes a whole number from 0 to 255 (decimal, or hexadecimal after 0x), "
+            "not \"%s\"\n",
+            text);
         return std::nullopt;
     }
     return value;

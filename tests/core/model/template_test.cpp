@@ -719,7 +719,7 @@ TEST(DatfileTool, ASubTypeThatIsNoWholeNumberIsRefused)
     const QString tpl = dir.filePath(QStringLiteral("t.tat"));
     auto image = DefaultImage(QStringLiteral("VR615"), 0x04);
     ASSERT_TRUE(image->SaveTemplateFile(tpl));
-    for (const char* typed : {"abc", "", "4x", "1e3", "-1", "256", "0x12", " 4"}) {
+    for (const char* typed : {"abc", "", "4x", "1e3", "-1", "256", "0x", "0x1g", "0x100", " 4"}) {
         SCOPED_TRACE(std::string("--subtype \"") + typed + "\"");
         const QStringList commands[] = {
             {QStringLiteral("defaults"), QStringLiteral("--model"), QStringLiteral("VR615"),
@@ -730,20 +730,23 @@ TEST(DatfileTool, ASubTypeThatIsNoWholeNumberIsRefused)
             const ToolResult tool = RunTestTool("datfile", arguments);
             EXPECT_NE(tool.exitCode, 0) << arguments.first().toStdString();
             EXPECT_TRUE(
-                tool.err.contains(QStringLiteral("--subtype takes a whole number from 0 to 255, not \"%1\"")
+                tool.err.contains(QStringLiteral("--subtype takes a whole number from 0 to 255 (decimal, or "
+                                                 "hexadecimal after 0x), not \"%1\"")
                                       .arg(QLatin1String(typed))))
                 << tool.err.toStdString();
             EXPECT_FALSE(QFile::exists(out));
         }
     }
-    // A whole number, leading zeros and all, is the sub-type.
-    const ToolResult tool = RunTestTool("datfile", {QStringLiteral("defaults"), QStringLiteral("--model"),
-                                                    QStringLiteral("VR615"), QStringLiteral("--subtype"),
-                                                    QStringLiteral("004"), out});
-    EXPECT_EQ(tool.exitCode, 0) << tool.err.toStdString();
-    QFile file(out);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(uint8_t(file.readAll()[IDENT_DATA + 37]), 4);
+    // A whole number, leading zeros and all, is the sub-type; so is one in hexadecimal.
+    for (const char* typed : {"004", "0x14"}) {
+        const ToolResult tool = RunTestTool("datfile", {QStringLiteral("defaults"), QStringLiteral("--model"),
+                                                        QStringLiteral("VR615"), QStringLiteral("--subtype"),
+                                                        QLatin1String(typed), out});
+        EXPECT_EQ(tool.exitCode, 0) << tool.err.toStdString();
+        QFile file(out);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(uint8_t(file.readAll()[IDENT_DATA + 37]), typed[1] == 'x' ? 0x14 : 4) << typed;
+    }
 }
 
 // The two digital flags the general settings keep a copy of (bit 2 of /3/1 byte 24, bit 0 of byte
