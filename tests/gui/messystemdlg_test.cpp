@@ -1927,29 +1927,31 @@ TEST_F(MesRun, FailuresEndTheRunUnreported)
     EXPECT_TRUE(child<QLineEdit>(*dlg, MesSystemDlg::IDC_BARCODE)->text().isEmpty());
     EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), 0);
 
+    // A station of its own for each test program run (one station on a start folder at a time),
+    // taken to the run's end through both scans.
+    const auto testProgramRun = [&] {
+        dlg.reset();
+        dlg = ready();
+        for (int scans = 0; scans < 2; ++scans) {
+            scan(*dlg, QStringLiteral("SN77000001"));
+            if (!settled(*dlg))
+                return false;
+        }
+        return true;
+    };
     // The test program answers "Pass": failed.
     writeTester("Pass", "V1");
-    dlg.reset(); // one station on a start folder at a time
-    auto again = ready();
-    scan(*again, QStringLiteral("SN77000001"));
-    ASSERT_TRUE(settled(*again));
-    scan(*again, QStringLiteral("SN77000001"));
-    ASSERT_TRUE(settled(*again));
-    EXPECT_EQ(banner(*again), theUf.LoadLangString(kTextTestFailed));
+    ASSERT_TRUE(testProgramRun());
+    EXPECT_EQ(banner(*dlg), theUf.LoadLangString(kTextTestFailed));
     EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), 0);
-    EXPECT_TRUE(child<QPushButton>(*again, MesSystemDlg::IDC_EXECUTE)->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(*dlg, MesSystemDlg::IDC_EXECUTE)->isEnabled());
 
     // A result file that cannot be emptied of an earlier verdict: the test program is not started.
     writeTester("pass", "V1");
     const QString unwritable = m_dir.filePath(QStringLiteral("gone/Config.ini"));
     theUf.WriteIniString(QStringLiteral("mes"), QStringLiteral("test_config"), unwritable);
-    again.reset();
-    auto third = ready();
-    scan(*third, QStringLiteral("SN77000001"));
-    ASSERT_TRUE(settled(*third));
-    scan(*third, QStringLiteral("SN77000001"));
-    ASSERT_TRUE(settled(*third));
-    EXPECT_EQ(banner(*third), theUf.LoadLangString(kTextTestResultUnwritable).arg(unwritable));
+    ASSERT_TRUE(testProgramRun());
+    EXPECT_EQ(banner(*dlg), theUf.LoadLangString(kTextTestResultUnwritable).arg(unwritable));
     EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), 0);
 
     // A result file put in place holding a verdict older than the test: not taken.
@@ -1958,13 +1960,8 @@ TEST_F(MesRun, FailuresEndTheRunUnreported)
                          QStandardPaths::findExecutable(QStringLiteral("sh")) +
                              QStringLiteral(" -c \"printf '[Result]\\nTestResult=pass\\n' > old.ini; "
                                             "touch -d 2001-01-01 old.ini; mv old.ini Config.ini\""));
-    third.reset();
-    auto fourth = ready();
-    scan(*fourth, QStringLiteral("SN77000001"));
-    ASSERT_TRUE(settled(*fourth));
-    scan(*fourth, QStringLiteral("SN77000001"));
-    ASSERT_TRUE(settled(*fourth));
-    EXPECT_EQ(banner(*fourth), theUf.LoadLangString(kTextTestResultEarlier).arg(m_testerIni));
+    ASSERT_TRUE(testProgramRun());
+    EXPECT_EQ(banner(*dlg), theUf.LoadLangString(kTextTestResultEarlier).arg(m_testerIni));
     EXPECT_EQ(lotCount("INTERFACE_LOTMOVE"), 0);
 }
 

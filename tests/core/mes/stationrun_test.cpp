@@ -1257,7 +1257,7 @@ TEST(StationChecks, AFilePutUnderTheRecordsNameWhileARunLastsIsLeft)
 }
 
 // A process that takes the number of a test program that ended as the number of a group of its own,
-// between the program's end and the end of its run, is no member of the program's group: it is
+// between the program's end and the end of its run, is no member of the run's group: it is
 // left, whether its group's leader stays or has gone, leaving only a member (a daemon's double
 // fork). The numbers are chosen in a PID namespace of its own, where no other process takes them
 // first; a child of the run that ignores the request to end keeps the run's ending going, so that
