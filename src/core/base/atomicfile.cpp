@@ -533,6 +533,19 @@ QByteArray linkTarget(const QByteArray& path)
     return {};
 }
 
+QByteArray absolutePath(const QString& path)
+{
+    if (QDir::isRelativePath(path)) {
+        QByteArray here(PATH_MAX, '\0');
+        if (::getcwd(here.data(), size_t(here.size())) != nullptr) {
+            here.truncate(qsizetype(std::strlen(here.constData())));
+            if (QFile::encodeName(QFile::decodeName(here)) != here)
+                return here + (here.endsWith('/') ? "" : "/") + QFile::encodeName(path);
+        }
+    }
+    return QFile::encodeName(QFileInfo(path).absoluteFilePath());
+}
+
 } // namespace savesteps
 
 QString SaveError::text() const
@@ -616,7 +629,8 @@ void removeStaleTemporaryFiles(const QByteArray& dir, const QString& fileName)
 bool temporaryNameFits(const QString& path)
 {
     const QFileInfo info(path);
-    const QByteArray dir = QFile::encodeName(info.absolutePath());
+    const QByteArray target = absolutePath(path);
+    const QByteArray dir = target.left(std::max<qsizetype>(1, target.lastIndexOf('/')));
     const long nameMax = nameMaxOf(dir);
     const qsizetype name =
         QFile::encodeName(temporaryFilePrefix(info.fileName(), nameMax)).size() + kTemplateXs;
@@ -627,7 +641,7 @@ QString refusalBeforeWriting(const QString& path)
 {
     if (!temporaryNameFits(path))
         return QStringLiteral("its name is too long for the folder");
-    const QByteArray target = linkTarget(QFile::encodeName(QFileInfo(path).absoluteFilePath()));
+    const QByteArray target = linkTarget(absolutePath(path));
     if (target.isEmpty())
         return errnoText(errno);
     // Asked without writing: the flags that refuse even root, then the access answer for any reason.
@@ -676,7 +690,7 @@ namespace {
 bool save(const QString& path, const QByteArray& bytes, bool followLink, SaveError* error)
 {
     const SaveFaults faults = currentFaults();
-    QByteArray target = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    QByteArray target = absolutePath(path);
     // One lstat tells a plain file (the usual case) and gives its mode; only a link costs more.
     struct stat old {};
     bool exists = ::lstat(target.constData(), &old) == 0;

@@ -784,7 +784,7 @@ QString userCopyFolder()
 
 CutShortCopy cutShortCopyOf(const QString& path)
 {
-    const QByteArray target = linkTarget(QFile::encodeName(QFileInfo(path).absoluteFilePath()));
+    const QByteArray target = linkTarget(absolutePath(path));
     if (target.isEmpty())
         return {};
     const std::array<CopyPlace, 2> places = copyPlaces(target);
@@ -794,8 +794,11 @@ CutShortCopy cutShortCopyOf(const QString& path)
         return {};
     // Judged under the reader's lock: a save that merely runs is waited for, and is no save cut short.
     CutShortCopy found;
-    platform::withReadLock(QFile::decodeName(target),
-                           [&](int fd) { found = judgeCopies(places, target, fd); });
+    // Opened by the name given where Qt cannot name the file (a folder named in GBK): it leads to
+    // the same file.
+    const QString name =
+        QFile::encodeName(QFile::decodeName(target)) == target ? QFile::decodeName(target) : path;
+    platform::withReadLock(name, [&](int fd) { found = judgeCopies(places, target, fd); });
     return found;
 }
 

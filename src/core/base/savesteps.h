@@ -33,6 +33,9 @@ bool hashOf(int fd, QByteArray* hex, qint64* size);
 // Where a save of path writes: path, or for a symbolic link the file it leads to, existing or
 // not (the link stays). Empty, with errno set, for links in a loop.
 QByteArray linkTarget(const QByteArray& path);
+// The bytes of path made absolute, a relative one from the working folder as the system names it:
+// a folder named in bytes that are no UTF-8 (GBK) has no name Qt can give.
+QByteArray absolutePath(const QString& path);
 
 } // namespace savesteps
 } // namespace olvy

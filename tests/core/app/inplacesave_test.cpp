@@ -795,3 +795,44 @@ TEST_F(InPlaceSaves, ARecordThatCannotBeReadIsToldAndKept)
               0);
     EXPECT_TRUE(QFileInfo::exists(copy) && QFileInfo::exists(record));
 }
+
+// A folder named in bytes that are no UTF-8 (GBK, as a Windows share may name one) has no name Qt
+// can give, so a file there is named from it as the working folder: saves there, of the program and
+// of datfile, are made and read back, and one cut short while written over in place is told with
+// its copy.
+TEST_F(InPlaceSaves, AFolderNamedInGbkTakesSavesThatReadBack)
+{
+    const QByteArray folder = QFile::encodeName(m_dir.path()) + "/\xd6\xd0\xce\xc4"; // 中文 in GBK
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    QByteArray was(PATH_MAX, '\0');
+    ASSERT_NE(::getcwd(was.data(), size_t(was.size())), nullptr);
+    ASSERT_EQ(::chdir(folder.constData()), 0);
+    const auto back = qScopeGuard([&] { (void)::chdir(was.constData()); });
+
+    const QString file = QStringLiteral("a.dat");
+    const QByteArray old = filled('o', 20000);
+    olvy::SaveError error;
+    ASSERT_TRUE(olvy::writeFileAtomically(file, old, &error)) << error.text().toStdString();
+    QByteArray read;
+    EXPECT_EQ(platform::readRegularFile(file, 1 << 20, &read), platform::FileRead::Ok);
+    EXPECT_EQ(read, old);
+    // Written over in place (the folder takes no new file) and cut after its first 4 KiB.
+    olvy::setSaveFaultsForTests({.temporary = ENOSPC, .writeLimit = 4096, .writeError = EIO});
+    EXPECT_FALSE(olvy::writeFileAtomically(file, filled('n', 20000), &error));
+    olvy::setSaveFaultsForTests({});
+    EXPECT_TRUE(error.damaged);
+    EXPECT_EQ(olvy::cutShortCopyOf(file).isNull(), false);
+    EXPECT_EQ(readFile(olvy::inPlaceCopyName(file)), old);
+
+    // datfile, started in the folder.
+    for (const QStringList& command :
+         {QStringList{QStringLiteral("defaults"), QStringLiteral("--model"), QStringLiteral("VR615"),
+                      QStringLiteral("--subtype"), QStringLiteral("4"), QStringLiteral("b.dat")},
+          QStringList{QStringLiteral("convert"), QStringLiteral("b.dat"), QStringLiteral("c.tat")},
+          QStringList{QStringLiteral("dump"), QStringLiteral("b.dat")}}) {
+        const ToolResult run = RunTestTool("datfile", command);
+        EXPECT_EQ(run.exitCode, 0) << command.join(u' ').toStdString() << ": " << run.err.toStdString();
+    }
+    struct stat made {};
+    EXPECT_EQ(::stat(QByteArray(folder + "/c.tat").constData(), &made), 0);
+}
