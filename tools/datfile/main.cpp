@@ -8,6 +8,7 @@
 //   datfile import DATA EXCHANGEFILE OUT
 
 #include <QDir>
+#include <QFile>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -272,6 +273,17 @@ int main(int argc, char** argv)
             std::copy(argv + i + 1, argv + argc + 1, argv + i);
             --argc;
             --i;
+        }
+    }
+    // A name Qt reads as UTF-8 would name another file, or none.
+    for (int i = 1; i < argc; ++i) {
+        if (QFile::encodeName(QFile::decodeName(argv[i])) != argv[i]) {
+            std::fprintf(stderr,
+                         "datfile: %s is no UTF-8, which every name given to datfile must be; where only a "
+                         "folder's name is not (GBK), start datfile in that folder and name the file from "
+                         "there\n",
+                         argv[i]);
+            return 2;
         }
     }
     if (argc == 3 && std::strcmp(argv[1], "dump") == 0)

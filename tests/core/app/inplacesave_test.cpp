@@ -835,4 +835,14 @@ TEST_F(InPlaceSaves, AFolderNamedInGbkTakesSavesThatReadBack)
     }
     struct stat made {};
     EXPECT_EQ(::stat(QByteArray(folder + "/c.tat").constData(), &made), 0);
+    // Named from elsewhere, the folder has no name Qt reads: datfile says how to reach it instead
+    // of failing on a folder of another name.
+    const ToolResult named =
+        RunTestProgram(QStringLiteral("/bin/sh"),
+                       {QStringLiteral("-c"),
+                        QStringLiteral(R"(cd / && exec "$0" dump "$1/$(printf '\326\320\316\304')/b.dat")"),
+                        TestTool("datfile"), m_dir.path()});
+    EXPECT_EQ(named.exitCode, 2);
+    EXPECT_TRUE(named.err.contains(QStringLiteral("start datfile in that folder")))
+        << named.err.toStdString();
 }
