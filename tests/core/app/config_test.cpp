@@ -921,40 +921,18 @@ TEST(RealFileSystems, WritingInPlaceOnExt2GivesBackWhatTheReservationTook)
 {
     const QString folder = MountChildFolder();
     if (folder.isEmpty()) {
-        if (const QString why = NoPrivateMountNamespace(); !why.isEmpty())
-            GTEST_SKIP() << why.toStdString();
-        QString mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.ext2"));
-        if (mkfs.isEmpty())
-            mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.ext2"),
-                                                  {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
-        if (mkfs.isEmpty())
-            GTEST_SKIP() << "mkfs.ext2 (e2fsprogs) is not installed";
-        QTemporaryDir dir;
-        const QString image = dir.filePath(QStringLiteral("ext2.img"));
-        {
-            QFile file(image);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(512 * 1024));
-        }
-        QProcess format;
-        format.start(mkfs, {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-b"),
-                            QStringLiteral("1024"), QStringLiteral("-N"), QStringLiteral("16"),
-                            QStringLiteral("-m"), QStringLiteral("0"), image});
-        ASSERT_TRUE(format.waitForFinished(kChildStateMs) && format.exitCode() == 0)
-            << format.readAllStandardError().toStdString();
-        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("mnt")));
-        const MountChildEnd end = RunInPrivateMountNamespace(dir.path());
+        const MountChildEnd end = RunOnLoopImage(
+            QStringLiteral("mkfs.ext2"),
+            {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-b"), QStringLiteral("1024"),
+             QStringLiteral("-N"), QStringLiteral("16"), QStringLiteral("-m"), QStringLiteral("0")},
+            512 * 1024);
         EXPECT_MOUNT_CHILD_PASSED(end);
         return;
     }
-    const QString mnt = folder + QStringLiteral("/mnt");
-    QProcess mount;
-    mount.setProcessChannelMode(QProcess::MergedChannels);
-    mount.start(QStringLiteral("mount"),
-                {QStringLiteral("-o"), QStringLiteral("loop"), folder + QStringLiteral("/ext2.img"), mnt});
-    if (!mount.waitForFinished(kChildStateMs) || mount.exitCode() != 0)
-        GTEST_SKIP() << "cannot mount an ext2 image: " << mount.readAll().toStdString();
-    // Unmounted before the child ends, so that the loop device is free at once.
-    const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(mnt).constData(), 0); });
+    const LoopMount mounted(folder);
+    if (mounted.path.isEmpty())
+        GTEST_SKIP() << "cannot mount an ext2 image: " << mounted.why;
+    const QString mnt = mounted.path;
     // Longer than the first block the reservation looks at, which it reads.
     expectWritingInPlaceNeedsRoom(mnt, pattern(3000));
 }

@@ -8,12 +8,8 @@
 
 #include "testpaths.h"
 #include <QDirIterator>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QScopeGuard>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace {
@@ -75,37 +71,18 @@ TEST(RealFileSystems, ALanguageFileRewrittenWithinASecondIsReadAgain)
 {
     const QString folder = MountChildFolder();
     if (folder.isEmpty()) {
-        if (const QString why = NoPrivateMountNamespace(); !why.isEmpty())
-            GTEST_SKIP() << why.toStdString();
-        const QString mkfs = QStandardPaths::findExecutable(
-            QStringLiteral("mkfs.ext4"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
-        if (mkfs.isEmpty())
-            GTEST_SKIP() << "mkfs.ext4 (e2fsprogs) is not installed";
-        QTemporaryDir dir;
-        const QString image = dir.filePath(QStringLiteral("ext4.img"));
-        {
-            QFile file(image);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(1024 * 1024));
-        }
-        QProcess format;
-        format.start(mkfs, {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-I"),
-                            QStringLiteral("128"), QStringLiteral("-b"), QStringLiteral("1024"),
-                            QStringLiteral("-N"), QStringLiteral("16"), image});
-        ASSERT_TRUE(format.waitForFinished(kChildStateMs) && format.exitCode() == 0)
-            << format.readAllStandardError().toStdString();
-        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("mnt")));
-        const MountChildEnd end = RunInPrivateMountNamespace(dir.path());
+        const MountChildEnd end = RunOnLoopImage(
+            QStringLiteral("mkfs.ext4"),
+            {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-I"), QStringLiteral("128"),
+             QStringLiteral("-b"), QStringLiteral("1024"), QStringLiteral("-N"), QStringLiteral("16")},
+            1024 * 1024);
         EXPECT_MOUNT_CHILD_PASSED(end);
         return;
     }
-    const QString mnt = folder + QStringLiteral("/mnt");
-    QProcess mount;
-    mount.setProcessChannelMode(QProcess::MergedChannels);
-    mount.start(QStringLiteral("mount"),
-                {QStringLiteral("-o"), QStringLiteral("loop"), folder + QStringLiteral("/ext4.img"), mnt});
-    if (!mount.waitForFinished(kChildStateMs) || mount.exitCode() != 0)
-        GTEST_SKIP() << "cannot mount an ext4 image: " << mount.readAll().toStdString();
-    const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(mnt).constData(), 0); });
+    const LoopMount mounted(folder);
+    if (mounted.path.isEmpty())
+        GTEST_SKIP() << "cannot mount an ext4 image: " << mounted.why;
+    const QString mnt = mounted.path;
     const QString path = mnt + QStringLiteral("/language(405).sys");
     QFile file(path);
     const auto changed = [&path] {

@@ -6,11 +6,14 @@
 
 #include "testpaths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 inline constexpr char kMountChildVariable[] = "OLVY_MOUNT_CHILD";
@@ -81,3 +84,65 @@ inline MountChildEnd RunInPrivateMountNamespace(const QString& folder)
             GTEST_SKIP() << (end).skipped.toStdString();                                                     \
         EXPECT_EQ((end).exitCode, 0) << (end).output.toStdString();                                          \
     } while (false)
+
+// In the parent: an image of size bytes that mkfs (with its options) makes in a folder of the test's
+// own, beside a folder "mnt", and the current test run again in a private mount namespace on that
+// folder, where LoopMount mounts it. Skipped where the namespace or mkfs cannot be had.
+inline MountChildEnd RunOnLoopImage(const QString& mkfs, const QStringList& options, qint64 size)
+{
+    MountChildEnd end;
+    end.skipped = NoPrivateMountNamespace();
+    if (!end.skipped.isEmpty())
+        return end;
+    QString program = QStandardPaths::findExecutable(mkfs);
+    if (program.isEmpty())
+        program =
+            QStandardPaths::findExecutable(mkfs, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+    if (program.isEmpty()) {
+        end.skipped = mkfs + QStringLiteral(" (e2fsprogs) is not installed");
+        return end;
+    }
+    QTemporaryDir dir;
+    QFile image(dir.filePath(QStringLiteral("fs.img")));
+    QProcess format;
+    format.setProcessChannelMode(QProcess::MergedChannels);
+    if (!image.open(QIODevice::WriteOnly) || !image.resize(size) ||
+        !QDir(dir.path()).mkdir(QStringLiteral("mnt"))) {
+        end.output = QStringLiteral("cannot make the image: ") + image.errorString();
+        return end;
+    }
+    image.close();
+    format.start(program, options + QStringList{image.fileName()});
+    if (!format.waitForFinished(kChildStateMs) || format.exitCode() != 0) {
+        end.output = mkfs + QStringLiteral(": ") + QString::fromLocal8Bit(format.readAll());
+        return end;
+    }
+    return RunInPrivateMountNamespace(dir.path());
+}
+
+// In the child: the image RunOnLoopImage made, mounted on its "mnt" while this lives (unmounted
+// before the child ends, so that the loop device is free at once); path is empty, and why says why,
+// where it cannot be mounted.
+struct LoopMount {
+    explicit LoopMount(const QString& folder)
+    {
+        QProcess mount;
+        mount.setProcessChannelMode(QProcess::MergedChannels);
+        const QString mnt = folder + QStringLiteral("/mnt");
+        mount.start(QStringLiteral("mount"),
+                    {QStringLiteral("-o"), QStringLiteral("loop"), folder + QStringLiteral("/fs.img"), mnt});
+        if (mount.waitForFinished(kChildStateMs) && mount.exitCode() == 0)
+            path = mnt;
+        else
+            why = mount.readAll().toStdString();
+    }
+    ~LoopMount()
+    {
+        if (!path.isEmpty())
+            ::umount2(QFile::encodeName(path).constData(), 0);
+    }
+    LoopMount(const LoopMount&) = delete;
+    LoopMount& operator=(const LoopMount&) = delete;
+    QString path;
+    std::string why;
+};
