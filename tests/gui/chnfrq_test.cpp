@@ -5,15 +5,18 @@
 #include "core/config/langtexts.h"
 #include "core/repeater/repeaterdata.h"
 #include "gui/frame/mainframe.h"
+#include "gui/frame/menubar.h"
 #include "gui/pages/pagemessage.h"
 #include "gui/pages/repeater/chnfrq.h"
 #include "gui/pages/repeater/repeaterpages.h"
 #include "repeaterchnfixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -98,6 +101,38 @@ TEST_F(ChnFrqPage, OpeningAndClosingLeavesTheDocumentAsItWas)
         EXPECT_EQ(g_pRepeaterIni->bModified, 0);
         EXPECT_EQ(g_bModified, 0);
         EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
+    }
+}
+
+// An edit on a channel page, saved with File > Save: the page is clean, so File > Exit asks
+// nothing, and the file holds the edit.
+TEST_F(ChnFrqPage, ASavedChannelPageLeavesNothingToAskAtExit)
+{
+    for (int channel : {0, 1}) {
+        SCOPED_TRACE(channel);
+        createFrame();
+        QStringList asked;
+        m_frame->SetQuestionForTests([&asked](const QString& question) {
+            asked << question;
+            return false;
+        });
+        m_frame->show();
+        openDocument(kThreeKinds);
+        g_strFileName = QDir(g_strStartDir).filePath(QStringLiteral("site.ini"));
+        CChnFrq* page = open(channel);
+        ASSERT_NE(page, nullptr);
+        choose(control<QComboBox>(page, CChnFrq::kPowerId), 3);
+        ASSERT_EQ(value(channel, "pow_level"), QStringLiteral("3"));
+        QAction* save = FindMenuAction(m_frame->menuBar(), CMainFrame::ID_FILE_SAVE);
+        ASSERT_NE(save, nullptr);
+        save->trigger();
+        const QByteArray saved = IniFileBytes(g_pRepeaterIni);
+        QFile file(g_strFileName);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll() == saved);
+        EXPECT_TRUE(m_frame->close());
+        EXPECT_TRUE(asked.isEmpty()) << asked.join(u'|').toStdString();
+        m_frame.reset();
     }
 }
 

@@ -19,15 +19,18 @@
 #include "loglines.h"
 #include "specialfiles.h"
 #include "terminationsignals.h"
+#include "testprint.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -41,6 +44,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <sys/stat.h>
@@ -392,6 +396,60 @@ TEST_F(FileCommands, ATerminationSignalKeepsAChangedRepeaterDocumentAside)
     EXPECT_TRUE(m_asked.isEmpty());
     EXPECT_TRUE(log.With(QStringLiteral("not asked")).isEmpty()) << "the close asks nothing at all";
     EXPECT_TRUE(m_messages.isEmpty());
+}
+
+// An edit on the repeater's General Settings page, its field left as a user leaves it, is asked
+// about by every command that closes the document or puts another in its place; answered No, the
+// command goes on as asked.
+TEST_F(FileCommands, ARepeaterSettingsEditIsAskedAboutByEveryCommandThatReplacesTheDocument)
+{
+    writeFile("repeater.dat", "[SECTION_MODEL]\ntype=2\nsubtype=1\nmodel=TOVELA_REPEATER\nfreqno=1\n"
+                              "freqmin=400000000\nfreqmax=470000000\n");
+    struct Case {
+        const char* command;
+        std::function<void()> run;
+    };
+    // Read from Radio opens its dialog after the question: it is shut as soon as it shows.
+    QTimer shut;
+    shut.setInterval(20);
+    QObject::connect(&shut, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    shut.start();
+    const Case cases[] = {
+        {"File > Exit", [this] { EXPECT_TRUE(m_frame->close()); }},
+        {"File > New", [this] { m_frame->OnFileNew(); }},
+        {"File > Open", [this] { m_frame->OnFileOpen(); }},
+        {"Read from Radio", [this] { m_frame->OnReadRadio(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        createFrame();
+        m_frame->SetQuestionForTests([this](const QString& q) {
+            m_asked << q;
+            return m_answer;
+        });
+        m_frame->SetFileDialogForTests([this](bool, const QString&) { return m_pick; });
+        m_frame->SetModelDialogForTests([] { return int(QDialog::Rejected); });
+        m_frame->show();
+        m_pick = path("repeater.dat");
+        m_frame->OnFileOpen();
+        ASSERT_EQ(g_strModelName, QStringLiteral("RQT6210"));
+        ASSERT_EQ(m_frame->OpenRepeaterPage(2, 0), 0);
+        auto* name = m_frame->RepeaterPageWindow(2)->widget()->findChild<QLineEdit*>(u"3245"_qs);
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Hilltop"));
+        QTest::keyClick(name, Qt::Key_Tab);
+        m_asked.clear();
+        m_answer = false;
+        m_pick.clear();
+        c.run();
+        EXPECT_EQ(m_asked, QStringList{kAskChanged});
+        m_frame.reset();
+    }
 }
 
 // Where no folder takes the unsaved work at a termination signal, each refusal and the loss are

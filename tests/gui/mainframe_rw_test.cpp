@@ -13,6 +13,7 @@
 #include "gui/link/pasinputdlg.h"
 #include "gui/link/rwdlg.h"
 #include "radiosim.h"
+#include "testprint.h"
 
 #include "testpaths.h"
 #include <QAction>
@@ -312,8 +313,15 @@ TEST_F(FrameRadioTest, ReadReplacesTheOpenImageWithTheRadios)
     g_strFileName = QStringLiteral("/somewhere/old.dat");
     g_bModified = 1;
     m_frame->OpenPage(1, [] { return new QLabel; });
+    // The changes the read would replace are asked about first; No reads all the same.
+    QStringList asked;
+    m_frame->SetQuestionForTests([&asked](const QString& question) {
+        asked << question;
+        return false;
+    });
 
     const CommandRun run = runCommand(CMainFrame::ID_RADIO_READ);
+    EXPECT_EQ(asked, QStringList{text(203)});
     ASSERT_TRUE(run.opened);
     EXPECT_FALSE(run.writeMode);
     EXPECT_TRUE(run.knownToFrame);

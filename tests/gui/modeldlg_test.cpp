@@ -4,6 +4,7 @@
 #include "framefixture.h"
 #include "gui/frame/menubar.h"
 #include "gui/frame/modeldlg.h"
+#include "testprint.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -266,3 +267,43 @@ TEST_F(ModelDialog, TabFollowsTheLayoutAndEnterPressesOk)
             order << w;
     EXPECT_EQ(order, expected);
 }
+
+// A model chosen in Model Settings replaces the document: after the question about the change,
+// unsaved work is asked about as New asks; a save the user wanted that did not happen stops the
+// change, and No goes on without saving.
+TEST_F(ModelDialog, AModelChangeAsksAboutUnsavedWorkFirst)
+{
+    struct Case {
+        bool modified;
+        bool fromRadio;
+        bool named;
+        bool answer;
+        const char* asked;
+        bool applied;
+    };
+    const Case cases[] = {
+        {true, false, false, true, "The data has been changed and has no file name yet. Save it?", false},
+        {true, false, true, false, "The data has been changed. Save the changes?", true},
+        {false, true, false, false, "The data read from the radio has not been saved. Save it now?", true},
+        {false, false, true, true, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked ? c.asked : "nothing unsaved");
+        useImage("VR415", 20, 3, 350.0, 400.0);
+        g_bModified = c.modified;
+        g_bFromRadio = c.fromRadio;
+        g_strFileName = c.named ? path("fleet.dat") : QString();
+        m_answer = c.answer;
+        m_pick.clear(); // the save dialog is cancelled
+        m_asked.clear();
+        m_dlgAnswer = true;
+        CRadioModelDlg dlg;
+        choose(dlg.SignalList(), 0);
+        dlg.OnConfirm();
+        EXPECT_EQ(m_asked, c.asked ? QStringList{QLatin1String(c.asked)} : QStringList());
+        EXPECT_EQ(dlg.result(), c.applied ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(g_byRadioSubType, c.applied ? 18 : 20);
+        EXPECT_EQ(g_bModified, c.applied ? 0 : 1);
+    }
+}
+

@@ -4,21 +4,29 @@
 // for is shipped in English and Chinese, every button of the page is visible on a 1280x800
 // screen, and closing the page closes that page only.
 #include "../core/channels/channelgroups_fixture.h"
+#include "core/app/navtree.h"
 #include "core/app/ufapp.h"
 #include "core/base/clock.h"
 #include "core/pdt/pdtnumbers.h"
+#include "core/repeaterpages/repeaterchnlist.h"
 #include "framefixture.h"
+#include "gui/frame/menubar.h"
 #include "gui/frame/pagetable.h"
 #include "gui/pages/pageregistry.h"
 #include "gui/pages/placeholderpage.h"
+#include "gui/pages/repeater/chnfrq.h"
+#include "gui/pages/repeater/repeaterchninfo.h"
+#include "gui/pages/repeater/repeatertonefrm.h"
 #include "langfixture.h"
 #include "pageinput.h"
 #include "pagelayout.h"
 #include "repeaterpagefixture.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -1429,6 +1437,101 @@ INSTANTIATE_TEST_SUITE_P(Images, PageCancelOnImage, ::testing::ValuesIn(CancelCa
                                     std::to_string(kCancelShards);
                          });
 
+// The images a page is edited and saved on: the trunking portable, the mobile, the network
+// handheld (its dual-mode and trunk channel pages) and a trunking QJ205F.
+const ImageCase kSavedImages[] = {kImages[2],
+                                  kImages[4],
+                                  {"HandheldFull", "QM48", 0x04, true},
+                                  {"AnalogEmergencyTrunking", "QJ205F", 0x14, true}};
+constexpr int kSavedShards = 2 * kShards;
+
+class PageSavedOnImage : public PageConformanceOnImage {
+protected:
+    // Every part the page owns set from the source image, as an edit of the page's own would.
+    void putOwnParts(const CPageView& page, const CMachineData& source)
+    {
+        const char* base = reinterpret_cast<const char*>(m_image.get());
+        const CPageSnapshot& parts = page.DeclaredParts();
+        for (size_t part = 0; part < parts.Count(); ++part) {
+            const auto at = static_cast<const char*>(parts.Address(part)) - base;
+            if (!parts.Watched(part) && at >= 0 && size_t(at) < sizeof(CMachineData))
+                parts.Overwrite(part, reinterpret_cast<const char*>(&source) + at);
+        }
+    }
+};
+
+// Every registered page, its own parts changed while it is open: saved with File > Save, the page
+// is clean, so closing it leaves the document unmodified; changed again and closed, the document is
+// modified and the close of the program asks about it.
+TEST_P(PageSavedOnImage, APageSavedIsCleanAndAChangeAfterIsAskedAbout)
+{
+    const ImageCase& c = image();
+    putMarker(c, true);
+    useImage(c.model, c.subType, c.signalSystem, 400, 470);
+    if (!c.full)
+        FillImage(*m_image);
+    std::unique_ptr<CMachineData> other = std::move(m_image);
+    openFrameOn(c);
+    if (HasFatalFailure())
+        return;
+    QStringList asked;
+    m_frame->SetQuestionForTests([&asked](const QString& question) {
+        asked << question;
+        return false;
+    });
+    g_strFileName = m_dir.filePath(u"saved.dat"_qs);
+    ASSERT_TRUE(m_frame->SaveFile());
+    const QString changed = theUf.LoadLangString(203);
+    int pages = 0;
+    const auto before = std::make_unique<CMachineData>();
+    const std::vector<PageRegistration>& rows = PageRegistrations();
+    for (size_t index = 0; index < rows.size(); ++index) {
+        const PageRegistration& row = rows[index];
+        if (int(index % kSavedShards) != GetParam().shard || IsRepeaterPage(row) || !IsBuilt(row) ||
+            !OpensOnThisImage(row))
+            continue;
+        SCOPED_TRACE(row.pageClass);
+        *before = *m_image;
+        const QByteArray saved = bytes();
+        QMdiSubWindow* window = m_frame->OnPageCommand(row.commands.front().id);
+        ASSERT_NE(window, nullptr);
+        auto* page = qobject_cast<CPageView*>(window->widget());
+        ASSERT_NE(page, nullptr);
+        QCoreApplication::processEvents();
+        deactivate(*m_frame);
+        putOwnParts(*page, *other);
+        if (bytes() == saved) {
+            closeAll();
+            continue; // both images hold the same there: nothing to save
+        }
+        ++pages;
+        activate(*m_frame, page);
+        ASSERT_TRUE(m_frame->SaveFile());
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(g_bModified, 0) << "the page was saved";
+
+        window = m_frame->OnPageCommand(row.commands.front().id);
+        ASSERT_NE(window, nullptr);
+        page = qobject_cast<CPageView*>(window->widget());
+        QCoreApplication::processEvents();
+        deactivate(*m_frame);
+        putOwnParts(*page, *before);
+        closeAll();
+        EXPECT_EQ(g_bModified, 1) << "the change after the save";
+        asked.clear();
+        EXPECT_TRUE(m_frame->QuerySaveModified());
+        EXPECT_EQ(asked, QStringList{changed});
+        ASSERT_TRUE(m_frame->SaveFile());
+    }
+    RecordProperty("pagesSaved", pages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, PageSavedOnImage,
+                         ::testing::ValuesIn(Sharded(std::begin(kSavedImages), std::end(kSavedImages),
+                                                     kSavedShards)),
+                         CaseName);
+
 // A command opens one class unless a choice names a second one for some images.
 TEST(PageRegistrationTable, EveryCommandHasOnePlainClass)
 {
@@ -1551,3 +1654,154 @@ INSTANTIATE_TEST_SUITE_P(Documents, RepeaterPageConformance, ::testing::Values(f
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Full" : "Default");
                          });
+
+namespace {
+
+// The next entry of a list picked as a user picks it.
+void pickNext(QComboBox* list)
+{
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->count(), 1);
+    const int index = (list->currentIndex() + 1) % list->count();
+    list->setCurrentIndex(index);
+    Q_EMIT list->activated(index);
+}
+
+// A text typed into a field, which is then left with Tab.
+void typeAndTab(QWidget* page, int id, const QString& text)
+{
+    auto* edit = page->findChild<QLineEdit*>(QString::number(id));
+    ASSERT_NE(edit, nullptr) << id;
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+template <class T> T* child(QWidget* page, int id)
+{
+    return page->findChild<T*>(QString::number(id));
+}
+
+// A box ticked by a click on its square.
+void tick(QWidget* page, int id)
+{
+    auto* box = child<QCheckBox>(page, id);
+    ASSERT_NE(box, nullptr) << id;
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+}
+
+// One edit as a user makes it on each repeater page that edits something: a name typed, a box
+// ticked, an entry picked in a list or in a grid cell's list.
+const std::map<std::string, std::function<void(QWidget*)>>& RepeaterEdits()
+{
+    static const std::map<std::string, std::function<void(QWidget*)>> edits = {
+        {"CCommonSet", [](QWidget* page) { typeAndTab(page, 3245, u"Hilltop"_qs); }},
+        {"CNetSet", [](QWidget* page) { typeAndTab(page, 3604, u"site"_qs); }},
+        {"CFanCtrl", [](QWidget* page) { pickNext(child<QComboBox>(page, 3577)); }},
+        {"CDialPlan", [](QWidget* page) { tick(page, 3676); }},
+        {"CAccySetting", [](QWidget* page) { pickNext(child<QComboBox>(page, 3689)); }},
+        {"CRepeaterToneFrm",
+         [](QWidget* page) {
+             auto* tones = static_cast<CRepeaterToneFrm*>(page);
+             tick(page, 1015);
+             clickCell(tones->Grid(), 1, 1);
+             pickNext(tones->TypeList());
+         }},
+        {"CRepeaterChnInfo",
+         [](QWidget* page) {
+             auto* list = static_cast<CRepeaterChnInfo*>(page);
+             clickCell(list->Grid(), 1, kRlPower);
+             pickNext(list->CellCombo());
+         }},
+        {"CChnFrq", [](QWidget* page) { pickNext(child<QComboBox>(page, CChnFrq::kPowerId)); }},
+    };
+    return edits;
+}
+
+class RepeaterPageEdits : public RepeaterFrameTest {
+protected:
+    // The frame over a document with a channel of every kind, saved under a name, nothing
+    // modified; the questions it asks are collected and answered No.
+    void openSavedFrame()
+    {
+        openFrame(QString());
+        for (int kind : {1, 2, 3})
+            ASSERT_GE(g_RepeaterData.AddChannel(kind), 0);
+        m_frame->RebuildTreeAndMenu();
+        g_strFileName = QDir(g_strStartDir).filePath(u"site.ini"_qs);
+        m_frame->SetQuestionForTests([this](const QString& question) {
+            m_asked << question;
+            return false;
+        });
+        ASSERT_TRUE(m_frame->SaveFile());
+        m_asked.clear();
+    }
+    // The page a click on the tree item of the code opens.
+    QWidget* openFromTree(int code)
+    {
+        QTreeWidget* tree = m_frame->EditTree();
+        QTreeWidgetItem* item = FindTreeItem(tree, code);
+        if (item == nullptr)
+            return nullptr;
+        for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+            p->setExpanded(true);
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+        QCoreApplication::processEvents();
+        QMdiSubWindow* window = m_frame->RepeaterPageWindow(code);
+        return window ? window->widget() : nullptr;
+    }
+    QStringList m_asked;
+};
+
+} // namespace
+
+// Every repeater page that edits something, one edit as a user makes it: File > Exit asks about it;
+// saved with File > Save first, the page is clean and File > Exit asks nothing.
+TEST_F(RepeaterPageEdits, AnEditOnEveryPageIsAskedAboutAtExitUnlessSaved)
+{
+    const QString changed = theUf.LoadLangString(203);
+    std::set<std::string> edited;
+    for (int code = 1; code < kRepeaterChannelCode + 3; ++code) {
+        for (bool saved : {false, true}) {
+            openSavedFrame();
+            if (HasFatalFailure())
+                return;
+            QWidget* page = openFromTree(code);
+            if (page == nullptr)
+                break; // a node that opens no page
+            const std::string pageClass = page->objectName().toStdString();
+            SCOPED_TRACE(pageClass + (saved ? " saved" : ""));
+            const auto edit = RepeaterEdits().find(pageClass);
+            if (edit == RepeaterEdits().end()) {
+                // A page without an edit of its own shows what the repeater reported and edits nothing.
+                EXPECT_EQ(pageClass, "CRepeaterInfo");
+                for (QLineEdit* field : page->findChildren<QLineEdit*>())
+                    EXPECT_TRUE(field->isReadOnly() || !field->isEnabled())
+                        << field->objectName().toStdString();
+                break;
+            }
+            const QString before = documentText();
+            edit->second(page);
+            QCoreApplication::processEvents();
+            if (saved) {
+                QAction* save = FindMenuAction(m_frame->menuBar(), CMainFrame::ID_FILE_SAVE);
+                ASSERT_NE(save, nullptr);
+                save->trigger();
+            }
+            const QString after = documentText();
+            EXPECT_NE(after, before) << "the edit reached the document";
+            EXPECT_TRUE(m_frame->close());
+            EXPECT_EQ(m_asked, saved ? QStringList() : QStringList{changed});
+            m_asked.clear();
+            m_frame.reset();
+            edited.insert(pageClass);
+        }
+    }
+    for (const auto& [pageClass, edit] : RepeaterEdits())
+        EXPECT_TRUE(edited.count(pageClass)) << pageClass << " opened from no tree item";
+    for (const PageRegistration& row : PageRegistrations())
+        if (IsRepeaterPage(row) && IsBuilt(row) && std::string(row.pageClass) != "CRepeaterInfo")
+            EXPECT_TRUE(RepeaterEdits().count(row.pageClass)) << row.pageClass << " has no edit";
+}

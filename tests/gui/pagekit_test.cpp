@@ -37,15 +37,13 @@ const PageRegistration& TestRow(const char* name)
 class FakePage : public CPageView {
     Q_OBJECT
 public:
-    FakePage(const char* name, Block& block, bool commits = true)
-        : CPageView(TestRow(name)), m_block(block), m_commits(commits)
+    FakePage(const char* name, Block& block) : CPageView(TestRow(name)), m_block(block)
     {
         auto* layout = new QVBoxLayout(this);
         m_edit = new QLineEdit(this);
         m_edit->setObjectName(QStringLiteral("1001"));
         layout->addWidget(m_edit);
     }
-    bool TakesPartInCommit() const override { return m_commits; }
     QLineEdit* Edit() const { return m_edit; }
     void Close() { ClosePage(); }
     int writeBacks = 0;
@@ -65,7 +63,6 @@ protected:
 private:
     Block& m_block;
     QLineEdit* m_edit = nullptr;
-    bool m_commits;
 };
 
 class OtherPage : public FakePage {
@@ -84,10 +81,10 @@ protected:
         createFrame();
         m_frame->show();
     }
-    template <class Page> Page* open(int slot, const char* name, Block& block, bool commits = true)
+    template <class Page> Page* open(int slot, const char* name, Block& block)
     {
         Page* page = nullptr;
-        m_frame->OpenPage(slot, [&] { return page = new Page(name, block, commits); });
+        m_frame->OpenPage(slot, [&] { return page = new Page(name, block); });
         QCoreApplication::processEvents();
         return page;
     }
@@ -177,21 +174,22 @@ TEST_F(PageKit, ClosingTheActivePageCountsItsLastEdit)
     EXPECT_EQ(m_frame->PageWindow(1), nullptr);
 }
 
-// A save renews the baselines of the pages that take part; the others keep their old one.
+// A save renews the baseline of every open page, the active one and those behind it: a page that
+// was saved is clean.
 TEST_F(PageKit, CommitAllPagesRenewsBaselines)
 {
     FakePage* a = open<FakePage>(1, "FakePage", m_a);
-    OtherPage* b = open<OtherPage>(2, "OtherPage", m_b, false);
+    OtherPage* b = open<OtherPage>(2, "OtherPage", m_b);
     type(b, u"5"_qs);
     m_frame->WriteBackActivePage();
     EXPECT_EQ(m_b.value, 5);
     m_a.other = 9; // changed elsewhere, say by another page
     m_frame->CommitAllPages();
     EXPECT_FALSE(a->ImageDiffers());
-    EXPECT_TRUE(b->ImageDiffers());
+    EXPECT_FALSE(b->ImageDiffers());
     m_frame->OnWindowCloseAll();
     settle();
-    EXPECT_EQ(g_bModified, 1); // b kept its earlier baseline
+    EXPECT_EQ(g_bModified, 0);
 
     g_bModified = 0;
     a = open<FakePage>(1, "FakePage", m_a);

@@ -1,5 +1,6 @@
 #include "core/pagekit/pagehost.h"
 
+#include "core/app/documentstate.h"
 #include "core/config/globals.h"
 
 namespace {
@@ -7,7 +8,7 @@ namespace {
 class ProgramHost final : public CPageHost {
 public:
     bool WriteBackHeld() const override { return g_bNoWriteBack != 0; }
-    void MarkModified() override { g_bModified = 1; }
+    void MarkModified() override { SetDocumentModified(true); }
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "gui/frame/mainframe.h"
 
+#include "core/app/documentstate.h"
 #include "core/app/menutree.h"
 #include "core/app/modelrules.h"
 #include "core/app/ufapp.h"
@@ -539,8 +540,11 @@ void CMainFrame::OnHelpTopics()
 void CMainFrame::OnReadRadio()
 {
     // Every page window writes back and closes first, so none shows the image the read replaces
-    // (for the repeater its own command; for the radios the dialog's set-up asks the same).
+    // (for the repeater its own command; for the radios the dialog's set-up asks the same); what
+    // they leave unsaved is asked about before a read can replace it.
     OnWindowCloseAll();
+    if (!AskSaveBeforeDiscard())
+        return;
     RunRWDlg(false);
 }
 
@@ -578,7 +582,7 @@ void CMainFrame::RunRWDlg(bool write)
 void CMainFrame::OnImageReadFromRadio()
 {
     // The image was just loaded: what was edited before belongs to the image it replaced.
-    g_bModified = 0;
+    SetDocumentModified(false);
     RebuildTreeAndMenu();
     OnSetText();
 }
@@ -911,7 +915,7 @@ void CMainFrame::WriteBackActivePage()
 void CMainFrame::CommitAllPages()
 {
     for (CPageView* page : CPageView::OpenPages())
-        if (page->TakesPartInCommit() && page->IsInitialised())
+        if (page->IsInitialised())
             page->TakeSnapshot();
 }
 

@@ -209,6 +209,9 @@ public:
     // The last file that start-up refused: the close leaves it in [file] file_path until a file
     // is opened or saved, so that a refused file changes nothing the next start reads.
     void KeepRefusedLastFile(const QString& path) { m_refusedLastFile = path; }
+    // The question before a command replaces the document (New, Open, a read, a model change):
+    // unsaved work is asked about and saved when the user says so; false when the command must stop.
+    bool AskSaveBeforeDiscard();
     // Saves the image (or the repeater document) to g_strFileName, asking for a name when there
     // is none. False when cancelled or not written.
     bool SaveFile();
@@ -343,8 +346,6 @@ private:
     bool AskYesNo(const QString& question, const QString& caption);
     // Value 1 English, 0 Chinese, 3 Russian.
     void SwitchLanguage(int language);
-    // The question before New and Open discard the data; false when they must stop.
-    bool AskSaveBeforeDiscard();
     enum class SaveOutcome { Saved, Cancelled, Failed };
     SaveOutcome SaveFileOutcome();
     // The question about unsaved data (read from a radio or changed) and the save it may run.

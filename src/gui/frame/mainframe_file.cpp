@@ -3,6 +3,7 @@
 
 #include "gui/frame/mainframe.h"
 
+#include "core/app/documentstate.h"
 #include "core/app/savemessage.h"
 #include "core/app/ufapp.h"
 #include "core/base/asidefile.h"
@@ -136,15 +137,12 @@ int CMainFrame::UnsavedWorkSeenFromAnotherThread()
 
 bool CMainFrame::HasUnsavedWork() const
 {
-    return g_bFromRadio == 1 || g_bModified ||
-           (IsRepeaterModel(g_strModelName) && g_pRepeaterIni && g_pRepeaterIni->bModified);
+    return g_bFromRadio == 1 || DocumentModified();
 }
 
 CMainFrame::SaveAnswer CMainFrame::AskToSave()
 {
-    // A changed repeater document is unsaved work too when the program ends on a signal: kept,
-    // though a close asks about it only when the frame marked it.
-    if (TerminationRequested() ? !HasUnsavedWork() : g_bFromRadio != 1 && !g_bModified)
+    if (!HasUnsavedWork())
         return SaveAnswer::NothingUnsaved;
     // Once the program is ending nobody is asked: its close keeps the data aside.
     if (TerminationRequested())
@@ -166,8 +164,6 @@ CMainFrame::SaveAnswer CMainFrame::AskToSave()
 
 bool CMainFrame::AskSaveBeforeDiscard()
 {
-    if (IsRepeaterModel(g_strModelName) && g_pRepeaterIni)
-        g_bModified = g_pRepeaterIni->bModified ? 1 : 0;
     const bool fromRadio = g_bFromRadio == 1;
     switch (AskToSave()) {
     case SaveAnswer::Cancelled:
@@ -302,10 +298,8 @@ void CMainFrame::OnFileNew()
     if (!AskSaveBeforeDiscard())
         return;
     g_bFileNewDialog = 1;
-    const int result = RunModelDialog();
+    RunModelDialog();
     g_bFileNewDialog = 0;
-    if (result == QDialog::Accepted && IsRepeaterModel(g_strModelName) && g_pRepeaterIni)
-        g_pRepeaterIni->bModified = 0;
 }
 
 void CMainFrame::OnFileOpen()
@@ -348,7 +342,7 @@ void CMainFrame::OnFileOpen()
         ApplyRepeaterModelInfo();
         OnSetText();
         RebuildTreeAndMenu();
-        g_bModified = 0;
+        SetDocumentModified(false);
         m_refusedLastFile.clear();
         if (!said.isEmpty())
             theUi.ShowMessage(said);
@@ -401,7 +395,7 @@ void CMainFrame::OnFileOpen()
     }
     OnSetText();
     RebuildTreeAndMenu();
-    g_bModified = 0;
+    SetDocumentModified(false);
     m_refusedLastFile.clear();
     // Network settings the document beside the file lacks are the defaults now: a save writes them.
     const auto text = [](int number) { return theUf.LoadLangString(number); };
@@ -488,7 +482,7 @@ CMainFrame::SaveOutcome CMainFrame::SaveFileOutcome()
                     theUf.LoadLangString(oldKept ? kDataFileWithOldJsonText : kDataFileWithoutJsonText)
                         .arg(target, save.failedFile, save.error.text()));
                 g_strFileName = target;
-                g_bModified = 1;
+                SetDocumentModified(true);
                 OnSetText();
                 return SaveOutcome::Failed;
             }
@@ -508,9 +502,9 @@ CMainFrame::SaveOutcome CMainFrame::SaveFileOutcome()
     m_lastFileName.clear();
     m_refusedLastFile.clear();
     g_bFromRadio = 0;
-    g_bModified = 0;
-    if (!IsRepeaterModel(g_strModelName))
-        CommitAllPages();
+    SetDocumentModified(false);
+    // What the open pages show is saved: closing them afterwards finds nothing changed.
+    CommitAllPages();
     theUf.WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"), g_strFileName);
     OnSetText();
     return SaveOutcome::Saved;
@@ -566,7 +560,7 @@ void CMainFrame::OnLoadTemplate()
         const QString said =
             load.fault == RepeaterFileFault::Utf8OrGbk ? QString() : RepeaterLoadText(load, path);
         if (load.fault == RepeaterFileFault::None) {
-            g_bModified = 1;
+            SetDocumentModified(true);
             ApplyRepeaterModelInfo();
             RebuildTreeAndMenu();
         }
@@ -581,7 +575,7 @@ void CMainFrame::OnLoadTemplate()
         theUi.ShowMessage(CMachineData::TemplateStatusText(status));
         return;
     }
-    g_bModified = 1;
+    SetDocumentModified(true);
     OnSetText();
 }
 
@@ -611,7 +605,7 @@ void CMainFrame::OnImportCsv()
                                   : RepeaterCsvStatusMessage(status, line, repeat));
             return;
         }
-        g_bModified = 1;
+        SetDocumentModified(true);
         RebuildTreeAndMenu();
         OnSetText();
         // A reading taken by a narrow margin is said; one the user chose is not.
@@ -639,7 +633,7 @@ void CMainFrame::OnImportCsv()
         theUi.ShowMessage(message);
         return;
     }
-    g_bModified = 1;
+    SetDocumentModified(true);
     OnSetText();
     // A reading taken by a narrow margin is said with the import's message; one the user chose is
     // not.

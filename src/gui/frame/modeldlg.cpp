@@ -1,5 +1,6 @@
 #include "gui/frame/modeldlg.h"
 
+#include "core/app/documentstate.h"
 #include "core/app/modelrules.h"
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
@@ -274,11 +275,17 @@ void CRadioModelDlg::OnConfirm()
         }
     }
 
-    m_applied = true;
     CMainFrame* frame = g_pMainFrame.load();
     // Pages write back into the image of the model they were opened for.
     if (frame)
         frame->OnWindowCloseAll();
+    // The new model replaces the document: what it holds unsaved is asked about, as New asks
+    // before the dialog opens.
+    if (!g_bFileNewDialog && frame && !frame->AskSaveBeforeDiscard()) {
+        reject();
+        return;
+    }
+    m_applied = true;
 
     const bool wasRepeater = IsRepeaterModel(g_strModelName);
     g_nFreqNo = choice.band;
@@ -303,7 +310,7 @@ void CRadioModelDlg::OnConfirm()
     }
     if (g_pMachineData)
         g_pMachineData->InitAllDefaults();
-    g_bModified = 0;
+    SetDocumentModified(false);
     g_bFromRadio = 0;
     if (g_pMachineData) {
         const int battery = m_battery->currentIndex();

@@ -1,5 +1,6 @@
 #include "gui/frame/olvyapp.h"
 
+#include "core/app/documentstate.h"
 #include "core/app/modelrules.h"
 #include "core/app/ufapp.h"
 #include "core/base/log.h"
@@ -377,7 +378,6 @@ bool COlvyApp::CreateMainFrame()
 void COlvyApp::OpenLastFile()
 {
     const QString path = theUf.GetIniString(QStringLiteral("file"), QStringLiteral("file_path"));
-    g_bModified = 0;
 
     // Only a regular file is read: a pipe, a device or a folder of that name is refused unread.
     bool opened = false;
@@ -408,6 +408,8 @@ void COlvyApp::OpenLastFile()
     if (!opened)
         OpenModelDefaults();
     m_pMainWnd->RebuildTreeAndMenu();
+    // The document the start opened or made is no change of the user's.
+    SetDocumentModified(false);
     g_bFromRadio = 0;
 }
 
@@ -430,9 +432,6 @@ void COlvyApp::OpenModelDefaults()
         // does; its channels alone would not tell them.
         g_RepeaterData.StoreModelInfo();
         m_pMainWnd->ApplyRepeaterModelInfo();
-        // The new document is no change of the user's.
-        if (g_strModelName == kRepeaterModel && g_pRepeaterIni)
-            g_pRepeaterIni->bModified = 0;
         return;
     }
     if (TakeModelSignalSet())

@@ -77,8 +77,6 @@ public:
     // A frame command the page takes itself (File > Import and Export on the list pages with
     // table sheets); false leaves it to the frame.
     virtual bool HandleFrameCommand(int /*id*/) { return false; }
-    // Pages whose baseline the frame does not renew after a save answer false.
-    virtual bool TakesPartInCommit() const { return true; }
     // True when the image differs from the baseline.
     bool ImageDiffers() const { return m_snapshot.Differs(); }
     // The parts the page declared, for checks over every page.

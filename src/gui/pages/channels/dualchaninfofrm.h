@@ -11,6 +11,5 @@ public:
     explicit CDualChanInfoFrm(const PageContext& context);
 
 protected:
-    bool TakesPartInCommit() const override { return false; }
     std::optional<int> RunEditDialog(int slot, int row) override;
 };

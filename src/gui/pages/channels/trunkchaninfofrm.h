@@ -15,7 +15,6 @@ public:
     ~CTrunkChanInfoFrm() override;
 
 protected:
-    bool TakesPartInCommit() const override { return false; }
     void OnInitialUpdate() override;
     bool MayDelete(int slot) override;
     std::optional<int> RunEditDialog(int slot, int row) override;
