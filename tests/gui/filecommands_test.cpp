@@ -452,6 +452,42 @@ TEST_F(FileCommands, ARepeaterSettingsEditIsAskedAboutByEveryCommandThatReplaces
     }
 }
 
+// A file of the model open before, whose signalling set differs from the one the document ran,
+// says which set the program runs now; the same set again, or another model, says nothing of it.
+TEST_F(FileCommands, AnOpenThatChangesTheSignallingSetSaysSo)
+{
+    const auto save = [this](const char* name, const char* model, int subType) {
+        CMachineData file;
+        file.SetMirrorsProgramState(false);
+        file.InitAllDefaults(ModelState::Chosen(QLatin1String(model), uint8_t(subType), 1, 400.0, 470.0));
+        ASSERT_TRUE(file.SaveDataFile(path(name)));
+    };
+    save("conventional.dat", "QJ205F", 4);
+    save("t3.dat", "QJ205F", 52);
+    const QString changed = QStringLiteral(
+        "The file %1 holds the QJ205F with the signalling set %2 (sub-type %3); the document open before "
+        "ran %4 (sub-type %5). The program now runs the file's set.");
+    struct Case {
+        const char* file;
+        QString said;
+    };
+    const Case cases[] = {
+        {"conventional.dat", QString()}, // the VR415 before: another model
+        {"t3.dat", changed.arg(path("t3.dat"), u"T3/MDC1200"_qs, u"52"_qs, u"DMR/MDC1200/DTMF"_qs, u"4"_qs)},
+        {"t3.dat", QString()},
+        {"conventional.dat",
+         changed.arg(path("conventional.dat"), u"DMR/MDC1200/DTMF"_qs, u"4"_qs, u"T3/MDC1200"_qs, u"52"_qs)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        m_messages.clear();
+        m_pick = path(c.file);
+        m_frame->OnFileOpen();
+        EXPECT_EQ(g_strFileName, m_pick);
+        EXPECT_EQ(m_messages, c.said.isEmpty() ? QStringList() : QStringList{c.said});
+    }
+}
+
 // Where no folder takes the unsaved work at a termination signal, each refusal and the loss are
 // logged once, though the close after the signal comes to the same work again.
 TEST_F(FileCommands, WorkNoFolderTakesIsSaidLostOnce)

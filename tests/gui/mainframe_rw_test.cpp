@@ -339,6 +339,26 @@ TEST_F(FrameRadioTest, ReadReplacesTheOpenImageWithTheRadios)
     EXPECT_TRUE(filePane().endsWith(text(90007))) << filePane().toStdString();
 }
 
+// A radio of the model open before whose signalling set differs from the one the document ran:
+// after the read the program says which set it runs now.
+TEST_F(FrameRadioTest, AReadThatChangesTheSignallingSetSaysSo)
+{
+    ModelState::Chosen(QStringLiteral("VR615"), 20, 1, 400, 470).Restore();
+    m_image->InitAllDefaults();
+    m_sim->setImage(imageBytes());
+    ModelState::Chosen(QStringLiteral("VR615"), 4, 1, 400, 470).Restore();
+    m_image->InitAllDefaults();
+
+    const CommandRun run = runCommand(CMainFrame::ID_RADIO_READ);
+    ASSERT_EQ(run.result, 235);
+    EXPECT_EQ(g_byRadioSubType, 20);
+    EXPECT_EQ(m_messages,
+              QStringList(
+                  {text(235), QStringLiteral("The radio holds the VR615 with the signalling set PDT/MDC1200 "
+                                             "(sub-type 20); the document open before ran DMR/MDC1200 "
+                                             "(sub-type 4). The program now runs the radio's set.")}));
+}
+
 // Read clicked in the Program menu replaces the menus while that menu's own code still waits under
 // the read's dialog: the old menu lives, out of the bar, until the click has returned, then goes.
 TEST_F(FrameRadioTest, ReadFromTheProgramMenuKeepsThatMenuUntilTheClickReturned)

@@ -307,3 +307,41 @@ TEST_F(ModelDialog, AModelChangeAsksAboutUnsavedWorkFirst)
     }
 }
 
+// Opened over a document, the signalling list shows the set the document runs, one the model's
+// list does not offer included (a QJ205F of the T3 trunking variant), and OK without a change
+// changes nothing and asks nothing.
+TEST_F(ModelDialog, TheSignallingSetShownIsTheOneTheDocumentRuns)
+{
+    struct Case {
+        const char* model;
+        int subType;
+        const char* shown;
+        QStringList offered;
+    };
+    const Case cases[] = {
+        {"QJ205F", 52, "T3/MDC1200", {"DMR/MDC1200/DTMF", "PDT/MDC1200/DTMF", "T3/MDC1200"}},
+        {"QJ205F", 20, "PDT/MDC1200/DTMF", {"DMR/MDC1200/DTMF", "PDT/MDC1200/DTMF"}},
+        {"QJ205F", 0, "DMR/MDC1200/DTMF", {"DMR/MDC1200/DTMF", "PDT/MDC1200/DTMF"}},
+        {"VR612", 19, "PDT/MDC1200", {"DMR/5-Tone", "DMR/MDC1200", "PDT/MDC1200", "T3/5-Tone", "T3/MDC1200"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + ' ' + std::to_string(c.subType));
+        CMachineData file;
+        file.SetMirrorsProgramState(false);
+        file.InitAllDefaults(ModelState::Chosen(QLatin1String(c.model), uint8_t(c.subType), 1, 400.0, 470.0));
+        ASSERT_TRUE(file.SaveDataFile(path("radio.dat")));
+        g_bModified = 0;
+        m_pick = path("radio.dat");
+        m_frame->OnFileOpen();
+        ASSERT_EQ(g_strModelName, QLatin1String(c.model));
+        const int subType = g_byRadioSubType;
+        CRadioModelDlg dlg;
+        EXPECT_EQ(items(dlg.SignalList()), c.offered);
+        EXPECT_EQ(dlg.SignalList()->currentText(), QLatin1String(c.shown));
+        m_dlgAsked.clear();
+        dlg.OnConfirm();
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+        EXPECT_TRUE(m_dlgAsked.isEmpty());
+        EXPECT_EQ(g_byRadioSubType, subType) << "kept as the file holds it";
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
+#include "core/config/langfile.h"
 #include "core/config/langtexts.h"
 #include "core/model/modelcatalog.h"
 #include "core/model/modelstate.h"
@@ -9,6 +10,11 @@
 #include <algorithm>
 
 namespace {
+
+// %1 the file, %2 the model, %3 the set it runs now and %4 its sub-type, %5 and %6 those before.
+constexpr int kSetChangedByOpenText = 97523;
+// %1 the model, %2 the set it runs now and %3 its sub-type, %4 and %5 those before.
+constexpr int kSetChangedByReadText = 97524;
 
 bool removeSubType(std::vector<SignalChoice>& list, int subType)
 {
@@ -34,6 +40,13 @@ SignalChoice literal(int subType, const char* text)
     c.subType = subType;
     c.literal = QLatin1String(text);
     return c;
+}
+
+// Every set of the signalling list with its label, in list order.
+std::vector<SignalChoice> everySignalChoice()
+{
+    return {numbered(2, 664),  numbered(4, 666),  numbered(18, 669),
+            numbered(20, 671), numbered(50, 681), numbered(52, 682)};
 }
 
 std::vector<SignalChoice> defaultSignalChoices()
@@ -95,8 +108,7 @@ int ModelEntryIndex(int kind, const QString& baseModel)
 
 std::vector<SignalChoice> FillSignalChoices(bool conventional, const QString& baseModel)
 {
-    std::vector<SignalChoice> list = {numbered(2, 664),  numbered(4, 666),  numbered(18, 669),
-                                      numbered(20, 671), numbered(50, 681), numbered(52, 682)};
+    std::vector<SignalChoice> list = everySignalChoice();
     const DialogFacts& facts = DialogFactsOf(baseModel);
     if (!conventional) {
         removeSubType(list, 2);
@@ -123,6 +135,71 @@ std::vector<SignalChoice> SignalChoicesOnOpen(const QString& model)
     if (facts.Is(DLG_FIXED_SIGNALS))
         return {literal(4, "DMR/MDC1200/DTMF"), literal(20, "PDT/MDC1200/DTMF")};
     return defaultSignalChoices();
+}
+
+std::vector<SignalChoice> SignalChoicesOnOpen(const QString& model, uint8_t subType)
+{
+    std::vector<SignalChoice> list = SignalChoicesOnOpen(model);
+    if (IsRepeaterModel(model))
+        return list;
+    const int run = SignalChoiceRun(model, subType);
+    const auto at =
+        std::find_if(list.begin(), list.end(), [run](const SignalChoice& c) { return c.subType >= run; });
+    if (at != list.end() && at->subType == run)
+        return list;
+    const std::vector<SignalChoice> all = everySignalChoice();
+    const auto named =
+        std::find_if(all.begin(), all.end(), [run](const SignalChoice& c) { return c.subType == run; });
+    if (named != all.end())
+        list.insert(at, *named);
+    return list;
+}
+
+int SignalChoiceRun(const QString& model, uint8_t subType)
+{
+    if (IsRepeaterModel(model))
+        return subType;
+    ModelState state;
+    state.SetModelName(model);
+    state.radioSubType = subType;
+    state.TakeSignalSet();
+    if (!state.Trunking())
+        return state.signalSystem;
+    const bool t3 = state.radioSubType == 50 || state.radioSubType == 52;
+    return (t3 ? 48 : 16) + state.signalSystem;
+}
+
+QString SignalChoiceLabel(const QString& model, uint8_t subType)
+{
+    const int run = SignalChoiceRun(model, subType);
+    for (const SignalChoice& c : SignalChoicesOnOpen(model, subType)) {
+        if (c.subType != run)
+            continue;
+        if (c.textNo)
+            return theUf.LoadLangString(c.textNo);
+        if (c.listItem >= 0)
+            return theUf.LoadLangString(kSignalListText).split(u'|').value(c.listItem);
+        return c.literal;
+    }
+    return QString::number(subType);
+}
+
+QString SignalSetChangedMessage(const ModelState& before, const ModelState& after, const QString& dataFile)
+{
+    if (!after.Known() || before.modelName != after.modelName || IsRepeaterModel(after.modelName))
+        return QString();
+    const int was = SignalChoiceRun(before.modelName, before.radioSubType);
+    const int now = SignalChoiceRun(after.modelName, after.radioSubType);
+    if (was == now)
+        return QString();
+    QStringList args{
+        ModelShownName(after.modelName, after.signalSystem),
+        SignalChoiceLabel(after.modelName, after.radioSubType), QString::number(after.radioSubType),
+        SignalChoiceLabel(before.modelName, before.radioSubType), QString::number(before.radioSubType)};
+    if (dataFile.isEmpty())
+        return olvy::withArgs(theUf.LoadLangString(kSetChangedByReadText), args);
+    args.prepend(dataFile);
+    return olvy::withArgs(theUf.LoadLangString(kSetChangedByOpenText), args);
 }
 
 std::vector<SignalChoice> SignalChoicesForModel(const QString& baseModel, int* preselect)
@@ -209,8 +286,9 @@ QString ChosenModelName(const ModelChoice& choice)
 
 bool ChoiceChangesNothing(const ModelChoice& choice, const CurrentModel& current)
 {
-    return ChosenSubType(choice) == current.subType && choice.band == current.band &&
-           choice.kind == current.kind && ChosenModelName(choice) == current.model;
+    return ChosenSubType(choice) == SignalChoiceRun(current.model, current.subType) &&
+           choice.band == current.band && choice.kind == current.kind &&
+           ChosenModelName(choice) == current.model;
 }
 
 int ChosenSubType(const ModelChoice& choice)

@@ -33,6 +33,15 @@ int ModelEntryIndex(int kind, const QString& baseModel);
 
 // The signalling list as the dialog opens for the current model.
 std::vector<SignalChoice> SignalChoicesOnOpen(const QString& model);
+// The same over a document of that sub-type: the entry of the set it runs is there, in its
+// place, also where the model's list does not offer it (a file or a radio holds it).
+std::vector<SignalChoice> SignalChoicesOnOpen(const QString& model, uint8_t subType);
+// The signalling list's entry for the set a document of the model and sub-type runs, as a load
+// takes it: its trunking variant (none; PDT; T3 for 50 and 52, on a model that trunks) with the
+// signalling set its low four bits give. The repeater's is its variant as it stands.
+int SignalChoiceRun(const QString& model, uint8_t subType);
+// The label of that entry, as the dialog shows it.
+QString SignalChoiceLabel(const QString& model, uint8_t subType);
 // The signalling list after a change of model, and the position it preselects.
 std::vector<SignalChoice> SignalChoicesForModel(const QString& baseModel, int* preselect);
 // The list with the conventional sub-types or without, less those the model does not have.
@@ -62,8 +71,8 @@ struct CurrentModel {
 };
 // The model name a choice sets: the repeater's for kind 2, else the entry's base model.
 QString ChosenModelName(const ModelChoice& choice);
-// A choice that changes nothing of kind, model, sub-type and band (the repeater's variant is its
-// sub-type).
+// A choice that changes nothing of kind, model, the set the document runs and band (the repeater's
+// variant is its sub-type).
 bool ChoiceChangesNothing(const ModelChoice& choice, const CurrentModel& current);
 // The sub-type the choice stores: the signalling list's, and for the repeater, whose list is
 // disabled, the variant, so that the next start reads the variant back from it.
@@ -77,3 +86,9 @@ QString ModelShownName(const QString& model, int signalSystem);
 // it: a radio's signalling set as a load reads it from the sub-type, and a model that runs the MDC
 // set alone takes that set in its sub-type too; true when the sub-type changed.
 bool TakeModelSignalSet();
+
+struct ModelState;
+// What an open (the file given) or a read from a radio (none) says when the document it loaded is
+// of the model open before and runs another signalling set than that one did: both sets as the
+// model dialog names them; empty when the set is the same, or the model or the repeater changed.
+QString SignalSetChangedMessage(const ModelState& before, const ModelState& after, const QString& dataFile);

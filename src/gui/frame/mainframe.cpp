@@ -545,6 +545,7 @@ void CMainFrame::OnReadRadio()
     OnWindowCloseAll();
     if (!AskSaveBeforeDiscard())
         return;
+    m_stateBeforeRead = ModelState::Capture();
     RunRWDlg(false);
 }
 
@@ -585,6 +586,12 @@ void CMainFrame::OnImageReadFromRadio()
     SetDocumentModified(false);
     RebuildTreeAndMenu();
     OnSetText();
+    // Another set of the same model changes the pages, the tree and what a write sends: said, as
+    // an open says it. A second read in the same dialog is weighed against the first.
+    const ModelState read = ModelState::Capture();
+    const QString changed = SignalSetChangedMessage(std::exchange(m_stateBeforeRead, read), read, QString());
+    if (!changed.isEmpty() && !TerminationRequested())
+        theUi.ShowMessage(changed);
 }
 
 void CMainFrame::RebuildTreeAndMenu()

@@ -3,6 +3,7 @@
 #include "core/base/asidefile.h"
 #include "core/config/systemini.h"
 #include "core/link/basesock.h"
+#include "core/model/modelstate.h"
 #include "core/pagekit/formmodel.h"
 #include "core/repeater/repeaterdata.h"
 #include "gui/app/uiglobals.h"
@@ -380,6 +381,8 @@ private:
     // work kept aside is named after it.
     QString m_lastFileName;
     QString m_refusedLastFile;
+    // The model state before the read under way, which the read's own is weighed against.
+    ModelState m_stateBeforeRead;
     // The work last tried aside, so that the close after a termination signal tries it once, and
     // the files it went to, which a later aside of changed work replaces.
     QByteArray m_keptAside;

@@ -4,6 +4,7 @@
 #include "gui/frame/mainframe.h"
 
 #include "core/app/documentstate.h"
+#include "core/app/modelrules.h"
 #include "core/app/savemessage.h"
 #include "core/app/ufapp.h"
 #include "core/base/asidefile.h"
@@ -312,6 +313,7 @@ void CMainFrame::OnFileOpen()
         return;
     const QString previousName = g_strFileName;
     const int previousFromRadio = g_bFromRadio;
+    const ModelState previousState = ModelState::Capture();
     g_bFromRadio = 0;
     g_strFileName = path;
     m_lastFileName.clear();
@@ -400,6 +402,7 @@ void CMainFrame::OnFileOpen()
     // Network settings the document beside the file lacks are the defaults now: a save writes them.
     const auto text = [](int number) { return theUf.LoadLangString(number); };
     QStringList said{g_pMachineData->SignalSetTakenMessage(path, text),
+                     SignalSetChangedMessage(previousState, ModelState::Capture(), path),
                      CMachineData::JsonDefaultsMessage(path, defaulted, text), keptCopy};
     if (!asked)
         said << JsonReadingNote(g_pMachineData->JsonReadingSaid(), CMachineData::JsonPathBeside(path));

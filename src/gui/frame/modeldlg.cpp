@@ -142,7 +142,9 @@ void CRadioModelDlg::InitControls()
     m_battery->addItem(theUf.LoadLangString(1546));
     m_battery->addItem(theUf.LoadLangString(1547));
     theUi.FillComboFromLangList(m_kind, 648);
-    fillSignals(m_signal, SignalChoicesOnOpen(g_strModelName));
+    // A document of a sub-type the model's list does not offer shows it all the same.
+    fillSignals(m_signal, g_nRadioKind == 2 ? SignalChoicesOnOpen(g_strModelName)
+                                            : SignalChoicesOnOpen(g_strModelName, g_byRadioSubType));
 }
 
 void CRadioModelDlg::InitSelections()
@@ -166,7 +168,9 @@ void CRadioModelDlg::InitSelections()
     else
         m_model->setCurrentIndex(m_model->findData(m_copyModel, kBaseModelRole));
     FillBandList();
-    theUi.SelectComboByData(m_signal, g_byRadioSubType);
+    // The set the document runs, as a load took it from its sub-type.
+    theUi.SelectComboByData(m_signal, g_nRadioKind == 2 ? g_byRadioSubType
+                                                        : SignalChoiceRun(g_strModelName, g_byRadioSubType));
     g_nSignalSystem = m_copySignal;
     const int battery = g_pMachineData ? g_pMachineData->m_generalSettings.Misc.BatteryType : -1;
     m_battery->setCurrentIndex(battery >= 0 && battery < m_battery->count() ? battery : -1);

@@ -160,3 +160,30 @@ TEST(ModelRules, WhatCountsAsAChange)
     EXPECT_EQ(ChosenSignalSystem(same), 4);
     EXPECT_EQ(ChosenModelName(variant), QStringLiteral("RQT6210"));
 }
+
+// The set a document runs, as a load takes it from the sub-type, names the entry of the
+// signalling list; a list that lacks it gets it in its place, and choosing it is no change.
+TEST(ModelRules, TheSetADocumentRunsNamesItsEntry)
+{
+    struct Case {
+        const char* model;
+        int subType;
+        int run;
+    };
+    const Case cases[] = {
+        {"VR615", 0, 4},    {"VR615", 2, 2},    {"VR615", 19, 20}, {"VR615", 18, 18},
+        {"VR615", 50, 50},  {"VR615", 52, 52},  {"VR615", 51, 20}, {"QJ205F", 2, 4},
+        {"QJ205F", 50, 52}, {"QJ205F", 52, 52}, {"VR605", 20, 4},  {"RQT6210", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + ' ' + std::to_string(c.subType));
+        EXPECT_EQ(SignalChoiceRun(QLatin1String(c.model), uint8_t(c.subType)), c.run);
+    }
+    EXPECT_EQ(Signals(SignalChoicesOnOpen(QStringLiteral("QJ205F"), 52)), QStringLiteral("4 20 52"));
+    EXPECT_EQ(Signals(SignalChoicesOnOpen(QStringLiteral("VR612"), 19)), QStringLiteral("2 4 20 50 52"));
+    EXPECT_EQ(Signals(SignalChoicesOnOpen(QStringLiteral("VR615"), 19)), QStringLiteral("2 4 18 20 50 52"));
+    EXPECT_TRUE(
+        ChoiceChangesNothing({0, QStringLiteral("QJ205F"), 14, 4, 1}, {0, QStringLiteral("QJ205F"), 0, 1}));
+    EXPECT_FALSE(
+        ChoiceChangesNothing({0, QStringLiteral("QJ205F"), 14, 4, 1}, {0, QStringLiteral("QJ205F"), 52, 1}));
+}
