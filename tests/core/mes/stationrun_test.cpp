@@ -1450,9 +1450,13 @@ TEST(StationChecks, AnotherUsersProcessInTheRunsGroupIsLeft)
     if (sh.isEmpty() || setpriv.isEmpty() || ::geteuid() != 0)
         GTEST_SKIP() << "no other user can be taken here (needs root and setpriv)";
     QTemporaryDir dir;
+    // The program ends once its child runs as the other user (up to 30 s on a busy machine): ended
+    // before that, the child was still this user's, and rightly ended.
     EXPECT_TRUE(
         RunTestProgram(sh + QStringLiteral(" -c \"%1 --reuid=65534 --regid=65534 --clear-groups sleep 60 & "
-                                           "echo $! > child.pid; sleep 0.3\"")
+                                           "echo $! > child.pid; n=0; "
+                                           "until grep -qs '^Uid:[[:space:]]*65534' /proc/$!/status || "
+                                           "[ $n -ge 600 ]; do sleep 0.05; n=$((n+1)); done\"")
                                 .arg(setpriv),
                        dir.filePath(QStringLiteral("Config.ini")), nullptr, runRecord(dir))
             .started);
