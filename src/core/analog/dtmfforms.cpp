@@ -287,17 +287,7 @@ std::vector<StripControl<DTMF_DECODE_INFO>> CDtmfDecodeForm::Table() const
 
 DTMF_DECODE_INFO CDtmfDecodeForm::Defaults()
 {
-    DTMF_DECODE_INFO d;
-    fillFree(d);
-    d.digitCount = 5;
-    setNarrowText(d.digits, "12345");
-    d.value1 = 2;
-    d.value2 = 0;
-    d.callListEntry = 0;
-    d.value3 = 0;
-    d.flag1 = d.flag2 = d.flag3 = 0;
-    d.inUse = 0;
-    return d;
+    return DefaultDtmfDecode(false);
 }
 
 void CDtmfDecodeForm::FillLists()

@@ -276,6 +276,22 @@ void CMachineData::InitPocDevice()
     poc.Password.clear();
 }
 
+namespace {
+
+// The bytes of the data file at path; false, with the failure noted on image, when it cannot be
+// read.
+bool readDataFile(CMachineData& image, const QString& path, QByteArray* bytes)
+{
+    const platform::FileRead read = platform::readRegularFile(path, DATA_FILE_LIMIT, bytes);
+    if (read == platform::FileRead::Ok)
+        return true;
+    image.NoteLoadFailure(QString(), QString::fromLatin1(platform::fileReadText(read)),
+                          read == platform::FileRead::Busy ? CMachineData::kBeingSavedText : 0);
+    return false;
+}
+
+} // namespace
+
 bool CMachineData::LoadDataFile(const QString& path)
 {
     return LoadDataFile(path, g_bLoadingFromRadio);
@@ -284,13 +300,7 @@ bool CMachineData::LoadDataFile(const QString& path)
 bool CMachineData::LoadDataFile(const QString& path, bool fromRadio)
 {
     QByteArray bytes;
-    const platform::FileRead read = platform::readRegularFile(path, DATA_FILE_LIMIT, &bytes);
-    if (read != platform::FileRead::Ok) {
-        NoteLoadFailure(QString(), QString::fromLatin1(platform::fileReadText(read)),
-                        read == platform::FileRead::Busy ? kBeingSavedText : 0);
-        return false;
-    }
-    return LoadDataBytes(bytes, fromRadio);
+    return readDataFile(*this, path, &bytes) && LoadDataBytes(bytes, fromRadio);
 }
 
 bool CMachineData::LoadDataFileWithJson(const QString& path)
@@ -303,12 +313,8 @@ bool CMachineData::LoadDataFileWithJson(const QString& path, bool fromRadio, QSt
     if (defaulted)
         defaulted->clear();
     QByteArray bytes;
-    const platform::FileRead read = platform::readRegularFile(path, DATA_FILE_LIMIT, &bytes);
-    if (read != platform::FileRead::Ok) {
-        NoteLoadFailure(QString(), QString::fromLatin1(platform::fileReadText(read)),
-                        read == platform::FileRead::Busy ? kBeingSavedText : 0);
+    if (!readDataFile(*this, path, &bytes))
         return false;
-    }
     // A model without a settings layout would load its identity alone, and leave the program on
     // a model that nothing can be saved as.
     QString model;

@@ -893,10 +893,10 @@ void CMachineData::InitDtmfContacts()
     c.inUse = 0;
 }
 
-void CMachineData::InitDtmfDecode()
+DTMF_DECODE_INFO DefaultDtmfDecode(bool flag2)
 {
-    fillFree(m_dtmfDecodes);
-    DTMF_DECODE_INFO& d = m_dtmfDecodes[0];
+    DTMF_DECODE_INFO d;
+    fillFree(d);
     d.digitCount = 5;
     setNarrowText(d.digits, "12345");
     d.value1 = 2;
@@ -904,9 +904,16 @@ void CMachineData::InitDtmfDecode()
     d.callListEntry = 0;
     d.value3 = 0;
     d.flag1 = 0;
-    d.flag2 = 1;
+    d.flag2 = flag2 ? 1 : 0;
     d.flag3 = 0;
     d.inUse = 0;
+    return d;
+}
+
+void CMachineData::InitDtmfDecode()
+{
+    fillFree(m_dtmfDecodes);
+    m_dtmfDecodes[0] = DefaultDtmfDecode(true);
 }
 
 void CMachineData::InitDtmfTables()

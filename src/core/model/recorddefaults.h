@@ -9,6 +9,9 @@ DTMF_SYSTEM_INFO DefaultDtmfSystem(int index);
 TWO_TONE_SYSTEM_INFO DefaultTwoToneSystem(int index);
 FIVE_TONE_SYSTEM_INFO DefaultFiveToneSystem(int index);
 FIVE_TONE_STATUS_INFO DefaultFiveToneStatus(int index);
+// A new DTMF decode entry: the table's first entry has flag 2 set, one a page takes into use has
+// it clear.
+DTMF_DECODE_INFO DefaultDtmfDecode(bool flag2);
 // A new sequence or decode definition names 5-tone system `systemIndex` (from 0).
 FIVE_TONE_SEQUENCE_INFO DefaultFiveToneSequence(int systemIndex);
 FIVE_TONE_DECODE_DEF_INFO DefaultFiveToneDecodeDef(int systemIndex);
