@@ -125,18 +125,25 @@ bool appendFilled(CMachineData& m, uint32_t parent, uint16_t id, int size, uint8
 
 // ---- 2-tone ----
 
-void CMachineData::InitTwoToneContacts()
+TWO_TONE_CONTACT_INFO DefaultTwoToneContact(int index, int systemNumber)
 {
-    fillFree(m_twoToneContacts);
-    fillFree(m_twoToneContactOrder);
-    TWO_TONE_CONTACT_INFO& c = m_twoToneContacts[0];
-    setName(c.name, u"Call 1");
+    TWO_TONE_CONTACT_INFO c;
+    fillFree(c);
+    setName(c.name, QStringLiteral("Call %1").arg(index + 1));
     c.toneA = 5000;
     c.toneB = 10000;
     c.optionA = 0;
     c.optionB = 0;
-    c.systemNumber = 1;
-    c.contactNumber = 1;
+    c.systemNumber = uint8_t(systemNumber);
+    c.contactNumber = uint16_t(index + 1);
+    return c;
+}
+
+void CMachineData::InitTwoToneContacts()
+{
+    fillFree(m_twoToneContacts);
+    fillFree(m_twoToneContactOrder);
+    m_twoToneContacts[0] = DefaultTwoToneContact(0, 1);
     m_twoToneContactOrder[0] = 1;
 }
 

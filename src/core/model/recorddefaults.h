@@ -6,6 +6,8 @@
 
 // Record `index` (from 0) as a new one: numbered index + 1, not yet in use.
 DTMF_SYSTEM_INFO DefaultDtmfSystem(int index);
+// A new 2-tone contact "Call n" in slot `index` (from 0), on system `systemNumber` (from 1).
+TWO_TONE_CONTACT_INFO DefaultTwoToneContact(int index, int systemNumber);
 TWO_TONE_SYSTEM_INFO DefaultTwoToneSystem(int index);
 FIVE_TONE_SYSTEM_INFO DefaultFiveToneSystem(int index);
 FIVE_TONE_STATUS_INFO DefaultFiveToneStatus(int index);

@@ -5,6 +5,7 @@
 #include "core/model/bytefield.h"
 #include "core/model/imagetables.h"
 #include "core/model/machinedata.h"
+#include "core/model/recorddefaults.h"
 #include "gui/app/ufui.h"
 #include "gui/pages/gridcolumns.h"
 
@@ -76,15 +77,9 @@ QString C2TContactFrm::SystemName(int slot) const
 
 void C2TContactFrm::InitRecordDefaults(int slot)
 {
-    TWO_TONE_CONTACT_INFO& c = m_data.m_twoToneContacts[slot];
-    setName(c.name, QStringLiteral("Call %1").arg(slot + 1));
-    c.toneA = 5000;
-    c.toneB = 10000;
-    c.optionA = 0;
-    c.optionB = 0;
     // The first system in use; system 1 when none is, as in a new image.
-    c.systemNumber = uint8_t(std::max(firstInUse(m_data.m_twoToneSystems), 0) + 1);
-    c.contactNumber = uint16_t(slot + 1);
+    m_data.m_twoToneContacts[slot] =
+        DefaultTwoToneContact(slot, std::max(firstInUse(m_data.m_twoToneSystems), 0) + 1);
 }
 
 QString C2TContactFrm::CheckName(int slot, int row, const QString& name) const
