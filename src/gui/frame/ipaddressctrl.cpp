@@ -1,5 +1,7 @@
 #include "gui/frame/ipaddressctrl.h"
 
+#include "core/config/inilib.h"
+
 #include <QRegularExpressionValidator>
 
 CIPAddressCtrl::CIPAddressCtrl(QWidget* parent) : QLineEdit(parent)
@@ -29,11 +31,7 @@ uint32_t CIPAddressCtrl::ParseAddress(const QString& text)
 
 QString CIPAddressCtrl::AddressText(uint32_t address)
 {
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(address >> 24)
-        .arg((address >> 16) & 0xFF)
-        .arg((address >> 8) & 0xFF)
-        .arg(address & 0xFF);
+    return IniFormatIPv4(address);
 }
 
 uint32_t CIPAddressCtrl::GetAddress() const
