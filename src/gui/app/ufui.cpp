@@ -219,7 +219,11 @@ int CUfUi::DeleteListItemByData(QListWidget* list, int value)
     return list->count();
 }
 
-void CUfUi::FillNumberCombo(QComboBox* combo, int firstTextNumber, bool addFirst, int count, int dataOffset)
+namespace {
+
+// Items 1..count, each its number behind prefix, after the first text where addFirst asks for it.
+void fillNumbers(QComboBox* combo, int firstTextNumber, bool addFirst, const QString& prefix, int count,
+                 int dataOffset)
 {
     if (!combo)
         return;
@@ -227,20 +231,21 @@ void CUfUi::FillNumberCombo(QComboBox* combo, int firstTextNumber, bool addFirst
     if (addFirst)
         combo->addItem(theUf.LoadLangString(firstTextNumber), 0);
     for (int i = 1; i <= count; ++i)
-        combo->addItem(QString::number(i), combo->count() + dataOffset);
+        combo->addItem(prefix + QString::number(i), combo->count() + dataOffset);
+}
+
+} // namespace
+
+void CUfUi::FillNumberCombo(QComboBox* combo, int firstTextNumber, bool addFirst, int count, int dataOffset)
+{
+    fillNumbers(combo, firstTextNumber, addFirst, QString(), count, dataOffset);
 }
 
 void CUfUi::FillNumberedTextCombo(QComboBox* combo, int firstTextNumber, bool addFirst, int itemTextNumber,
                                   int count, int dataOffset)
 {
-    if (!combo)
-        return;
-    combo->clear();
-    if (addFirst)
-        combo->addItem(theUf.LoadLangString(firstTextNumber), 0);
-    const QString itemText = theUf.LoadLangString(itemTextNumber);
-    for (int i = 1; i <= count; ++i)
-        combo->addItem(itemText + u' ' + QString::number(i), combo->count() + dataOffset);
+    fillNumbers(combo, firstTextNumber, addFirst, theUf.LoadLangString(itemTextNumber) + u' ', count,
+                dataOffset);
 }
 
 void CUfUi::FillComboFromLangList(QComboBox* combo, int textNumber)
