@@ -9,6 +9,7 @@
 #include "gui/frame/mainframe.h"
 #include "gui/frame/menubar.h"
 #include "gui/frame/navtreeview.h"
+#include "loglines.h"
 
 #include "gui/app/filedialogs.h"
 #include <QAccessible>
@@ -342,6 +343,24 @@ TEST_F(FirstUse, IconsAreShipped)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
     QApplication::setWindowIcon(QIcon());
+}
+
+// The file dialog's places and folders have icons where the system has no icon theme, and the
+// dialog opens without a warning (Qt scales a place's missing icon and says so each time).
+TEST_F(FirstUse, TheFileDialogShowsIconsAndOpensWithoutAWarning)
+{
+    const LogLines log;
+    QFileDialog dialog(nullptr, QStringLiteral("t"), m_dir.path(), QStringLiteral("*.dat"));
+    PrepareFileDialog(dialog);
+    dialog.show();
+    QCoreApplication::processEvents();
+    dialog.reject();
+    EXPECT_TRUE(log.With(QStringLiteral("null pixmap")).isEmpty()) << log.Lines().join('\n').toStdString();
+    ASSERT_NE(dialog.iconProvider(), nullptr);
+    for (const auto type : {QAbstractFileIconProvider::Computer, QAbstractFileIconProvider::Folder,
+                            QAbstractFileIconProvider::File})
+        EXPECT_FALSE(dialog.iconProvider()->icon(type).isNull()) << type;
+    EXPECT_FALSE(dialog.iconProvider()->icon(QFileInfo(m_dir.path())).isNull());
 }
 
 } // namespace

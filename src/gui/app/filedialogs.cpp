@@ -1,13 +1,13 @@
 #include "gui/app/filedialogs.h"
 
 #include <QAbstractButton>
-#include <QAbstractFileIconProvider>
 #include <QCompleter>
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontMetrics>
@@ -23,12 +23,13 @@
 namespace {
 
 // Icons and type names from the kind of entry alone; the base class would look into the file.
-class NameOnlyIconProvider : public QAbstractFileIconProvider {
+// Its icons fall back to the style's where the system has no icon theme.
+class NameOnlyIconProvider : public QFileIconProvider {
 public:
-    QIcon icon(IconType type) const override { return QAbstractFileIconProvider::icon(type); }
+    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
     QIcon icon(const QFileInfo& info) const override
     {
-        return QAbstractFileIconProvider::icon(info.isDir() ? Folder : File);
+        return QFileIconProvider::icon(info.isDir() ? Folder : File);
     }
     QString type(const QFileInfo& info) const override
     {
