@@ -552,6 +552,13 @@ void ExpectTheWorkKept(const TerminationChildEnd& end, const QString& start, Wor
     for (auto match = aside.globalMatch(end.output); match.hasNext();)
         path = match.next().captured(1);
     ASSERT_FALSE(path.isEmpty()) << output;
+    // The line that names it is in the start folder's log too, which a closed terminal leaves
+    // readable where it takes no standard error.
+    QFile log(QDir(start).filePath(QStringLiteral("olvy.log")));
+    EXPECT_TRUE(log.open(QIODevice::ReadOnly) &&
+                QString::fromUtf8(log.readAll()).contains(QStringLiteral(" as a new file: %1\n").arg(path)))
+        << "olvy.log does not name " << path.toStdString() << "\n"
+        << output;
     EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(start).absolutePath());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("-unsaved-[0-9]{8}-[0-9]{6}(-[0-9]+)?\\.dat$"))
                     .match(QFileInfo(path).fileName())

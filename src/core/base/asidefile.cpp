@@ -2,6 +2,7 @@
 
 #include "core/base/atomicfile.h"
 #include "core/base/clock.h"
+#include "core/base/endinglog.h"
 #include "core/base/log.h"
 
 #include <QDir>
@@ -288,11 +289,11 @@ void logAsideFile(const QString& what, const QString& path, const QStringList& r
 {
     const QString occasionWords = occasionText(occasion);
     for (const QString& refusal : refusals)
-        qCWarning(lcOlvy).noquote() << occasionWords << "could not keep" << what << "in" << refusal;
+        logEndingLine(QStringLiteral("%1 could not keep %2 in %3").arg(occasionWords, what, refusal));
     if (path.isEmpty())
-        qCWarning(lcOlvy).noquote() << occasionWords << "could not keep" << what << "anywhere; lost";
+        logEndingLine(QStringLiteral("%1 could not keep %2 anywhere; lost").arg(occasionWords, what));
     else
-        qCWarning(lcOlvy).noquote() << occasionWords << "kept" << what << "as a new file:" << path;
+        logEndingLine(QStringLiteral("%1 kept %2 as a new file: %3").arg(occasionWords, what, path));
 }
 
 } // namespace olvy

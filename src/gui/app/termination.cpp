@@ -1,5 +1,6 @@
 #include "gui/app/termination.h"
 
+#include "core/base/endinglog.h"
 #include "core/base/log.h"
 #include "core/config/globals.h"
 
@@ -195,6 +196,13 @@ void startWatchdog()
     }
     std::thread(watchTermination, pipe[0]).detach();
     g_watchdogFd.store(pipe[1]);
+}
+
+// The start folder's log file, which a closed terminal leaves readable; none without a start
+// folder.
+QString startFolderLog()
+{
+    return g_strStartDir.isEmpty() ? QString() : g_strStartDir + QStringLiteral("/olvy.log");
 }
 
 bool g_closingForTermination = false;
@@ -542,6 +550,8 @@ void CloseOnTerminationSignals()
 {
     if (g_closeSignalFd.load() >= 0 || !qApp)
         return;
+    // The lines that say what became of the work at the end go to the start folder's log file too.
+    olvy::setEndingLogFile(startFolderLog);
     // Taken again after the handlers were installed anew: the same pipe, loop and watchdog.
     if (g_closeSignalPipe[1] >= 0) {
         g_closeSignalFd.store(g_closeSignalPipe[1]);
@@ -557,8 +567,9 @@ void CloseOnTerminationSignals()
         [[maybe_unused]] const ssize_t n = ::read(g_closeSignalPipe[0], &byte, 1);
         closeForTermination();
     });
-    if (!g_strStartDir.isEmpty()) {
-        const QByteArray log = QFile::encodeName(g_strStartDir + QStringLiteral("/olvy.log"));
+    // The watchdog's last line goes to the start folder's log file too.
+    if (const QString logFile = startFolderLog(); !logFile.isEmpty()) {
+        const QByteArray log = QFile::encodeName(logFile);
         if (size_t(log.size()) < sizeof g_watchdogLog)
             std::memcpy(g_watchdogLog, log.constData(), size_t(log.size()) + 1);
     }
