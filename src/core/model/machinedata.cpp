@@ -8,6 +8,7 @@
 #include "core/base/log.h"
 #include "core/base/threadcache.h"
 
+#include <QDir>
 #include <QSet>
 #include <algorithm>
 #include <cstring>
@@ -724,6 +725,26 @@ QString CMachineData::UnsavableReason() const
                            : QStringLiteral("the model %1 has no file layout").arg(m_model.modelName);
 }
 
+namespace {
+
+// Writes bytes through a temporary file in the same folder; the reason goes to error, or to the log
+// where the caller takes none.
+bool writeImageFile(const QString& path, const QByteArray& bytes, olvy::SaveError* error)
+{
+    olvy::SaveError failure;
+    if (!olvy::writeFileAtomically(path, bytes, &failure)) {
+        // A caller that takes the reason tells it itself.
+        if (error)
+            *error = failure;
+        else
+            qCWarning(lcOlvy) << "cannot save" << path << ":" << failure.text();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool CMachineData::SaveToFile(const QString& path, bool (CMachineData::*saveBytes)(QByteArray&),
                               olvy::SaveError* error)
 {
@@ -740,16 +761,19 @@ bool CMachineData::SaveToFile(const QString& path, bool (CMachineData::*saveByte
             qCWarning(lcOlvy) << "cannot save" << path << ":" << why;
         return false;
     }
-    olvy::SaveError failure;
-    if (!olvy::writeFileAtomically(path, bytes, &failure)) {
-        // A caller that takes the reason tells it itself.
-        if (error)
-            *error = failure;
-        else
-            qCWarning(lcOlvy) << "cannot save" << path << ":" << failure.text();
-        return false;
-    }
-    return true;
+    return writeImageFile(path, bytes, error);
+}
+
+// The JSON documents are written as the data file is.
+bool CMachineData::WriteJsonDataFile(const QString& folder)
+{
+    return writeImageFile(QDir(folder).filePath(QString::fromLatin1(JSON_DATA_FILE_NAME)),
+                          QByteArray::fromStdString(JsonDataText()), nullptr);
+}
+
+bool CMachineData::WriteJsonBeside(const QString& dataFile, olvy::SaveError* error)
+{
+    return writeImageFile(JsonPathBeside(dataFile), QByteArray::fromStdString(JsonDataText()), error);
 }
 
 bool CMachineData::SaveDataFile(const QString& path, olvy::SaveError* error)

@@ -1,7 +1,6 @@
 // The JSON data file of the Android-based model: device identities, network service settings,
 // most general settings, keys, call keys and the message lists, as one document.
 
-#include "core/base/atomicfile.h"
 #include "core/base/codepage.h"
 #include "core/base/eightbittext.h"
 #include "core/base/log.h"
@@ -733,29 +732,6 @@ bool CMachineData::ReadJsonDataText(const std::string& text, QString* reason)
     return true;
 }
 
-namespace {
-
-bool writeDocument(const QString& path, const std::string& text, olvy::SaveError* error = nullptr)
-{
-    olvy::SaveError failure;
-    if (!olvy::writeFileAtomically(path, QByteArray::fromStdString(text), &failure)) {
-        // A caller that takes the reason tells it itself.
-        if (error)
-            *error = failure;
-        else
-            qCWarning(lcOlvy) << "cannot save" << path << ":" << failure.text();
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
-bool CMachineData::WriteJsonDataFile(const QString& folder)
-{
-    return writeDocument(QDir(folder).filePath(QString::fromLatin1(JSON_DATA_FILE_NAME)), JsonDataText());
-}
-
 bool CMachineData::ReadJsonDataFile(const QString& folder)
 {
     QByteArray bytes;
@@ -796,11 +772,6 @@ QString JsonNeitherReadingText(const olvy::EightBitReading& reading, const QStri
 QString CMachineData::JsonPathBeside(const QString& dataFile)
 {
     return dataFile + QStringLiteral(".json");
-}
-
-bool CMachineData::WriteJsonBeside(const QString& dataFile, olvy::SaveError* error)
-{
-    return writeDocument(JsonPathBeside(dataFile), JsonDataText(), error);
 }
 
 bool CMachineData::ReadJsonBeside(const QString& dataFile, Json::Value& root, QString* reason, JsonTie tie,
