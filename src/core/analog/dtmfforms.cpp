@@ -201,16 +201,8 @@ std::vector<StripControl<DTMF_CONTACT_INFO>> CDtmfCallListForm::Table() const
 
 DTMF_CONTACT_INFO CDtmfCallListForm::Defaults(int index) const
 {
-    DTMF_CONTACT_INFO c;
-    fillFree(c);
-    c.systemNumber = uint8_t(firstInUse(m_image.m_dtmfSystems) + 1);
-    c.flag = 0;
-    c.value = 0;
-    setNarrowText(c.digits, "12345");
-    c.digitCount = 5;
+    DTMF_CONTACT_INFO c = DefaultDtmfContact(index, firstInUse(m_image.m_dtmfSystems) + 1);
     StoreRecordName(c.name, 17, QStringLiteral("Call List%1").arg(index + 1));
-    c.contactNumber = uint16_t(index + 1);
-    c.inUse = 0;
     return c;
 }
 

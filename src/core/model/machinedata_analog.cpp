@@ -886,18 +886,26 @@ void CMachineData::InitDtmfSystems()
     m_dtmfSystems[0] = DefaultDtmfSystem(0);
 }
 
-void CMachineData::InitDtmfContacts()
+DTMF_CONTACT_INFO DefaultDtmfContact(int index, int systemNumber)
 {
-    fillFree(m_dtmfContacts);
-    DTMF_CONTACT_INFO& c = m_dtmfContacts[0];
-    c.systemNumber = 1;
+    DTMF_CONTACT_INFO c;
+    fillFree(c);
+    c.systemNumber = uint8_t(systemNumber);
     c.flag = 0;
     c.value = 0;
     setNarrowText(c.digits, "12345");
     c.digitCount = 5;
-    setName(c.name, Env().Text(90020) + QStringLiteral(" 1"));
-    c.contactNumber = 1;
+    c.contactNumber = uint16_t(index + 1);
     c.inUse = 0;
+    return c;
+}
+
+void CMachineData::InitDtmfContacts()
+{
+    fillFree(m_dtmfContacts);
+    DTMF_CONTACT_INFO& c = m_dtmfContacts[0];
+    c = DefaultDtmfContact(0, 1);
+    setName(c.name, Env().Text(90020) + QStringLiteral(" 1"));
 }
 
 DTMF_DECODE_INFO DefaultDtmfDecode(bool flag2)

@@ -11,6 +11,9 @@ TWO_TONE_CONTACT_INFO DefaultTwoToneContact(int index, int systemNumber);
 TWO_TONE_SYSTEM_INFO DefaultTwoToneSystem(int index);
 FIVE_TONE_SYSTEM_INFO DefaultFiveToneSystem(int index);
 FIVE_TONE_STATUS_INFO DefaultFiveToneStatus(int index);
+// A new DTMF call list entry `index` (from 0) on system `systemNumber` (from 1), its name free for
+// the caller to give.
+DTMF_CONTACT_INFO DefaultDtmfContact(int index, int systemNumber);
 // A new DTMF decode entry: the table's first entry has flag 2 set, one a page takes into use has
 // it clear.
 DTMF_DECODE_INFO DefaultDtmfDecode(bool flag2);
