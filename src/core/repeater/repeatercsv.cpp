@@ -416,9 +416,10 @@ QByteArray RepeaterCsvBytes()
                  Mhz(info.freqmax), QString::number(info.freqno), version}) +
             crlf + crlf;
 
-    text += Row({T("genset"), T("softversion"), T("device_id"), T("language"), T("workalone"), T("network"),
-                 T("workmode"), T("type_of_vocoder"), T("type_of_repeater"), T("ghangtime"), T("phangtime"),
-                 T("ehangtime"), T("changtime")}) +
+    // Each header cell names the value under it; readers go by position, so earlier files whose
+    // headers stood elsewhere read alike.
+    text += Row({T("genset"), T("sn"), T("workmode"), T("ghangtime"), T("phangtime"), T("ehangtime"),
+                 T("changtime"), T("anahangtime"), T("sithangtime")}) +
             crlf;
     QString serial;
     g_RepeaterData.GetSerialNumber(&serial);
@@ -442,7 +443,8 @@ QByteArray RepeaterCsvBytes()
     text += QStringLiteral("CHANNEL_BEGIN") + crlf;
     text += Row({T("chn_name"), T("chn_type"), T("send_freq."), T("recv_freq."), T("send_pow."),
                  T("band_width."), T("color_code."), T("csstypetx."), T("cdcsscodetx."), T("ctcssfreqtx."),
-                 T("csstyperx."), T("cdcsscoderx."), T("ctcssfreqrx.")}) +
+                 T("csstyperx."), T("cdcsscoderx."), T("ctcssfreqrx."), T("rxsqlmode."),
+                 T("ctcsscdcssgroup."), T("slot0_encrypt"), T("slot1_encrypt"), T("txctcsscdcssmode.")}) +
             crlf;
     const int count = g_RepeaterData.GetChannelCount();
     for (int n = 0; n < count; ++n) {

@@ -36,6 +36,102 @@ TEST_F(RepeaterCsv, ExportHasTheFixedLinesAndOneRowPerChannel)
     EXPECT_EQ(lines[12], "CHANNEL_END");
 }
 
+// A spreadsheet shows the file as a table: every header cell names the value under it, block by
+// block (the block's title over its begin mark), and a file with the old headers still imports.
+TEST_F(RepeaterCsv, EachHeaderStandsOverItsValue)
+{
+    NewDocument();
+    g_RepeaterData.SetSerialNumber(QStringLiteral("SN-77"));
+    const int32_t hang[kRepeaterHangTimes] = {1001, 1002, 1003, 1004, 1005, 1006};
+    g_RepeaterData.SetHangTimes(hang);
+    REPEATER_CHANNEL_INFO c = *g_RepeaterData.GetChannel(1);
+    c.ctc_dcs_type_rx = 1;
+    c.rxcss_group_id = 5;
+    c.txcss_mode = 1;
+    g_RepeaterData.SetChannel(c, 1);
+    const QStringList lines = CsvText().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 14);
+    const auto cells = [&lines](int line) {
+        QStringList list = lines[line].split(u',');
+        if (list.last().isEmpty())
+            list.removeLast();
+        return list;
+    };
+    const struct {
+        int header, values;
+        std::vector<std::pair<const char*, const char*>> pairs; // header text, value under it
+    } blocks[] = {
+        {2,
+         3,
+         {{"General Settings", "COMMON_BEGIN"},
+          {"Serial Number", "SN-77"},
+          {"Work Mode", "0"},
+          {"Group Hang Time", "1001"},
+          {"Private Hang Time", "1002"},
+          {"Emergency Hang Time", "1003"},
+          {"Channel Hang Time", "1004"},
+          {"Analog Hang Time", "1005"},
+          {"Subscriber Inactivity Time", "1006"}}},
+        {5,
+         6,
+         {{"Network Settings", "NET_BEGIN"},
+          {"DHCP", "0"},
+          {"Local IP", "192.168.1.100"},
+          {"Subnet Mask", "255.255.255.0"},
+          {"Gateway", "192.168.1.1"},
+          {"Use as Server", "2"},
+          {"Server IP", "192.168.1.180"},
+          {"Server Port", "10405"},
+          {"Local Port", "10405"}}},
+        {9,
+         11,
+         {{"Channel Name", "Channel 2"},
+          {"Channel Type", "2"},
+          {"TX Frequency", "421375000"},
+          {"RX Frequency", "411375000"},
+          {"TX Power", "1"},
+          {"Bandwidth", "0"},
+          {"Color Code", "0"},
+          {"TX Tone Type", "0"},
+          {"TX CDCSS Code", "19"},
+          {"TX CTCSS Frequency", "670"},
+          {"RX Tone Type", "0"},
+          {"RX CDCSS Code", "19"},
+          {"RX CTCSS Frequency", "670"},
+          {"RX Squelch Mode", "1"},
+          {"CTCSS/DCS Groups", "5"},
+          {"Slot 1 key", "0"},
+          {"Slot 2 key", "0"},
+          {"TX Tone Mode", "1"}}},
+    };
+    for (const auto& b : blocks) {
+        SCOPED_TRACE(lines[b.header].toStdString());
+        const QStringList headers = cells(b.header);
+        const QStringList values = cells(b.values);
+        ASSERT_EQ(headers.size(), qsizetype(b.pairs.size()));
+        // The block's end mark, where there is one, stands alone after the values.
+        ASSERT_GE(values.size(), headers.size());
+        for (qsizetype i = 0; i < headers.size(); ++i) {
+            EXPECT_EQ(headers[i], QString::fromUtf8(b.pairs[size_t(i)].first));
+            EXPECT_EQ(values[i], QString::fromUtf8(b.pairs[size_t(i)].second));
+        }
+    }
+
+    const QByteArray exported = RepeaterCsvBytes();
+    QStringList old = lines;
+    old[2] = QStringLiteral("General Settings,Software Version,Device ID,Language,Stand-alone,Networked,Work "
+                            "Mode,Vocoder,Repeater Type,Group Hang Time,Private Hang Time,Emergency Hang "
+                            "Time,Channel Hang Time,");
+    old[9] =
+        QStringLiteral("Channel Name,Channel Type,TX Frequency,RX Frequency,TX Power,Bandwidth,Color "
+                       "Code,TX Tone Type,TX CDCSS Code,TX CTCSS Frequency,RX Tone Type,RX CDCSS Code,RX "
+                       "CTCSS Frequency,");
+    NewDocument();
+    ASSERT_EQ(ImportRepeaterCsvBytes(Utf16FileBytes(old.join(QStringLiteral("\r\n")))),
+              RepeaterCsvStatus::Imported);
+    EXPECT_EQ(RepeaterCsvBytes(), exported);
+}
+
 TEST_F(RepeaterCsv, ModelLineFormatsTheBand)
 {
     struct Case {
