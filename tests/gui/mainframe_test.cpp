@@ -24,6 +24,8 @@
 #include <QTreeWidget>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "core/config/globals.h"
 #include "core/config/moduleswitches.h"
@@ -470,6 +472,90 @@ TEST_F(Frame, RepeaterLinkFollowsTheConnectButton)
     // The peer can see the close before the link thread has recorded it.
     EXPECT_TRUE(waitUntil([&] { return frame.Sock().State() == BaseSock::kClosed; }));
     ASSERT_TRUE(waitUntil([&] { return frame.windowTitle().endsWith(QStringLiteral(" [Network XX]")); }));
+}
+
+// A port that takes the connection and says nothing (a firewall's, another service's) is no
+// repeater: the title and the link pane call the link working only once the peer has answered.
+TEST_F(Frame, TheLinkIsOkOnlyOnceThePeerAnswers)
+{
+    std::atomic<bool> answer{false};
+    LoopbackServer server([&](LoopbackServer& s, int fd) {
+        while (!s.stopping()) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) != 1)
+                continue;
+            char b[256];
+            if (::recv(fd, b, sizeof b, 0) <= 0)
+                return;
+            if (answer)
+                LoopbackServer::sendText(fd, "TEST_OAM_TO_CHCU:HEARTBEAT_ACK;\r\n");
+        }
+    });
+    g_nRadioKind = 2;
+    writeIni("device_ip=127.0.0.1\nuse_network=1\n");
+    CMainFrame& frame = create();
+    frame.SetNetPortForTests(server.port());
+    frame.NetConnectAction()->setChecked(true);
+    ASSERT_TRUE(waitUntil([&] { return frame.Sock().IsConnected(); }));
+    // Two clock ticks and a heartbeat go by with a connection and no word from the peer.
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 2500) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(frame.windowTitle().endsWith(QStringLiteral(" [Network XX]")))
+            << frame.windowTitle().toStdString();
+        ASSERT_NE(pane(CMainFrame::kPaneLink), QStringLiteral("[Network OK]"));
+    }
+    answer = true;
+    EXPECT_TRUE(waitUntil([&] { return frame.windowTitle().endsWith(QStringLiteral(" [Network OK]")); }));
+    EXPECT_TRUE(waitUntil([&] { return pane(CMainFrame::kPaneLink) == QStringLiteral("[Network OK]"); }));
+}
+
+// Connect released and pressed again asks for the link afresh, however quickly the press follows:
+// a link whose peer has gone quiet is dropped and made anew at once, as typing the address again
+// does, never left standing until its heartbeats give up.
+TEST_F(Frame, ConnectPressedAgainConnectsAfresh)
+{
+    sockaddr_in address;
+    const int listener = BoundLoopbackSocket(address, SOCK_STREAM | SOCK_CLOEXEC);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    std::atomic<int> accepted{0};
+    std::atomic<bool> stop{false};
+    std::thread server([&] {
+        std::vector<int> open;
+        while (!stop) {
+            if (LoopbackServer::waitFor(listener, POLLIN, 50) != 1)
+                continue;
+            const int fd = ::accept(listener, nullptr, nullptr);
+            if (fd < 0)
+                continue;
+            open.push_back(fd);
+            ++accepted;
+            // It greets, then says nothing more and keeps the connection.
+            LoopbackServer::sendText(fd, "welcome\r\n");
+        }
+        for (int fd : open)
+            ::close(fd);
+    });
+    g_nRadioKind = 2;
+    writeIni("device_ip=127.0.0.1\nuse_network=1\n");
+    CMainFrame& frame = create();
+    frame.SetNetPortForTests(ntohs(address.sin_port));
+    frame.NetConnectAction()->setChecked(true);
+    EXPECT_TRUE(waitUntil([&] { return accepted == 1 && frame.Sock().IsConnected(); }));
+    {
+        // The link thread is held in its heartbeat, as it is while a transfer holds the link: it
+        // sees neither the release nor the press, only what they leave behind.
+        std::lock_guard busy(frame.Sock().ExchangeLock());
+        QThread::msleep(1500);
+        frame.NetConnectAction()->trigger();
+        frame.NetConnectAction()->trigger();
+    }
+    ASSERT_TRUE(frame.NetConnectAction()->isChecked());
+    EXPECT_TRUE(waitUntil([&] { return accepted == 2; }, 2500)) << "connections: " << accepted;
+    stop = true;
+    server.join();
+    ::close(listener);
 }
 
 // The handheld is reached like the repeater: never outside the network mode, and then at the

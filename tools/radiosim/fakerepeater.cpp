@@ -39,6 +39,7 @@ void FakeRepeater::run()
         const int fd = ::accept(m_listen, nullptr, nullptr);
         if (fd < 0)
             continue;
+        SendAll(fd, "Welcome to the repeater\r\n");
         std::string pending;
         while (!m_stop) {
             if (!Readable(fd, 50))

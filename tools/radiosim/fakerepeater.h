@@ -1,8 +1,8 @@
 #pragma once
 // A fake repeater's test-line side on 127.0.0.1: it accepts connections one after another,
-// records every line it receives, answers queries ("TEST_CHCU_TO_OAM:KEY=?") with the answer
-// text set for the key, and answers a heartbeat with a short line. An answer can be held back
-// for a while, as a busy repeater does.
+// greets each as the repeater does, records every line it receives, answers queries
+// ("TEST_CHCU_TO_OAM:KEY=?") with the answer text set for the key, and answers a heartbeat with a
+// short line. An answer can be held back for a while, as a busy repeater does.
 
 #include <atomic>
 #include <cstdint>

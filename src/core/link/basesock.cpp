@@ -77,6 +77,7 @@ bool BaseSock::Connect(const QString& host, uint16_t port, int timeoutMs)
     m_strHost = host;
     m_nPort = port;
     m_bPeerClosed = false;
+    m_bHeard = false;
 
     sockaddr_in address{};
     if (!ResolveIpv4(theUf.WideToAnsi(host), port, &address)) {
@@ -103,6 +104,11 @@ bool BaseSock::Connect(const QString& host, uint16_t port, int timeoutMs)
 bool BaseSock::IsConnected() const
 {
     return m_socket.load() >= 0 && m_nState.load() == kConnected;
+}
+
+bool BaseSock::IsAnswering() const
+{
+    return IsConnected() && m_bHeard.load() && !m_bPeerClosed.load();
 }
 
 bool BaseSock::Listen(uint16_t port)
@@ -137,6 +143,7 @@ bool BaseSock::Accept(BaseSock& peer)
     peer.m_socket = accepted;
     peer.m_nState = kConnected;
     peer.m_bPeerClosed = false;
+    peer.m_bHeard = false;
     return accepted >= 0;
 }
 
@@ -157,6 +164,7 @@ void BaseSock::Close()
     m_nState = kClosed;
     m_dwLastRecvTick = 0;
     m_bPeerClosed = false;
+    m_bHeard = false;
     qCDebug(lcLink) << "BaseSock::Close()";
 }
 
@@ -241,6 +249,7 @@ int BaseSock::Recv(char* buffer, int size, int timeoutMs)
     qCDebug(lcLink) << "BaseSock: received" << n << "bytes";
     m_nSilentBeats = 0;
     m_dwLastRecvTick = Now();
+    m_bHeard = true;
     return int(n);
 }
 
@@ -296,6 +305,7 @@ int BaseSock::DrainInput()
             break;
         total += int(n);
         m_nSilentBeats = 0;
+        m_bHeard = true;
     }
     return total;
 }

@@ -43,6 +43,10 @@ public:
     // True when connected (state 2) or when the peer said busy (state 99).
     virtual bool Connect(const QString& host, uint16_t port, int timeoutMs);
     virtual bool IsConnected() const;
+    // Connected, and the peer has spoken since the connect (its greeting or any answer) and has
+    // not ended its side: what the status may call a working link. A port that takes connections
+    // and says nothing (a firewall's, another service's) is connected, not answering.
+    bool IsAnswering() const;
     virtual bool IsUdp() const { return m_bUdp; }
     virtual bool Listen(uint16_t port);
     virtual bool Accept(BaseSock& peer);
@@ -90,5 +94,6 @@ private:
     uint32_t m_dwLastRecvTick = 0;
     std::atomic<int> m_nSilentBeats{0};
     std::atomic<bool> m_bPeerClosed{false};
+    std::atomic<bool> m_bHeard{false};
     std::function<uint32_t()> m_ticks;
 };

@@ -320,6 +320,8 @@ bool CMainFrame::CreateToolBar()
     m_actNetConnect->setCheckable(true);
     connect(m_actNetConnect, &QAction::toggled, this, [this](bool on) {
         m_bConnectChecked = on;
+        if (on)
+            ++m_nConnectPresses;
         WakeWorkerThreads();
     });
     connect(m_actNetConnect, &QAction::triggered, this, &CMainFrame::OnNetConnect);
@@ -440,7 +442,7 @@ void CMainFrame::OnSetText()
     title.prepend(QStringLiteral("Olvy_"));
     title += QStringLiteral("(%1-%2MHz)").arg(titleLimit(g_dMinRxFreq)).arg(titleLimit(g_dMaxRxFreq));
     if (m_bNetMode) {
-        const QString state = KeyedLangText(m_sock.IsConnected() ? "netok" : "netxx");
+        const QString state = NetLinkStateText(&m_sock);
         if (!state.isEmpty())
             title += u' ' + state;
     } else if (g_bScsiTransport) {
@@ -1062,7 +1064,7 @@ void CMainFrame::timerEvent(QTimerEvent* event)
         pane->setText(olvy::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     if (m_bNetMode) {
         if (QLabel* pane = Pane(kPaneLink))
-            pane->setText(KeyedLangText(m_sock.IsConnected() ? "netok" : "netxx"));
+            pane->setText(NetLinkStateText(&m_sock));
         OnSetText();
     }
 }
@@ -1151,6 +1153,12 @@ void CMainFrame::NetworkLinkPass()
         return;
     }
     const QString address = CIPAddressCtrl::AddressText(m_dwNetAddress.load());
+    // Connect pressed again: the link is made anew, whatever became of the one there.
+    if (const unsigned presses = m_nConnectPresses.load(); presses != m_nConnectPressesServed) {
+        m_nConnectPressesServed = presses;
+        if (m_sock.State() != BaseSock::kClosed)
+            m_sock.Close();
+    }
     switch (m_sock.State()) {
     case BaseSock::kClosed:
         if (!m_sock.HasSocket() && !m_sock.Create(false))

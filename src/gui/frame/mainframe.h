@@ -431,6 +431,10 @@ private:
     enum LinkTarget { kNoTarget, kRepeaterTarget, kHandheldTarget };
     std::atomic<int> m_nLinkTarget{kNoTarget};
     std::atomic<bool> m_bConnectChecked{false};
+    // Presses of Connect: each asks the link thread for a fresh link, even one it never saw
+    // released (pressed again within one pass).
+    std::atomic<unsigned> m_nConnectPresses{0};
+    unsigned m_nConnectPressesServed = 0; // the link thread's own
     std::atomic<uint32_t> m_dwNetAddress{0};
     std::atomic<bool> m_bBusyMessageOpen{false};
     BaseSock m_sock;

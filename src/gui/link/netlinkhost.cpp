@@ -1,5 +1,8 @@
 #include "gui/link/netlinkhost.h"
 
+#include "core/link/basesock.h"
+#include "gui/app/langtext.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -25,4 +28,9 @@ QString FrameDeviceAddress()
 {
     const CNetLinkHost* host = frameHost();
     return host ? host->NetDeviceAddress() : QString();
+}
+
+QString NetLinkStateText(const BaseSock* sock)
+{
+    return KeyedLangText(sock && sock->IsAnswering() ? "netok" : "netxx");
 }

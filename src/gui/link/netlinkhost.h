@@ -20,3 +20,6 @@ protected:
 BaseSock* FrameNetSock();
 // The frame's device address as dotted text; empty when no main frame exists.
 QString FrameDeviceAddress();
+// The link's state as the title, the status bar and the tuning grid name it: working only while
+// the peer answers (BaseSock::IsAnswering).
+QString NetLinkStateText(const BaseSock* sock);

@@ -18,6 +18,7 @@
 #include "gui/controls/flexgrid.h"
 #include "gui/controls/subedit.h"
 #include "gui/link/commprogress.h"
+#include "gui/link/netlinkhost.h"
 #include "platform/regularfile.h"
 
 #include <QCheckBox>
@@ -174,8 +175,7 @@ CTunningGridDlg::~CTunningGridDlg()
 
 void CTunningGridDlg::UpdateTitle()
 {
-    const bool up = m_sock && m_sock->IsConnected();
-    setWindowTitle(m_caption + KeyedLangText(up ? "netok" : "netxx"));
+    setWindowTitle(m_caption + NetLinkStateText(m_sock));
 }
 
 void CTunningGridDlg::InitFrequencyGrid()
