@@ -178,6 +178,29 @@ TEST_F(GroupPages, RoamingValuesAreClampedWhenTheEditIsLeft)
     EXPECT_EQ(RoamValuesOf(m_image->m_roamLists[0]), (RoamValues{-95, -60, 600}));
 }
 
+// A roaming list takes digital channels that may roam; while none may, ticking In use cannot keep
+// the tick and says why and what to do. Once a channel may roam, the tick keeps.
+TEST_F(GroupPages, RoamingListInUseSaysWhyItCannotBeTicked)
+{
+    auto* roam = open<CRecordStripPage>(kRoamCommand);
+    ASSERT_NE(roam, nullptr);
+    auto* inUse = control<QAbstractButton>(roam, 1015);
+    click(roam, 1015);
+    EXPECT_FALSE(inUse->isChecked());
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_messages.last(), theUf.LoadLangString(99160));
+    EXPECT_FALSE(roam->ControlWidget(3553)->isEnabled());
+    closeAll();
+
+    CHANNEL_INFO& ch = AddChannel(*m_image, 7, CHANNEL_KIND_DIGITAL, u"Roam"_qs);
+    ch.FlagD6 = 1;
+    roam = open<CRecordStripPage>(kRoamCommand);
+    click(roam, 1015);
+    EXPECT_TRUE(control<QAbstractButton>(roam, 1015)->isChecked());
+    EXPECT_TRUE(roam->ControlWidget(3553)->isEnabled());
+    EXPECT_EQ(m_messages.size(), 1);
+}
+
 // The general-settings page frame: the whole area is compared, after the last write-back, and
 // not at all while the program does not write back.
 TEST_F(GroupPages, GeneralFrameProtocol)

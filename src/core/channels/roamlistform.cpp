@@ -7,6 +7,8 @@
 using R = ROAM_LIST_INFO;
 
 namespace {
+constexpr int kNoRoamingChannelText = 99160;
+
 // A value as its edit shows it; the text's leading number is stored.
 FieldBinding<R> value(int RoamValues::*which)
 {
@@ -68,6 +70,15 @@ void CRoamListForm::OnValueFocusLost(int id)
         m_form.SetText(id, RoamLevelBCorrected(text));
     else if (id == RoamIds::ValueC)
         m_form.SetText(id, RoamValueCCorrected(text));
+}
+
+bool CRoamListForm::MayTakeIntoUse()
+{
+    if (CBoundStripForm::MayTakeIntoUse())
+        return true;
+    // No channel to take: none may roam yet, which the channel pages decide.
+    Message(theUf.LoadLangString(kNoRoamingChannelText));
+    return false;
 }
 
 void CRoamListForm::StoreFixed(int index, R& r)

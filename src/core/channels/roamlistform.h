@@ -26,4 +26,5 @@ protected:
     ROAM_LIST_INFO NewRecord(int index) const override;
     void StoreFixed(int index, ROAM_LIST_INFO& r) override;
     void OnRecordFreed(int number) override { ClearRoamListReferences(m_image, number); }
+    bool MayTakeIntoUse() override;
 };
