@@ -83,6 +83,20 @@ TEST_F(GenPages, PasswordMismatchKeepsThePageOpenAndWritesNothing)
     EXPECT_EQ(g_bModified, 1);
 }
 
+// A password switched on needs one to ask for: ticked and left empty, the tick cannot be kept,
+// and the page says so when it writes back.
+TEST_F(GenPages, APasswordTickedWithoutAPasswordIsSwitchedOffWithAWord)
+{
+    using namespace GenPasswordIds;
+    CFormPage* page = open(33038);
+    ASSERT_NE(page, nullptr);
+    click(page, kGroups[ReadWrite].check);
+    click(page, Close);
+    EXPECT_EQ(openPages(), 0);
+    EXPECT_EQ(m_messages.join(u'|').toStdString(), theUf.LoadLangString(99162).toStdString());
+    EXPECT_EQ(m_image->m_generalSettings.Password.bPasEnableRW, 0);
+}
+
 TEST_F(GenPages, AValueChangedSurvivesAPageSwitchASaveAndAReload)
 {
     using namespace GenAudioIds;

@@ -326,6 +326,7 @@ bool CGenPasswordForm::RunTest()
         entries[g] = {m_form.IsChecked(c.check), m_form.Text(c.edit), m_form.Text(c.confirm)};
     }
     const int first = FirstFailingPasswordGroup(entries);
+    bool switchedOff = false;
     for (int g = 0; g < 4; ++g) {
         const PasswordGroup& c = kGroups[g];
         if (!entries[g].on)
@@ -338,10 +339,13 @@ bool CGenPasswordForm::RunTest()
             m_form.SetChecked(c.check, false);
             m_form.Touch(c.check);
             UpdateGroupEnable(g);
+            switchedOff = true;
         }
     }
     if (first >= 0 && m_message)
         m_message(kGroups[first].message);
+    if (switchedOff && m_message)
+        m_message(kEmptyPasswordText);
     return first < 0;
 }
 

@@ -101,6 +101,8 @@ constexpr PasswordGroup kGroups[4] = {{3575, 1034, 1035, 1115, 1036, 80054},
                                       {3576, 1037, 1038, 1116, 1039, 80055},
                                       {3577, 1040, 1041, 1117, 1042, 80082}};
 constexpr int ReadWrite = 0, Radio = 1, Active = 2, ChannelEdit = 3;
+// Said when a group switched on without a password is switched off again.
+constexpr int kEmptyPasswordText = 99162;
 constexpr int Close = 1894, Help = 1043;
 } // namespace GenPasswordIds
 
@@ -125,7 +127,7 @@ public:
     void SetControlTexts(const ModelState& model);
     void LoadFromImage();
     // The test: failed groups show the stored state again, an empty password switches its group
-    // off, and the first failure is reported. False when any group failed.
+    // off (and says so), and the first failure is reported. False when any group failed.
     bool RunTest();
     // The test, then (only when it passes) the switches changed and the passwords of the groups
     // that passed; on failure nothing at all is written.

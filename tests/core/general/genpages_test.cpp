@@ -290,6 +290,7 @@ TEST_F(GenPasswordTest, OnlyAConfirmedPasswordIsWritten)
     // Switched on and empty: switched off again.
     enter(Radio, true, QString(), QString());
     EXPECT_TRUE(rules->SaveToImage());
+    EXPECT_EQ(messages, std::vector<int>{kEmptyPasswordText}) << "the switch cannot be kept: said";
     EXPECT_EQ(g.Password.bPasEnableRW, 0);
     EXPECT_EQ(FixedText(g.Password.PasRW, PASSWORD_UNITS), u"1234"_qs);
     EXPECT_EQ(g.Misc.ChannelEditEnable, 1);
