@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -95,6 +96,21 @@ TEST_F(GenPages, APasswordTickedWithoutAPasswordIsSwitchedOffWithAWord)
     EXPECT_EQ(openPages(), 0);
     EXPECT_EQ(m_messages.join(u'|').toStdString(), theUf.LoadLangString(99162).toStdString());
     EXPECT_EQ(m_image->m_generalSettings.Password.bPasEnableRW, 0);
+}
+
+// Columns of boxes side by side: the shorter column keeps its boxes at their own height, their
+// captions at the top, rather than stretching them with an empty band (the Time page's timers 3
+// and 4 beside the display and timers 1 and 2).
+TEST_F(GenPages, BoxesOfAShorterColumnKeepTheirOwnHeight)
+{
+    CFormPage* page = open(32910);
+    ASSERT_NE(page, nullptr);
+    page->window()->resize(1024, 768);
+    QCoreApplication::processEvents();
+    const QList<QGroupBox*> boxes = page->findChildren<QGroupBox*>();
+    ASSERT_EQ(boxes.size(), 5);
+    for (const QGroupBox* box : boxes)
+        EXPECT_LE(box->height(), box->sizeHint().height()) << box->objectName().toStdString();
 }
 
 TEST_F(GenPages, AValueChangedSurvivesAPageSwitchASaveAndAReload)

@@ -163,6 +163,10 @@ void LayOutFormItems(QWidget* owner, QVBoxLayout* layout, const std::vector<Form
     QVBoxLayout* target = layout;
     QVBoxLayout* second = nullptr;
     QHBoxLayout* columns = nullptr;
+    // Columns side by side take the height of the tallest; one that holds nothing that grows
+    // (a grid, a list box) keeps its items at their own height, the space left below them.
+    std::vector<QVBoxLayout*> columnLayouts;
+    std::vector<QVBoxLayout*> growingColumns;
     if (std::any_of(items.begin(), items.end(),
                     [](const FormItem& i) { return i.kind == FormItemKind::Column; })) {
         columns = new QHBoxLayout;
@@ -171,6 +175,7 @@ void LayOutFormItems(QWidget* owner, QVBoxLayout* layout, const std::vector<Form
         second = new QVBoxLayout;
         columns->addLayout(target);
         columns->addLayout(second);
+        columnLayouts = {target, second};
     }
     bool secondTaken = false;
     QVBoxLayout* column = target;
@@ -208,6 +213,7 @@ void LayOutFormItems(QWidget* owner, QVBoxLayout* layout, const std::vector<Form
             } else if (columns != nullptr) {
                 target = column = new QVBoxLayout;
                 columns->addLayout(target);
+                columnLayouts.push_back(target);
             }
             holder = owner;
             lastBox = nullptr;
@@ -285,6 +291,7 @@ void LayOutFormItems(QWidget* owner, QVBoxLayout* layout, const std::vector<Form
             break;
         }
         case FormItemKind::ListBox: {
+            growingColumns.push_back(target);
             if (item.label != 0) {
                 auto* label = new QLabel(caption(item), holder);
                 label->setObjectName(idName(item.label));
@@ -351,6 +358,7 @@ void LayOutFormItems(QWidget* owner, QVBoxLayout* layout, const std::vector<Form
             newGrid();
             break;
         case FormItemKind::Grid:
+            growingColumns.push_back(target);
             w = NewItemGrid(item, holder);
             column->addWidget(w);
             newGrid();
@@ -358,6 +366,9 @@ void LayOutFormItems(QWidget* owner, QVBoxLayout* layout, const std::vector<Form
         }
         w->setObjectName(idName(item.id));
     }
+    for (QVBoxLayout* c : columnLayouts)
+        if (std::find(growingColumns.begin(), growingColumns.end(), c) == growingColumns.end())
+            c->addStretch(1);
 }
 
 void CFormPage::build()
