@@ -744,6 +744,41 @@ TEST_F(ChannelPagesTest, ChannelsShowTheNameTheContactPageGave)
     EXPECT_EQ(m_messages.join(u'|').toStdString(), "");
 }
 
+// A yes/no setting prints as the grid and the channel dialog show it, Yes or No in the user's
+// language, never as the 0 or 1 it is stored as: each channel list's printout.
+TEST_F(ChannelPagesTest, PrintoutsShowFlagsAsYesOrNo)
+{
+    Start("VR615");
+    const struct {
+        int command;
+        uint8_t CHANNEL_INFO::*flag;
+        int label;
+    } lists[] = {{32934, &CHANNEL_INFO::FlagD1, 4815}, {32862, &CHANNEL_INFO::FlagA7, 4903}};
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.command);
+        auto* page = qobject_cast<CGridPage*>(m_frame->OnPageCommand(list.command)->widget());
+        ASSERT_NE(page, nullptr);
+        ASSERT_GE(page->Grid()->GetRows(), 3);
+        Ch(page->SlotOfRow(1) + 1).*list.flag = 1;
+        Ch(page->SlotOfRow(2) + 1).*list.flag = 0;
+        PrintDocument doc;
+        ASSERT_NE(gridprint::DocumentOf(*page, PrintMetrics::For(300, 300), doc), PrintKind::None);
+        ASSERT_GE(doc.sections.size(), size_t(2));
+        const auto value = [&doc](size_t section, int label) {
+            for (const auto& [l, v] : doc.sections[section].entries)
+                if (l == T(label))
+                    return v;
+            return u"<none>"_qs;
+        };
+        EXPECT_EQ(value(0, list.label), T(90003));
+        EXPECT_EQ(value(1, list.label), T(90004));
+        // Every flag of the record prints as a word: no section holds a bare 0 or 1 under a flag.
+        for (const int flagLabel : {4817, 4818, 4819, 4820, 4821, 4822, 4823, 4824, 4825})
+            EXPECT_TRUE(value(0, flagLabel) == T(90003) || value(0, flagLabel) == T(90004)) << flagLabel;
+        m_frame->OnWindowCloseAll();
+    }
+}
+
 // The digital channels, the zones and the contacts of a VR605 of sub-type 4 side by side (Window >
 // Tile, then Cascade): a contact renamed on its page (a click on its name, the new name typed,
 // Enter) shows at once on the channel rows that call it, and a channel renamed on the channel page

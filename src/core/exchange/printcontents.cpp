@@ -14,6 +14,7 @@ using C = CHANNEL_INFO;
 // How a record entry shows its value.
 enum class V : uint8_t {
     Number,    // the byte in decimal
+    Flag,      // a yes/no setting: Yes or No, as the grid and the channel dialog show it
     NoneIf255, // text 90025 for 255
     TimeOut,   // text 4882 for 0, else seconds
     Channel,   // the name of the channel the word names
@@ -46,31 +47,31 @@ const std::vector<Entry>& digitalEntries()
         {4810, V::Number, &C::OptB3},
         {4809, V::Number, &C::OptB2},
         {4878, V::Channel},
-        {4826, V::Number, &C::EncryptOn},
+        {4826, V::Flag, &C::EncryptOn},
         {4827, V::Code, &C::OptD4, {4875, 4876, 605}, {}, 4875},
         {4828, V::Key, &C::EncryptKey},
         {4816, V::Emergency, &C::EmergencySystem},
         kSpacing,
         kAdmit,
         {4894, V::Code, &C::OptD2, {4895, 4896}, {}, 4898},
-        {4897, V::Number, &C::FlagD3},
-        {4820, V::Number, &C::FlagE5},
-        {4819, V::Number, &C::FlagE3},
-        {4907, V::Number, &C::FlagE4},
-        {4815, V::Number, &C::FlagD1},
-        {4821, V::Number, &C::FlagE6},
-        {4818, V::Number, &C::FlagE2},
-        {4824, V::Number, &C::FlagE9},
-        {4822, V::Number, &C::FlagE7},
-        {4817, V::Number, &C::FlagE1},
-        {4823, V::Number, &C::FlagE8},
-        {4825, V::Number, &C::FlagE10},
-        {4909, V::Number, &C::FlagD11},
-        {4910, V::Number, &C::FlagD12},
+        {4897, V::Flag, &C::FlagD3},
+        {4820, V::Flag, &C::FlagE5},
+        {4819, V::Flag, &C::FlagE3},
+        {4907, V::Flag, &C::FlagE4},
+        {4815, V::Flag, &C::FlagD1},
+        {4821, V::Flag, &C::FlagE6},
+        {4818, V::Flag, &C::FlagE2},
+        {4824, V::Flag, &C::FlagE9},
+        {4822, V::Flag, &C::FlagE7},
+        {4817, V::Flag, &C::FlagE1},
+        {4823, V::Flag, &C::FlagE8},
+        {4825, V::Flag, &C::FlagE10},
+        {4909, V::Flag, &C::FlagD11},
+        {4910, V::Flag, &C::FlagD12},
         {4912, V::Code, &C::OptD13, {4926, 4927}, {}, 4928},
-        {5907, V::Number, &C::FlagD6},
-        {5908, V::Number, &C::FlagD7},
-        {4916, V::Number, &C::FlagD8},
+        {5907, V::Flag, &C::FlagD6},
+        {5908, V::Flag, &C::FlagD7},
+        {4916, V::Flag, &C::FlagD8},
         {4920, V::Code, &C::OptD9, {4917, 4919, 4918}, {}, 4919},
     };
     return e;
@@ -79,7 +80,7 @@ const std::vector<Entry>& digitalEntries()
 // Entries only some models print, by the facts their channel dialogs show.
 const Entry kPrivateCallType{4899, V::Code, &C::OptD17, {4900, 4901, 4902}};
 const Entry kCallType{1434, V::Code, &C::OptD14, {90025, 6612, 1541}};
-const Entry kSingleFreqRepeater{4921, V::Number, &C::FlagD10};
+const Entry kSingleFreqRepeater{4921, V::Flag, &C::FlagD10};
 const Entry kPhoneSystem{7700, V::PhoneSystem, &C::OptD16};
 
 const std::vector<Entry>& analogEntries()
@@ -96,22 +97,22 @@ const std::vector<Entry>& analogEntries()
         {4830, V::NoneIf255, &C::OptA2},
         {4843, V::Code, &C::OptA9, {4844, 4845, 4846, 4847, 4848}},
         {4835, V::TailPhase, &C::FlagA6},
-        {4903, V::Number, &C::FlagA7},
+        {4903, V::Flag, &C::FlagA7},
         {4836, V::Code, &C::OptA8, {90025, 4837, 4838}, {}, 4839},
         {4840, V::Personality, &C::Personality},
-        {4820, V::Number, &C::FlagE5},
-        {4824, V::Number, &C::FlagE9},
-        {4821, V::Number, &C::FlagE6},
-        {4822, V::Number, &C::FlagE7},
-        {4819, V::Number, &C::FlagE3},
-        {4818, V::Number, &C::FlagE2},
-        {4817, V::Number, &C::FlagE1},
-        {4823, V::Number, &C::FlagE8},
-        {4825, V::Number, &C::FlagE10},
-        {4833, V::Number, &C::FlagA4},
-        {4834, V::Number, &C::FlagA5},
-        {4832, V::Number, &C::FlagA3},
-        {4907, V::Number, &C::FlagE4},
+        {4820, V::Flag, &C::FlagE5},
+        {4824, V::Flag, &C::FlagE9},
+        {4821, V::Flag, &C::FlagE6},
+        {4822, V::Flag, &C::FlagE7},
+        {4819, V::Flag, &C::FlagE3},
+        {4818, V::Flag, &C::FlagE2},
+        {4817, V::Flag, &C::FlagE1},
+        {4823, V::Flag, &C::FlagE8},
+        {4825, V::Flag, &C::FlagE10},
+        {4833, V::Flag, &C::FlagA4},
+        {4834, V::Flag, &C::FlagA5},
+        {4832, V::Flag, &C::FlagA3},
+        {4907, V::Flag, &C::FlagE4},
     };
     return e;
 }
@@ -159,6 +160,8 @@ QString valueOf(const Entry& e, const C& ch, const CMachineData& image, const Te
     switch (e.form) {
     case V::Number:
         return QString::number(v);
+    case V::Flag:
+        return text(v != 0 ? 90003 : 90004);
     case V::NoneIf255:
         return v == 255 ? none : QString::number(v);
     case V::TimeOut:
