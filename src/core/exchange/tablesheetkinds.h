@@ -21,7 +21,7 @@ void ExportPdtScan(SheetKind kind, const CMachineData& image, const SheetTexts& 
 SheetResult ImportPdtScan(SheetKind kind, CMachineData& image, const SheetTexts& texts,
                           const QList<QStringList>& rows);
 
-// "No", the titles, the version text.
+// "No" and the titles.
 QStringList Header(const SheetTexts& texts, std::initializer_list<int> titles);
 // A row's cell, empty past its end; trimmed.
 QString Cell(const QStringList& row, int column1Based);

@@ -177,7 +177,10 @@ SheetResult ExportTableSheet(SheetKind kind, const CMachineData& image, const QS
     if (!TableSheetRows(kind, image, texts, header, rows))
         return resultOf(SheetStatus::BadKind);
     SheetResult result;
-    if (!workbook::WriteSheet(path, TableSheetName(kind, image, texts), header, rows, &result.error)) {
+    // The version that wrote the sheet is the workbook's property, not a column without values.
+    const workbook::SheetProperties properties{{{QStringLiteral("Program version"), texts.Version()}}};
+    if (!workbook::WriteSheet(path, TableSheetName(kind, image, texts), header, rows, &result.error,
+                              properties)) {
         result.status = SheetStatus::Unwritable;
         result.path = path;
     } else
@@ -236,7 +239,6 @@ QStringList Header(const SheetTexts& texts, std::initializer_list<int> titles)
     QStringList header{QStringLiteral("No")};
     for (const int t : titles)
         header.append(texts(t));
-    header.append(texts.Version());
     return header;
 }
 

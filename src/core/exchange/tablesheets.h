@@ -1,8 +1,10 @@
 #pragma once
-// Table sheets: one table of the image as one workbook sheet. Row 1 holds "No", the kind's column
-// titles and the program's version text; then one row per record in use, numbered 1, 2, 3 ... in
-// column 1. Sheet names, titles and word cells are texts of the language in use, so a sheet
-// written under one language is found and read back only under the same language.
+// Table sheets: one table of the image as one workbook sheet. Row 1 holds "No" and the kind's
+// column titles; then one row per record in use, numbered 1, 2, 3 ... in column 1, its numbers
+// stored as numbers. The program's version is the workbook's property "Program version" (the
+// header cell of it over no values that earlier versions wrote is ignored as any extra column).
+// Sheet names, titles and word cells are texts of the language in use, so a sheet written under
+// one language is found and read back only under the same language.
 //
 // An import reads the whole sheet before it touches the image: a sheet that cannot be read
 // changes nothing. It then replaces the kind's table with the sheet's rows, renumbering the
@@ -53,7 +55,7 @@ int SheetStatusText(SheetStatus status);
 // The outcome in words, its numbers filled in; empty for success.
 QString SheetResultMessage(const SheetResult& result, const ExchangeTexts& texts = {});
 
-// What the sheets read of their surroundings: the UI texts and the version title.
+// What the sheets read of their surroundings: the UI texts and the version the workbook names.
 struct SheetTexts {
     ExchangeTexts text; // the language service unless set
     QString version;    // g_strVersionText unless set

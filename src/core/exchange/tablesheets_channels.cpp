@@ -242,7 +242,6 @@ void ExportChannels(SheetKind kind, const CMachineData& image, const SheetTexts&
     header = {QStringLiteral("No")};
     for (const Col& c : cols)
         header.append(texts(c.title));
-    header.append(texts.Version());
     const uint8_t list = listOf(kind);
     int n = 0;
     // The order the page shows; an import gives the rows the same order back.

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -45,6 +46,65 @@ QString numberText(double v)
     if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15)
         return QString::number(static_cast<long long>(v));
     return QString::number(v, 'g', 15);
+}
+
+// A number as a fixed-decimal format of its cell shows it, where that writing still reads as the
+// same number (a format that rounds the value away is not taken for its text).
+QString numberText(double v, int decimals)
+{
+    if (decimals >= 0 && std::isfinite(v)) {
+        const QString shown = QString::number(v, 'f', decimals);
+        // Never a zero with a minus: the writer writes no such number.
+        if (shown.toDouble() == v && !(v == 0 && shown.startsWith(u'-')))
+            return shown;
+    }
+    return numberText(v);
+}
+
+// The decimals of a plain fixed-decimal number format ("0", "0.00", "0.000000"); -1 for any other.
+int fixedDecimals(QStringView code)
+{
+    if (!code.startsWith(u'0'))
+        return -1;
+    if (code.size() == 1)
+        return 0;
+    if (code.size() < 3 || code[1] != u'.')
+        return -1;
+    for (QChar c : code.mid(2))
+        if (c != u'0')
+            return -1;
+    return int(code.size() - 2);
+}
+
+// For each cell style of the workbook (the s attribute of a cell), the decimals its number format
+// shows when it is a plain fixed-decimal one, else -1.
+QList<int> styleDecimals(const QByteArray& xml)
+{
+    QHash<int, int> formats{{1, 0}, {2, 2}}; // the built-in "0" and "0.00"
+    QList<int> styles;
+    QXmlStreamReader r(xml);
+    bool inCellXfs = false;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isEndElement() && r.name() == u"cellXfs")
+            inCellXfs = false;
+        if (!r.isStartElement())
+            continue;
+        const QXmlStreamAttributes a = r.attributes();
+        if (r.name() == u"numFmt") {
+            const int id = a.value(QStringLiteral("numFmtId")).toInt();
+            const int decimals = fixedDecimals(a.value(QStringLiteral("formatCode")));
+            if (decimals >= 0)
+                formats.insert(id, decimals);
+            else
+                formats.remove(id);
+        } else if (r.name() == u"cellXfs") {
+            inCellXfs = true;
+        } else if (inCellXfs && r.name() == u"xf" && styles.size() < 65536) {
+            styles.append(formats.value(a.value(QStringLiteral("numFmtId")).toInt(), -1));
+        }
+    }
+    return styles;
 }
 
 // "AB12" -> column 27 (0-based), row 11 (0-based); false when it is no cell reference.
@@ -276,7 +336,8 @@ QStringList sharedStrings(const QByteArray& xml)
     return strings;
 }
 
-bool readSheetXml(const QByteArray& xml, const QStringList& shared, CellGrid& grid)
+bool readSheetXml(const QByteArray& xml, const QStringList& shared, const QList<int>& decimals,
+                  CellGrid& grid)
 {
     QXmlStreamReader r(xml);
     int row = -1;
@@ -338,7 +399,8 @@ bool readSheetXml(const QByteArray& xml, const QStringList& shared, CellGrid& gr
         else if (!value.isEmpty()) {
             bool ok = false;
             const double d = value.trimmed().toDouble(&ok);
-            text = ok ? numberText(d) : value;
+            const int style = a.value(QStringLiteral("s")).toInt();
+            text = ok ? numberText(d, decimals.value(style, -1)) : value;
         }
         grid.Set(cellRow, cellCol, text);
     }
@@ -383,10 +445,17 @@ ReadStatus readXlsx(const QString& path, const QString& wanted, int columns, She
         shared = sharedStrings(xml);
     else if (zip.TooLarge())
         return ReadStatus::TooLarge;
+    // A number reads as its cell shows it where the format shows fixed decimals: a frequency
+    // written as 400.012500 reads so, as the file declares it.
+    QList<int> decimals;
+    if (zip.Read(QStringLiteral("xl/styles.xml"), xml))
+        decimals = styleDecimals(xml);
+    else if (zip.TooLarge())
+        return ReadStatus::TooLarge;
     if (!zip.Read(target, xml))
         return zip.TooLarge() ? ReadStatus::TooLarge : ReadStatus::NotAWorkbook;
     CellGrid grid(columns);
-    if (!readSheetXml(xml, shared, grid))
+    if (!readSheetXml(xml, shared, decimals, grid))
         return ReadStatus::NotAWorkbook;
     *out = grid.Take();
     return ReadStatus::Ok;
@@ -741,6 +810,10 @@ struct XlsxWriter {
     decltype(&workbook_new) bookNew = nullptr;
     decltype(&workbook_add_worksheet) addSheet = nullptr;
     decltype(&worksheet_write_string) writeString = nullptr;
+    decltype(&worksheet_write_number) writeNumber = nullptr;
+    decltype(&workbook_add_format) addFormat = nullptr;
+    decltype(&format_set_num_format) setNumFormat = nullptr;
+    decltype(&workbook_set_custom_property_string) setProperty = nullptr;
     decltype(&workbook_close) close = nullptr;
     decltype(&lxw_strerror) strerror = nullptr;
     QString missing;
@@ -756,9 +829,12 @@ const XlsxWriter& xlsxWriter()
             entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(::dlsym(library, name));
             return entry != nullptr;
         };
-        if (!library || !(get(w.bookNew, "workbook_new") && get(w.addSheet, "workbook_add_worksheet") &&
-                          get(w.writeString, "worksheet_write_string") && get(w.close, "workbook_close") &&
-                          get(w.strerror, "lxw_strerror"))) {
+        if (!library ||
+            !(get(w.bookNew, "workbook_new") && get(w.addSheet, "workbook_add_worksheet") &&
+              get(w.writeString, "worksheet_write_string") && get(w.writeNumber, "worksheet_write_number") &&
+              get(w.addFormat, "workbook_add_format") && get(w.setNumFormat, "format_set_num_format") &&
+              get(w.setProperty, "workbook_set_custom_property_string") && get(w.close, "workbook_close") &&
+              get(w.strerror, "lxw_strerror"))) {
             const char* why = ::dlerror();
             w = {};
             w.missing =
@@ -771,10 +847,31 @@ const XlsxWriter& xlsxWriter()
     return writer;
 }
 
+// A cell text the sheet holds as a number: a plain decimal numeral (a minus at most, no leading
+// zero, no exponent, at most 15 digits) that the number, shown with as many decimals as the text
+// has, writes again exactly. The reader gives such a cell back as this text. -1 decimals: a text.
+int numberDecimals(const QString& text, double* value)
+{
+    static const QRegularExpression numeral(QStringLiteral(R"(^-?(0|[1-9][0-9]*)(\.[0-9]+)?$)"));
+    if (text.size() > 17 || !numeral.match(text).hasMatch())
+        return -1;
+    qsizetype digits = 0;
+    for (QChar c : text)
+        digits += c.isDigit() ? 1 : 0;
+    const qsizetype point = text.indexOf(u'.');
+    const int decimals = point < 0 ? 0 : int(text.size() - point - 1);
+    bool ok = false;
+    *value = text.toDouble(&ok);
+    if (!ok || digits > 15 || (*value == 0 && text.startsWith(u'-')) ||
+        QString::number(*value, 'f', decimals) != text)
+        return -1;
+    return decimals;
+}
+
 } // namespace
 
 bool WriteSheet(const QString& path, const QString& sheetName, const QStringList& header,
-                const QList<QStringList>& rows, olvy::SaveError* error)
+                const QList<QStringList>& rows, olvy::SaveError* error, const SheetProperties& properties)
 {
     auto fail = [&](const QString& why) {
         if (error)
@@ -795,7 +892,20 @@ bool WriteSheet(const QString& path, const QString& sheetName, const QStringList
         return fail(QStringLiteral("cannot create the workbook"));
     lxw_worksheet* sheet = lxw.addSheet(book, SheetName(sheetName).toUtf8().constData());
     lxw_error status = sheet ? LXW_NO_ERROR : LXW_ERROR_INVALID_SHEETNAME_CHARACTER;
-    auto put = [&](int row, const QStringList& cells) {
+    for (const auto& [name, value] : properties.custom)
+        if (status == LXW_NO_ERROR)
+            status = lxw.setProperty(book, name.toUtf8().constData(), value.toUtf8().constData());
+    // One number format per count of decimals, so a number shows as its text does.
+    QHash<int, lxw_format*> formats;
+    auto formatFor = [&](int decimals) {
+        lxw_format*& format = formats[decimals];
+        if (!format && (format = lxw.addFormat(book)) != nullptr) {
+            const QByteArray code = decimals == 0 ? QByteArray("0") : "0." + QByteArray(decimals, '0');
+            lxw.setNumFormat(format, code.constData());
+        }
+        return format;
+    };
+    auto put = [&](int row, const QStringList& cells, bool numbers) {
         for (int c = 0; c < cells.size() && status == LXW_NO_ERROR; ++c) {
             if (cells[c].isEmpty())
                 continue;
@@ -803,14 +913,19 @@ bool WriteSheet(const QString& path, const QString& sheetName, const QStringList
                 status = LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE;
                 break;
             }
-            status =
-                lxw.writeString(sheet, lxw_row_t(row), lxw_col_t(c), cells[c].toUtf8().constData(), nullptr);
+            double value = 0;
+            const int decimals = numbers ? numberDecimals(cells[c], &value) : -1;
+            status = decimals >= 0
+                         ? lxw.writeNumber(sheet, lxw_row_t(row), lxw_col_t(c), value, formatFor(decimals))
+                         : lxw.writeString(sheet, lxw_row_t(row), lxw_col_t(c), cells[c].toUtf8().constData(),
+                                           nullptr);
         }
     };
+    // The column names stay texts; the values are numbers where they read as numbers.
     if (status == LXW_NO_ERROR)
-        put(0, header);
+        put(0, header, false);
     for (int r = 0; r < rows.size() && status == LXW_NO_ERROR; ++r)
-        put(r + 1, rows[r]);
+        put(r + 1, rows[r], true);
     const lxw_error closed = lxw.close(book);
     // The library's own words end with a stop, which the message gives.
     auto library = [&](lxw_error e) {

@@ -1,8 +1,9 @@
 #pragma once
 // One sheet of a spreadsheet workbook as text cells: read a sheet by its name from an .xlsx or a
-// legacy .xls workbook, write a new .xlsx workbook holding one sheet of string cells. The first
-// row of a sheet holds the column names. Every cell is text: a number reads as its digits
-// (integers plainly, others with 15 significant digits), a boolean as TRUE or FALSE.
+// legacy .xls workbook, write a new .xlsx workbook holding one sheet. The first row of a sheet
+// holds the column names. Every cell reads as text: a number as its digits (with the decimals a
+// plain fixed-decimal format of its cell shows, else integers plainly and others with 15
+// significant digits), a boolean as TRUE or FALSE.
 //
 // A workbook is recognised by its first bytes, not by its name: a zip archive is read as .xlsx,
 // a compound document as .xls. The reader bounds what a hostile file can make it hold: the zip
@@ -13,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 namespace olvy {
 struct SaveError;
@@ -51,10 +53,18 @@ ReadStatus ReadSheet(const QString& path, const QString& sheetName, Sheet& out, 
 // The names of the workbook's sheets in order; empty when it cannot be read.
 QStringList SheetNames(const QString& path);
 
+// What a workbook carries beside its sheet: custom document properties (name, text).
+struct SheetProperties {
+    QList<std::pair<QString, QString>> custom;
+};
+
 // Writes a new workbook of one sheet at path, replacing any file there only once the whole
-// workbook is written. False, with the reason in error, when it cannot be written.
+// workbook is written. A value that reads as a plain decimal number is written as that number,
+// shown with the decimals its text has (ReadSheet gives it back as that text); the header and every
+// other value are texts. False, with the reason in error, when it cannot be written.
 bool WriteSheet(const QString& path, const QString& sheetName, const QStringList& header,
-                const QList<QStringList>& rows, olvy::SaveError* error = nullptr);
+                const QList<QStringList>& rows, olvy::SaveError* error = nullptr,
+                const SheetProperties& properties = {});
 
 // The environment the .xls reader child is started with: the given one, with the sanitizer
 // runtimes of a sanitizer build told to end the child at its first report, unsymbolized, as the

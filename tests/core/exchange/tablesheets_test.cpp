@@ -285,6 +285,59 @@ TEST_F(TableSheets, ChannelsBeyondTheFreeSlotsAreReported)
     EXPECT_EQ(after.Inconsistency(), QString());
 }
 
+// A spreadsheet sees the sheet's numbers as numbers, shown as the program writes them, and no
+// column without values: the version is the workbook's property. Texts that only look like numbers
+// (a leading zero, a name) stay texts, and the program reads every cell back as it wrote it.
+TEST_F(TableSheets, NumbersAreNumbersAndTheVersionIsAProperty)
+{
+    NEED_PYTHON_MODULE("openpyxl");
+    auto image = DefaultImage(QStringLiteral("VR625"), 0x34);
+    const int slot = SlotsOf(*image, CHANNEL_LIST_DIGITAL).front();
+    sheetcell::SetName(image->m_channels[slot].Name, 17, QStringLiteral("007"));
+    QStringList header;
+    QList<QStringList> rows;
+    ASSERT_TRUE(TableSheetRows(SheetKind::DigitalChannels, *image, Texts(), header, rows));
+    ASSERT_EQ(ExportTableSheet(SheetKind::DigitalChannels, *image, Path("n.xlsx"), Texts()).status,
+              SheetStatus::Ok);
+    const QString out = RunPython(
+        QStringLiteral("import sys, zipfile, openpyxl\n"
+                       "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                       "print(ws.max_column, '|'.join(str(c.value) for c in ws[1]))\n"
+                       "for c in ws[2]: print(c.data_type, c.number_format, c.value)\n"
+                       "print('Program version' in zipfile.ZipFile(sys.argv[1]).read('docProps/custom.xml')"
+                       ".decode() and '3.37' in zipfile.ZipFile(sys.argv[1]).read('docProps/custom.xml')"
+                       ".decode())\n"),
+        {Path("n.xlsx")});
+    QStringList lines = out.trimmed().split(u'\n');
+    ASSERT_EQ(lines.size(), 2 + header.size());
+    EXPECT_EQ(lines[0], QStringLiteral("%1 %2").arg(header.size()).arg(header.join(u'|')));
+    EXPECT_FALSE(lines[0].contains(u"3.37"));
+    EXPECT_EQ(lines.last(), QStringLiteral("True"));
+    // Row 2: its running number, the name 007, then the columns of kDigital in order.
+    EXPECT_EQ(lines[1], QStringLiteral("n 0 1"));
+    EXPECT_EQ(lines[2], QStringLiteral("s General 007"));
+    for (int c = 0; c < header.size(); ++c) {
+        const QString& cell = rows[0][c];
+        const QString line = lines[1 + c];
+        bool number = false;
+        cell.toDouble(&number);
+        SCOPED_TRACE(cell.toStdString());
+        if (cell == u"007" || !number)
+            EXPECT_TRUE(line.startsWith(u"s ")) << line.toStdString();
+        else if (cell.contains(u'.'))
+            EXPECT_TRUE(line.startsWith(u"n 0." + QString(int(cell.size() - cell.indexOf(u'.') - 1), u'0')))
+                << line.toStdString();
+        else
+            EXPECT_TRUE(line.startsWith(u"n 0 ")) << line.toStdString();
+    }
+    workbook::Sheet sheet;
+    ASSERT_EQ(workbook::ReadSheet(Path("n.xlsx"), TableSheetName(SheetKind::DigitalChannels, *image, Texts()),
+                                  sheet),
+              workbook::ReadStatus::Ok);
+    EXPECT_EQ(sheet.header, header);
+    EXPECT_EQ(sheet.rows, rows) << "every cell reads back as it was written";
+}
+
 TEST_F(TableSheets, EmptyTablesAndFailuresChangeNothing)
 {
     auto image = DefaultImage(QStringLiteral("VR625"), 0x34);
@@ -300,8 +353,8 @@ TEST_F(TableSheets, EmptyTablesAndFailuresChangeNothing)
     ASSERT_EQ(workbook::ReadSheet(Path("empty.xlsx"), QStringLiteral("T4866"), sheet),
               workbook::ReadStatus::Ok);
     EXPECT_EQ(sheet.header.first(), QStringLiteral("No"));
-    EXPECT_EQ(sheet.header.last(), QStringLiteral("3.37"));
-    EXPECT_EQ(sheet.header.size(), 15);
+    EXPECT_EQ(sheet.header.last(), QStringLiteral("T4809"));
+    EXPECT_EQ(sheet.header.size(), 14);
     EXPECT_TRUE(sheet.rows.isEmpty());
 
     auto full = DefaultImage(QStringLiteral("VR625"), 0x34);
@@ -370,7 +423,7 @@ TEST_F(TableSheets, DmrContacts)
     QStringList header;
     QList<QStringList> rows;
     TableSheetRows(SheetKind::DmrContacts, *image, Texts(), header, rows);
-    EXPECT_EQ(header, (QStringList{"No", "T3207", "T3803", "T3804", "3.37"}));
+    EXPECT_EQ(header, (QStringList{"No", "T3207", "T3803", "T3804"}));
     ASSERT_FALSE(rows.isEmpty());
     EXPECT_EQ(rows.last(), (QStringList{QString::number(rows.size()), "Odd [1];", "4000000", "T3808"}));
     ASSERT_EQ(ExportTableSheet(SheetKind::DmrContacts, *image, Path("c.xlsx"), Texts()).status,
@@ -426,7 +479,7 @@ TEST_F(TableSheets, PdtContacts)
     QStringList header;
     QList<QStringList> rows;
     TableSheetRows(SheetKind::PdtContacts, *image, Texts(), header, rows);
-    EXPECT_EQ(header, (QStringList{"No", "ID", "T6618", "T3804", "T4826", "T3207", "3.37"}));
+    EXPECT_EQ(header, (QStringList{"No", "ID", "T6618", "T3804", "T4826", "T3207"}));
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[1], (QStringList{"2", "0571-8888", "T3805", "PSTN", "T90002", "Desk"}));
     EXPECT_EQ(rows[2].mid(1, 5), (QStringList{"0001234", "T3806", "T6619", "Key seven", "80020902"}));
@@ -529,11 +582,10 @@ TEST_F(TableSheets, PdtExtendedScanBandsAndChannels)
     QStringList header;
     QList<QStringList> out;
     TableSheetRows(SheetKind::PdtExtFixedScan, *image, Texts(), header, out);
-    EXPECT_EQ(header.size(), 10);
+    EXPECT_EQ(header.size(), 9);
     ASSERT_EQ(out.size(), 4);
     EXPECT_EQ(out[0].mid(4, 3), (QStringList{"400.012350", "15.00", "T90022"}));
-    EXPECT_EQ(out[2],
-              (QStringList{"No", "T4883", "T6544", "T6545", "T7015", "T6664", "T6665", "T4801", "3.37"}));
+    EXPECT_EQ(out[2], (QStringList{"No", "T4883", "T6544", "T6545", "T7015", "T6664", "T6665", "T4801"}));
     EXPECT_EQ(out[3], (QStringList{"1", "3", "401.000000", "411.000000", "12", "012", "Ext", "T6697"}));
 
     // Without channels the sheet has no embedded title row, and its import fills the bands only.

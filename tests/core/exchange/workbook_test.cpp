@@ -169,19 +169,57 @@ TEST(Workbook, ForeignXlsxIsRead)
 
     // xlsxwriter writes shared strings, rich runs and a formula with its cached text.
     const QString b = dir.filePath(QStringLiteral("b.xlsx"));
-    RunPython(
-        QStringLiteral("import sys, xlsxwriter\n"
-                       "wb = xlsxwriter.Workbook(sys.argv[1]); ws = wb.add_worksheet('Item')\n"
-                       "bold = wb.add_format({'bold': True})\n"
-                       "ws.write_row(0, 0, ['No', 'File'])\n"
-                       "ws.write_number(1, 0, 1); ws.write_rich_string(1, 1, 'ab', bold, 'cd', 'ef')\n"
-                       "ws.write_number(2, 0, 0.1); ws.write_formula(2, 1, '=\"x\"&\"y\"', None, 'xy')\n"
-                       "wb.close()\n"),
-        {b});
+    RunPython(QStringLiteral(
+                  "import sys, xlsxwriter\n"
+                  "wb = xlsxwriter.Workbook(sys.argv[1]); ws = wb.add_worksheet('Item')\n"
+                  "bold = wb.add_format({'bold': True})\n"
+                  "ws.write_row(0, 0, ['No', 'File'])\n"
+                  "ws.write_number(1, 0, 1); ws.write_rich_string(1, 1, 'ab', bold, 'cd', 'ef')\n"
+                  "ws.write_number(2, 0, 0.1); ws.write_formula(2, 1, '=\"x\"&\"y\"', None, 'xy')\n"
+                  "two = wb.add_format({'num_format': '0.00'}); whole = wb.add_format({'num_format': '0'})\n"
+                  "ws.write_number(3, 0, 12.5, two); ws.write_number(3, 1, 400.0125, whole)\n"
+                  "wb.close()\n"),
+              {b});
     ASSERT_EQ(workbook::ReadSheet(b, QStringLiteral("Item"), sheet), ReadStatus::Ok);
-    ASSERT_EQ(sheet.rows.size(), 2);
+    ASSERT_EQ(sheet.rows.size(), 3);
     EXPECT_EQ(Cells(sheet.rows[0]), QStringLiteral("1|abcdef"));
     EXPECT_EQ(Cells(sheet.rows[1]), QStringLiteral("0.1|xy"));
+    // A number reads as its fixed-decimal format shows it, unless that format rounds it away.
+    EXPECT_EQ(Cells(sheet.rows[2]), QStringLiteral("12.50|400.0125"));
+}
+
+// Texts that read as plain numbers are written as numbers and read back as the same texts; texts
+// that only look alike (a leading zero or plus, an exponent, more digits than a number keeps)
+// stay texts, and read back as written too.
+TEST(Workbook, NumbersAndNumberLikeTextsReadBackAsWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("n.xlsx"));
+    const QStringList cells{"0",
+                            "7",
+                            "-12",
+                            "16777215",
+                            "400.012500",
+                            "67.0",
+                            "12.5",
+                            "0.000005",
+                            "007",
+                            "+5",
+                            "1e5",
+                            "-0",
+                            "-0.0",
+                            "1234567890123456",
+                            "123456789012345",
+                            "4.",
+                            ".5",
+                            " 5",
+                            "5 ",
+                            "0571-8888"};
+    ASSERT_TRUE(workbook::WriteSheet(path, QStringLiteral("S"), {QStringLiteral("No")}, {cells}));
+    Sheet sheet;
+    ASSERT_EQ(workbook::ReadSheet(path, QStringLiteral("S"), sheet), ReadStatus::Ok);
+    ASSERT_EQ(sheet.rows.size(), 1);
+    EXPECT_EQ(sheet.rows[0], cells);
 }
 
 TEST(Workbook, LegacyXlsIsRead)
@@ -373,7 +411,7 @@ TEST(Workbook, OurXlsxIsReadByOthers)
                                  "print('|'.join(c.value for c in ws[1]))\n"
                                  "print(ws['B2'].data_type, ws['B2'].value, ws['A2'].data_type)\n"),
                   {path});
-    EXPECT_EQ(out, QStringLiteral("模拟信道\nNo|Name|3.37\ns it's \"A\" s\n"));
+    EXPECT_EQ(out, QStringLiteral("模拟信道\nNo|Name|3.37\ns it's \"A\" n\n")) << "a number is a number";
     const QString xlsx2csv = QStandardPaths::findExecutable(QStringLiteral("xlsx2csv"));
     if (xlsx2csv.isEmpty())
         GTEST_SKIP() << "no xlsx2csv";
