@@ -1,5 +1,6 @@
 // The batch firmware download: slots from the drive list, and downloads to several simulated
 // radios at once.
+#include "core/config/globals.h"
 #include "core/link/cusb.h"
 #include "downloadfixture.h"
 #include "gui/link/mulprogramdlg.h"
@@ -49,6 +50,25 @@ protected:
 };
 
 } // namespace
+
+// The title is two words of the language file: a blank between English words, none between
+// hanzi, as each language writes them.
+TEST_F(MulProgramDlgTest, TheTitleJoinsItsWordsAsTheLanguageWritesThem)
+{
+    struct LangBase {
+        int saved = g_nLangBase;
+        ~LangBase() { g_nLangBase = saved; }
+    } restore;
+    const struct {
+        int langBase;
+        const char* title;
+    } cases[] = {{200000, "Firmware Download"}, {100000, "固件下载"}};
+    for (const auto& c : cases) {
+        g_nLangBase = c.langBase;
+        CMulProgramDlg dlg;
+        EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8(c.title));
+    }
+}
 
 TEST_F(MulProgramDlgTest, SlotsKeepTheirDrives)
 {

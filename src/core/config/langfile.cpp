@@ -167,4 +167,32 @@ QString joinSentences(const QStringList& sentences)
     return out;
 }
 
+QString joinWords(const QStringList& words)
+{
+    const auto unspaced = [](char32_t c) {
+        switch (QChar::script(c)) {
+        case QChar::Script_Han:
+        case QChar::Script_Hiragana:
+        case QChar::Script_Katakana:
+        case QChar::Script_Bopomofo:
+            return true;
+        default:
+            return false;
+        }
+    };
+    QString out;
+    for (const QString& word : words) {
+        if (word.isEmpty())
+            continue;
+        if (!out.isEmpty()) {
+            const QList<uint> before = QStringView(out).right(2).toUcs4(),
+                              after = QStringView(word).left(2).toUcs4();
+            if (!(unspaced(before.back()) && unspaced(after.front())))
+                out += u' ';
+        }
+        out += word;
+    }
+    return out;
+}
+
 } // namespace olvy

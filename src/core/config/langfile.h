@@ -22,5 +22,8 @@ QString withArgs(const QString& text, const QStringList& args);
 // Sentences of a message one after another, the empty ones left out: a space after a sentence
 // ends in a Latin stop, none after a full-width one, as Chinese is written.
 QString joinSentences(const QStringList& sentences);
+// Words of a caption one after another: a space between two words, none where both sides are of a
+// script written without spaces between words (hanzi, kana), as Chinese and Japanese are.
+QString joinWords(const QStringList& words);
 
 } // namespace olvy

@@ -4,6 +4,7 @@
 
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
+#include "core/config/langfile.h"
 #include "core/link/cusb.h"
 #include "core/link/linkdevice.h"
 #include "gui/app/askyesno.h"
@@ -147,7 +148,7 @@ void CMulProgramDlg::BuildControls()
     m_auto->setVisible(autoMode);
     m_targetLabel->setVisible(autoMode);
     m_target->setVisible(autoMode);
-    setWindowTitle(LangText(24) + QLatin1Char(' ') + LangText(28));
+    setWindowTitle(olvy::joinWords({LangText(24), LangText(28)}));
     theUi.ApplyUiFont(this);
 
     connect(m_browse, &QPushButton::clicked, this, &CMulProgramDlg::OnBrowse);

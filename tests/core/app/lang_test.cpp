@@ -322,3 +322,23 @@ TEST_F(LangNamed, ShippedFilesNameEveryNumberedEntryAndEveryNameTheCodeUses)
             EXPECT_TRUE(GetLangTextById(id, &text)) << id;
     }
 }
+
+// Words join with a blank, except between two characters of a script written without blanks.
+TEST(LangWords, JoinAsEachScriptIsWritten)
+{
+    const struct {
+        QStringList words;
+        const char* joined;
+    } cases[] = {
+        {{u"Firmware"_qs, u"Download"_qs}, "Firmware Download"},
+        {{u"固件"_qs, u"下载"_qs}, "固件下载"},
+        {{u"ファーム"_qs, u"更新"_qs}, "ファーム更新"},
+        {{u"固件"_qs, u"USB"_qs}, "固件 USB"},
+        {{u"USB"_qs, u"下载"_qs}, "USB 下载"},
+        {{u"펌웨어"_qs, u"다운로드"_qs}, "펌웨어 다운로드"},
+        {{u"𠀀"_qs, u"下载"_qs}, "𠀀下载"},
+        {{QString(), u"下载"_qs, QString()}, "下载"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(olvy::joinWords(c.words), QString::fromUtf8(c.joined)) << c.joined;
+}
