@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <scsi/sg.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -21,9 +22,26 @@ constexpr unsigned kDriverSense = 0x08;
 bool SgDevice::open(const QString& node)
 {
     close();
-    m_fd = ::open(QFile::encodeName(node).constData(), O_RDWR | O_CLOEXEC);
+    const QByteArray path = QFile::encodeName(node);
+    // A regular file, a pipe or a folder is no device: it is refused before it is opened (a pipe's
+    // open could wait), whatever its permissions say.
+    struct stat info {};
+    if (::stat(path.constData(), &info) == 0 && !S_ISCHR(info.st_mode) && !S_ISBLK(info.st_mode)) {
+        m_errno = ENOTTY;
+        return false;
+    }
+    m_fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
     m_errno = m_fd < 0 ? errno : 0;
-    return m_fd >= 0;
+    if (m_fd < 0)
+        return false;
+    // A device that takes no SG_IO (a terminal, /dev/null) is no SCSI-generic node either.
+    int version = 0;
+    if (::ioctl(m_fd, SG_GET_VERSION_NUM, &version) != 0) {
+        close();
+        m_errno = ENOTTY;
+        return false;
+    }
+    return true;
 }
 
 int SgDevice::command(uint8_t op, uint8_t* buffer, size_t length, bool toDevice)

@@ -16,7 +16,8 @@ public:
     static constexpr uint8_t kOpReadBlock = 0x98;
 
     // Opens the node read-write (an O_RDWR sg open may send vendor commands without root).
-    // False with errorNumber() set (EACCES or EPERM: the user may not open the node).
+    // False with errorNumber() set: EACCES or EPERM, the user may not open the node; ENOTTY, it is
+    // no SCSI-generic node (a regular file, a pipe, a folder, another device).
     bool open(const QString& node);
 
     int writeBlock(const uint8_t* block, size_t length) override;

@@ -108,7 +108,7 @@ int radioCommand(int argc, char** argv)
     int linkText = 0;
     std::unique_ptr<LinkTransport> link = OpenLinkTransportText(device, &linkText);
     if (!link)
-        return fail(linkText == LINK_TEXT_NODE_PERMISSION ? textOf(linkText).arg(device) : textOf(linkText));
+        return fail(LinkTextTakesNode(linkText) ? textOf(linkText).arg(device) : textOf(linkText));
 
     auto ask = [yes](int text) {
         std::fprintf(stderr, "datfile: %s %s\n", qPrintable(textOf(text)),

@@ -36,9 +36,9 @@ std::unique_ptr<LinkTransport> OpenLinkTransportText(const QString& device, int*
         auto node = std::make_unique<platform::SgDevice>();
         if (node->open(device))
             return std::make_unique<BlockLinkTransport>(std::move(node));
-        if (node->errorNumber() == EACCES || node->errorNumber() == EPERM) {
+        if (node->errorNumber() == EACCES || node->errorNumber() == EPERM || node->errorNumber() == ENOTTY) {
             if (errorText)
-                *errorText = LINK_TEXT_NODE_PERMISSION;
+                *errorText = node->errorNumber() == ENOTTY ? LINK_TEXT_NOT_A_NODE : LINK_TEXT_NODE_PERMISSION;
             return nullptr;
         }
     }
@@ -52,8 +52,8 @@ std::unique_ptr<LinkTransport> OpenLinkTransport(const QString& device, QString*
     int text = 0;
     std::unique_ptr<LinkTransport> link = OpenLinkTransportText(device, &text);
     if (!link && error)
-        *error = text == LINK_TEXT_NODE_PERMISSION ? theUf.LoadLangString(text).arg(device)
-                                                   : theUf.LoadLangString(text);
+        *error =
+            LinkTextTakesNode(text) ? theUf.LoadLangString(text).arg(device) : theUf.LoadLangString(text);
     return link;
 }
 

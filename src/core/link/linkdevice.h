@@ -10,9 +10,15 @@
 constexpr char RADIO_ENV_VARIABLE[] = "OLVY_RADIO";
 constexpr char UNIX_DEVICE_PREFIX[] = "unix:";
 
-// Why a link did not open: no radio there, or a node the user may not open (%1 the node).
+// Why a link did not open: no radio there, a node the user may not open, or a path that is no
+// radio's device node (%1 the path in the last two).
 constexpr int LINK_TEXT_NO_RADIO = 80016;
 constexpr int LINK_TEXT_NODE_PERMISSION = 99103;
+constexpr int LINK_TEXT_NOT_A_NODE = 99161;
+constexpr bool LinkTextTakesNode(int text)
+{
+    return text == LINK_TEXT_NODE_PERMISSION || text == LINK_TEXT_NOT_A_NODE;
+}
 
 // The link to the device, or null with *error set to the message the user sees.
 std::unique_ptr<LinkTransport> OpenLinkTransport(const QString& device, QString* error);

@@ -211,32 +211,27 @@ TEST(LinkSocket, OpeningFailures)
         EXPECT_EQ(error, noRadio) << device.toStdString();
     }
     {
-        // A node that is no SCSI-generic device opens, and every block then fails at once.
+        // A path that is no device node is named so at once, for root too: no block goes out.
         QTemporaryDir dir;
         QFile plain(dir.filePath(QStringLiteral("sg8")));
         ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
         plain.close();
         QString error;
-        auto link = OpenLinkTransport(plain.fileName(), &error);
-        ASSERT_TRUE(link) << error.toStdString();
-        uint8_t block[512] = {};
-        EXPECT_EQ(link->writeBlock(block, sizeof block), LINK_IO_FAILED);
-        EXPECT_EQ(link->readBlock(block, sizeof block), LINK_IO_FAILED);
-        RadioTransfer transfer(*link, {});
-        EXPECT_EQ(transfer.read().text, 427);
+        EXPECT_FALSE(OpenLinkTransport(plain.fileName(), &error));
+        EXPECT_EQ(error, theUf.LoadLangString(LINK_TEXT_NOT_A_NODE).arg(plain.fileName()));
     }
     if (::geteuid() != 0) {
-        // A node the user may not open names itself and the rule that gives access.
-        QTemporaryDir dir;
-        const QString node = dir.filePath(QStringLiteral("sg7"));
-        QFile file(node);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.close();
-        file.setPermissions(QFileDevice::Permissions());
-        QString error;
-        EXPECT_FALSE(OpenLinkTransport(node, &error));
-        EXPECT_TRUE(error.contains(node)) << error.toStdString();
-        EXPECT_TRUE(error.contains(QStringLiteral("udev"))) << error.toStdString();
+        // A device node the user may not open names itself and the rule that gives access.
+        for (const char* node : {"/dev/mem", "/dev/kmsg", "/dev/port"}) {
+            struct stat info {};
+            if (::stat(node, &info) != 0 || !S_ISCHR(info.st_mode) || ::access(node, R_OK | W_OK) == 0)
+                continue;
+            QString error;
+            EXPECT_FALSE(OpenLinkTransport(QString::fromLatin1(node), &error));
+            EXPECT_TRUE(error.contains(QString::fromLatin1(node))) << error.toStdString();
+            EXPECT_TRUE(error.contains(QStringLiteral("udev"))) << error.toStdString();
+            break;
+        }
     }
     resetProgramState();
 }
@@ -631,4 +626,29 @@ TEST(DatfileRadio, ACopyWithoutLanguageFilesSaysSoInWords)
     EXPECT_TRUE(err.startsWith(
         QStringLiteral("datfile: %1: message 4620 (no language file language(405).sys").arg(pipe)))
         << err.toStdString();
+}
+
+// A device path that names a regular file, a pipe or a device that takes no SCSI commands is no
+// radio: said so, naming the path, never taken for a node the user may not open.
+TEST(DatfileRadio, APathThatIsNoRadioNodeIsNamedSo)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("radio.bin"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("not a radio") > 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+    const QString pipe = dir.filePath(QStringLiteral("radio.pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& device : {file, pipe, QStringLiteral("/dev/null")}) {
+        SCOPED_TRACE(device.toStdString());
+        const ToolResult run =
+            RunTestTool("datfile", {QStringLiteral("read"), device, dir.filePath(QStringLiteral("out.dat")),
+                                    QStringLiteral("--start-dir"), TestResDir()});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err.trimmed(), QStringLiteral("datfile: ") +
+                                         olvy::loadLangString(TestResDir(), 200000, 99161).arg(device));
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out.dat"))));
+    }
 }
