@@ -165,8 +165,12 @@ bool importExchangeFile(const QString& data, const QString& exchange, const QStr
                 ? "two of its lines give two channels one name, which the channel list holds once"
             : status == CsvImportStatus::SameContactName
                 ? "two of its lines give two contacts one name, which the contact list holds once"
-                : "the file holds what no table can";
+            : status == CsvImportStatus::OtherModel ? "the file is for another model"
+                                                    : "the file holds what no table can";
         *error = "cannot import " + exchange.toStdString() + ": " + why;
+        if (status == CsvImportStatus::OtherModel)
+            *error += ", the " + report.model.toStdString() + ", and holds what the tables of the " +
+                      image->Model().modelName.toStdString() + " cannot";
         if (status == CsvImportStatus::NotText)
             *error = TableTextRefusal(report.read, exchange).toStdString();
         else if (status == CsvImportStatus::SameChannelName || status == CsvImportStatus::SameContactName)

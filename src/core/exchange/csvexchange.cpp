@@ -20,6 +20,7 @@
 namespace {
 
 constexpr int TEXT_CSV_BAD_PLACE = 95101;
+constexpr int TEXT_CSV_OTHER_MODEL = 99163;
 constexpr int TEXT_CSV_ROWS_LEFT_OUT = 95102;
 constexpr int TEXT_CSV_NUMBER_TWICE = 96512;
 constexpr int TEXT_CSV_CHANNEL_NAME_TWICE = 96510;
@@ -656,6 +657,8 @@ int CsvImportStatusText(CsvImportStatus status)
     switch (status) {
     case CsvImportStatus::UnknownModel:
         return 250;
+    case CsvImportStatus::OtherModel:
+        return TEXT_CSV_OTHER_MODEL;
     case CsvImportStatus::OtherBand:
         return 80018;
     case CsvImportStatus::Unreadable:
@@ -677,6 +680,9 @@ QString CsvImportMessage(CsvImportStatus status, const CsvImportReport& report, 
     const auto text = [&](int number) { return texts ? texts(number) : theUf.LoadLangString(number); };
     if (status == CsvImportStatus::Imported)
         return report.dropped ? text(TEXT_CSV_ROWS_LEFT_OUT).arg(report.dropped) : QString();
+    if (status == CsvImportStatus::OtherModel)
+        return olvy::withArgs(text(TEXT_CSV_OTHER_MODEL), {report.model, QString::number(report.badRow),
+                                                           QString::number(report.badColumn)});
     QString message = text(CsvImportStatusText(status));
     if (status == CsvImportStatus::BadContent && report.badRow)
         message += QLatin1Char(' ') + text(TEXT_CSV_BAD_PLACE).arg(report.badRow).arg(report.badColumn);
@@ -701,7 +707,8 @@ CsvImportStatus ImportCsvTable(CMachineData& image, const CsvTable& table, CsvIm
     auto work = std::make_unique<CMachineData>();
     *work = image;
     CsvExchangeReader reader(*work, table);
-    if (!FindModel(reader.ReadCsvModel().trimmed()))
+    const QString model = reader.ReadCsvModel().trimmed();
+    if (!FindModel(model))
         return CsvImportStatus::UnknownModel;
     const QString freqNo = reader.ReadCsvFreqNo().trimmed();
     if (!theUf.IsNumberText(freqNo) || freqNo.size() > 9 || freqNo.toInt() != image.Model().freqNo)
@@ -731,7 +738,14 @@ CsvImportStatus ImportCsvTable(CMachineData& image, const CsvTable& table, CsvIm
         if (!report->name.isEmpty())
             return reader.SameContactName() ? CsvImportStatus::SameContactName
                                             : CsvImportStatus::SameChannelName;
-        return report->firstRow ? CsvImportStatus::Repeated : CsvImportStatus::BadContent;
+        if (report->firstRow)
+            return CsvImportStatus::Repeated;
+        // A value its table cannot take, in another model's file: the model is what is wrong.
+        if (model != image.Model().modelName) {
+            report->model = model;
+            return CsvImportStatus::OtherModel;
+        }
+        return CsvImportStatus::BadContent;
     }
     report->dropped = reader.Dropped();
 

@@ -63,6 +63,7 @@ enum class CsvImportStatus : uint8_t {
     Repeated,        // two rows of a section give one record number
     SameChannelName, // two rows give two channels one name, which the channel list holds once
     SameContactName, // two rows give two contacts one name, which the contact list holds once
+    OtherModel,      // another model's file, holding what this model's tables cannot take (report.model)
 };
 // The text number the user is shown; 0 when there is none.
 int CsvImportStatusText(CsvImportStatus status);
@@ -74,6 +75,7 @@ struct CsvImportReport {
     int badColumn = 0; // when the header was at fault; Repeated: the later row and its number's column
     int firstRow = 0;  // Repeated: the earlier row
     QString name;      // SameChannelName, SameContactName: the name; the rows as for Repeated
+    QString model;     // OtherModel: the file's model; the place as for BadContent
     // How the file's bytes were read.
     TableTextRead read;
 };

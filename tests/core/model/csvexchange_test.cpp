@@ -478,6 +478,34 @@ TEST(CsvImport, RefusalsLeaveTheImageUnchanged)
     EXPECT_EQ(CsvImportStatusText(CsvImportStatus::Imported), 0);
 }
 
+// A file of another model whose tables the open data's cannot take is refused as that model's,
+// in the program and in datfile, not as a damaged file; another model's file that fits imports.
+TEST(CsvImport, AnotherModelsFileIsRefusedAsThatModels)
+{
+    auto vr615 = DefaultImage(QStringLiteral("VR615"), 0x04);
+    const QByteArray maxFile =
+        CsvExchangeWriter(*DefaultImage(QStringLiteral("VR625Max"), 0x04), FixtureText).ExportBytes();
+    auto copy = CopyOf(*vr615);
+    CsvImportReport report;
+    EXPECT_EQ(ImportBytes(*copy, maxFile, &report), CsvImportStatus::OtherModel);
+    EXPECT_TRUE(SameExchangedTables(*copy, *vr615));
+    EXPECT_EQ(report.model, QStringLiteral("VR625Max"));
+    EXPECT_GT(report.badRow, 0);
+    EXPECT_NE(CsvImportStatusText(CsvImportStatus::OtherModel), 0);
+    EXPECT_EQ(ImportBytes(
+                  *CopyOf(*vr615),
+                  CsvExchangeWriter(*DefaultImage(QStringLiteral("VR625"), 0x04), FixtureText).ExportBytes()),
+              CsvImportStatus::Imported);
+
+    QTemporaryDir dir;
+    const QString data = WriteTemp(dir, "vr615.dat", SavedBytes(*vr615));
+    const QString exchange = WriteTemp(dir, "max.csv", maxFile);
+    const ToolResult run =
+        RunTestTool("datfile", {QStringLiteral("import"), data, exchange, dir.filePath("out.dat")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(u"VR625Max") && run.err.contains(u"VR615")) << run.err.toStdString();
+}
+
 // A row that gives the record number of an earlier row of its section would replace what that row
 // gave without a word: refused naming both lines, and nothing changes.
 TEST(CsvImport, ARecordGivenTwiceIsRefusedNamingBothLines)
