@@ -408,6 +408,36 @@ TEST_F(RepeaterTreeFrame, GroupListCommandsSelectTheirRegionAndReopenThePage)
     EXPECT_EQ(windows(), 2);
 }
 
+// A new repeater document names its two channels in the user's language, so the tree and the
+// channel pages show them in it; a name a document holds stays as it is.
+TEST_F(RepeaterTreeFrame, ANewDocumentNamesItsChannelsInTheUsersLanguage)
+{
+    const struct {
+        int language, langBase;
+        const char* first;
+        const char* second;
+    } cases[] = {{0, 100000, "信道1", "信道2"}, {1, 200000, "Channel 1", "Channel 2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        ASSERT_TRUE(LoadLangFile(c.language));
+        g_nLangBase = c.langBase;
+        g_strModelName = QStringLiteral("RQT6210");
+        g_nRadioKind = 2;
+        g_strFileName.clear();
+        m_frame->ReloadRepeaterDocument();
+        m_frame->RebuildTreeAndMenu();
+        ASSERT_NE(item(kRepeaterChannelCode), nullptr);
+        EXPECT_EQ(item(kRepeaterChannelCode)->text(0), QString::fromUtf8(c.first));
+        EXPECT_EQ(item(kRepeaterChannelCode + 1)->text(0), QString::fromUtf8(c.second));
+        m_frame->OpenRepeaterPage(kRepeaterChannelCode + 1, 2);
+        ASSERT_NE(channelPage(kRepeaterChannelCode + 1), nullptr);
+        EXPECT_TRUE(channelTitle(kRepeaterChannelCode + 1).startsWith(QString::fromUtf8(c.second)));
+        m_frame->OnWindowCloseAll();
+    }
+    load(1, 0);
+    EXPECT_EQ(item(kRepeaterChannelCode)->text(0), QStringLiteral("C0"));
+}
+
 TEST_F(RepeaterTreeFrame, EveryLabelAndMenuTextIsShippedInBothLanguages)
 {
     for (int language : {0, 1}) {

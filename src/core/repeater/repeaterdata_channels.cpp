@@ -33,6 +33,18 @@ bool Valid(int n)
     return n >= 0 && n < kRepeaterChannelSlots;
 }
 
+// The name the user's language gives channel k (key "chnset<k>"); where it gives none, "Channel k"
+// when a name is needed, else empty.
+QString languageChannelName(int k, bool needed = true)
+{
+    QString name;
+    if (!GetLangText(QStringLiteral("chnset%1").arg(k).toLatin1().constData(), &name))
+        name.clear();
+    if (name.isEmpty() && needed)
+        name = QStringLiteral("Channel %1").arg(k);
+    return name;
+}
+
 uint32_t MhzToHz(double mhz)
 {
     return uint32_t((mhz + 0.0000005) * 1000000);
@@ -185,8 +197,8 @@ int RepeaterData::AddChannel(int kind) const
         ApplyAnalogDefaults(&c);
     }
     for (int k = 1; k <= kRepeaterChannelSlots; ++k) {
-        QString candidate;
-        if (!GetLangText(QStringLiteral("chnset%1").arg(k).toLatin1().constData(), &candidate))
+        const QString candidate = languageChannelName(k, false);
+        if (candidate.isEmpty())
             continue;
         bool taken = false;
         for (int i = 0; i <= n && !taken; ++i)
@@ -477,7 +489,7 @@ void RepeaterData::LoadChannels() const
                                     [minHz](const Band& b) { return b.minHz == minHz; });
     REPEATER_CHANNEL_INFO& first = g_RepeaterChannels[0];
     first = ChannelTemplate();
-    first.SetName(QStringLiteral("Channel 1"));
+    first.SetName(languageChannelName(1));
     first.type = 1;
     first.send_freq = band->send1;
     first.recv_freq = band->recv1;
@@ -486,7 +498,7 @@ void RepeaterData::LoadChannels() const
     first.digital_encrypt_key_id_1 = first.digital_encrypt_key_id_2 = 0;
     REPEATER_CHANNEL_INFO& second = g_RepeaterChannels[1];
     second = ChannelTemplate();
-    second.SetName(QStringLiteral("Channel 2"));
+    second.SetName(languageChannelName(2));
     second.type = 2;
     second.send_freq = band->send2;
     second.recv_freq = band->recv2;
