@@ -2,6 +2,7 @@
 
 #include "core/app/ufapp.h"
 #include "core/model/machinetables.h"
+#include "core/model/recorddefaults.h"
 #include "core/pagekit/pagecontrol.h"
 
 #include <algorithm>
@@ -223,18 +224,9 @@ int FindFreeCallNumber(const std::vector<int>& numbersInUse, const std::vector<Q
 void InitContact(CMachineTables& t, int slot, uint16_t id, int callNumber)
 {
     MDC_CONTACT_INFO& c = t.m_mdcContacts[slot];
-    fillFree(c);
-    StoreRecordName(c.name, 17, QStringLiteral("Call %1").arg(callNumber));
     // The lowest system in use; system 1 when none is, as in a new image.
-    c.systemNumber = uint8_t(std::max(FirstSystemInUse(t), 1));
-    c.flag1 = 0;
-    c.flag2 = 0;
-    c.callType = kCallId;
-    c.id = id;
-    c.id2 = 0xFFFF;
-    c.value1 = 0;
-    c.value2 = 0;
-    c.contactNumber = uint16_t(slot + 1);
+    c = DefaultMdcContact(slot, std::max(FirstSystemInUse(t), 1), id);
+    StoreRecordName(c.name, 17, QStringLiteral("Call %1").arg(callNumber));
 }
 
 } // namespace Mdc

@@ -1146,21 +1146,29 @@ void CMachineData::InitMdcShortMsgs()
     s.inUse = 0;
 }
 
+MDC_CONTACT_INFO DefaultMdcContact(int index, int systemNumber, uint16_t id)
+{
+    MDC_CONTACT_INFO c;
+    fillFree(c);
+    c.systemNumber = uint8_t(systemNumber);
+    c.flag1 = 0;
+    c.flag2 = 0;
+    c.callType = 0; // by ID
+    c.id = id;
+    c.id2 = 0xFFFF;
+    c.value1 = 0;
+    c.value2 = 0;
+    c.contactNumber = uint16_t(index + 1);
+    return c;
+}
+
 void CMachineData::InitMdcContacts()
 {
     fillFree(m_mdcContacts);
     fillFree(m_mdcContactOrder);
     MDC_CONTACT_INFO& c = m_mdcContacts[0];
+    c = DefaultMdcContact(0, 1, 0x1111);
     setName(c.name, u"Call 1");
-    c.systemNumber = 1;
-    c.flag1 = 0;
-    c.flag2 = 0;
-    c.callType = 0;
-    c.id = 0x1111;
-    c.id2 = 0xFFFF;
-    c.value1 = 0;
-    c.value2 = 0;
-    c.contactNumber = 1;
     m_mdcContactOrder[0] = 1;
 }
 

@@ -14,6 +14,9 @@ FIVE_TONE_STATUS_INFO DefaultFiveToneStatus(int index);
 // A new DTMF call list entry `index` (from 0) on system `systemNumber` (from 1), its name free for
 // the caller to give.
 DTMF_CONTACT_INFO DefaultDtmfContact(int index, int systemNumber);
+// A new MDC contact `index` (from 0) calling `id` on system `systemNumber` (from 1), its name
+// free for the caller to give.
+MDC_CONTACT_INFO DefaultMdcContact(int index, int systemNumber, uint16_t id);
 // A new DTMF decode entry: the table's first entry has flag 2 set, one a page takes into use has
 // it clear.
 DTMF_DECODE_INFO DefaultDtmfDecode(bool flag2);
