@@ -38,7 +38,7 @@ function(olvy_core_library name)
   olvy_program_code(${name})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Network PkgConfig::JSONCPP)
+  target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Network PkgConfig::JSONCPP PkgConfig::ICU)
   target_precompile_headers(${name} PRIVATE [["core/pch.h"]])
 endfunction()
 

@@ -11,7 +11,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev qt6-multimedia-dev
-  libjsoncpp-dev libusb-1.0-0-dev
+  libjsoncpp-dev libusb-1.0-0-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev lld
   xvfb xauth x11-utils
@@ -25,8 +25,8 @@ PACKAGES=(
   python3-openpyxl python3-xlsxwriter python3-xlwt xlsx2csv poppler-utils
   # Public name and word lists that the 8-bit text rule is measured on: Chinese names (jieba's
   # dictionary, and opencc for their traditional form), person names of many locales, country and
-  # region names in their translations, Vietnamese syllables.
-  python3-jieba opencc python3-fake-factory iso-codes hunspell-vi
+  # region names in their translations, Vietnamese syllables, the Unicode emoji list.
+  python3-jieba opencc python3-fake-factory iso-codes hunspell-vi unicode-data
   # Standard TFTP clients the loader's TFTP server is tested against; the static busybox also
   # has the telnet server the telnet client is tried against.
   busybox-static tftp-hpa atftp

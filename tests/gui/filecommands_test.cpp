@@ -1235,7 +1235,7 @@ TEST_F(FileCommands, ARepeaterFileInGbkThatAlsoReadsAsUtf8OpensAsGbk)
         QString reads;
     } neither[] = {
         {"latin1.ini", QByteArrayLiteral("Z\xfcrich"),
-         QStringLiteral("Latin-1, where it reads \"alias=Z\u00fcrich\"")},
+         QStringLiteral("CP1252, where it reads \"alias=Z\u00fcrich\"")},
         // Big5, which GBK reads with hanzi neither GB2312 nor Big5 has.
         {"big5.ini", QByteArrayLiteral("\xb2\x51\xad\x73"),
          QStringLiteral("Big5, where it reads \"alias=\u6dd1\u8c9e\"")},

@@ -4,10 +4,19 @@
 #include <QStringDecoder>
 #include <QVarLengthArray>
 
+#include <unicode/uchar.h>
+#include <unicode/uloc.h>
+#include <unicode/ulocdata.h>
+#include <unicode/unorm2.h>
+#include <unicode/uscript.h>
+#include <unicode/uset.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 namespace olvy {
@@ -123,15 +132,21 @@ bool isUtf8Text(const char* data, qsizetype size)
 namespace {
 
 // How often users type a character: commonly, less commonly (the second level of GB2312's
-// hanzi), seldom, or never (unassigned and private-use code points, controls, a script nobody
-// here types). A reading costs what its characters do; the cheaper reading is the plausible one.
+// hanzi), seldom, or never (unassigned and private-use code points, controls, a hanzi standing
+// inside a Latin word). A reading costs what its characters do; the cheaper reading is the
+// plausible one. A character never typed costs much, but no single one makes a reading
+// impossible: a table of names with one odd character is still read as its names are.
 enum class Grade { Common, Uncommon, Rare, Never };
 
-constexpr int kNever = -1;
+constexpr int kNever = -1;          // no reading at all: the bytes are not in that form
+constexpr int kNeverTypedCost = 12; // what one character nobody types costs
 
 int costOf(Grade grade)
 {
-    return grade == Grade::Common ? 0 : grade == Grade::Uncommon ? 1 : grade == Grade::Rare ? 3 : kNever;
+    return grade == Grade::Common     ? 0
+           : grade == Grade::Uncommon ? 1
+           : grade == Grade::Rare     ? 3
+                                      : kNeverTypedCost;
 }
 
 Grade worse(Grade a, Grade b)
@@ -206,13 +221,6 @@ int big5Level(char32_t c)
     return c >= first && c <= last ? table[c - first] : 0;
 }
 
-// Big5 text as it reads, for a message that names what it may be.
-QString big5ToUnicode(const char* data, qsizetype size)
-{
-    thread_local Converter big5("UTF-16LE", "BIG5");
-    return decodeWith(big5, data, size, nullptr);
-}
-
 bool isBig5Common(char32_t c)
 {
     return big5Level(c) == 1;
@@ -263,54 +271,65 @@ struct Character {
 
 // What a reading costs, and what it would cost with the traits that only narrow a margin
 // forgiven: a hanzi at the edge of a Latin word, an accented Latin letter standing alone. A
-// reading that wins by those alone is taken by a narrow margin.
+// reading that wins by those alone is taken by a narrow margin. never counts the characters
+// nobody types.
 struct Cost {
     int full = kNever;
     int lenient = kNever;
+    int never = 0;
 };
 
+bool isLowerLatin(char32_t c)
+{
+    return c >= u'a' && c <= u'z';
+}
+
 // What a reading costs: what its characters do. An ideograph beside a Latin letter that is itself
-// seldom typed is no reading at all (Zürich in Latin-1 is Z黵ich); one inside a Latin word is a
-// poor reading of an accented letter (Müller in UTF-8 is M眉ller in GBK); one at its edge is
-// graded paired (Café is Caf茅 in GBK, but a user of GBK writes 鲁A12345 and Tom猫 as well).
+// seldom typed is never typed (Zürich in Latin-1 is Z黵ich), and so is one inside a Latin word
+// that runs on in small letters (Assunção in CP1252 is Assun玢o, Müller in UTF-8 M眉ller in GBK);
+// between capitals it is a label's (A区B) and seldom typed. One alone before a word of small
+// letters stands for its first letter (écoutais in UTF-8 is 茅coutais). One at the edge of a word
+// otherwise is graded paired (Café is Caf茅 in GBK, but a user of GBK writes 鲁A12345 and Tom猫).
 template <typename List> Cost costOfReading(const List& characters, Grade paired)
 {
-    // A Latin letter next to i, or one a hyphen or an apostrophe joins to it (Y-锚-men).
-    const auto latinAt = [&characters](qsizetype i, int step) {
+    // The Latin letter next to i, or one a hyphen or an apostrophe joins to it (Y-锚-men); -1
+    // where there is none.
+    const auto latinAt = [&characters](qsizetype i, int step) -> qsizetype {
         qsizetype next = i + step;
         if (next >= 0 && next < characters.size() &&
             (characters[next].code == u'-' || characters[next].code == u'\'' ||
              characters[next].code == 0x2019))
             next += step;
-        return next >= 0 && next < characters.size() && isLatinLetter(characters[next].code);
+        return next >= 0 && next < characters.size() && isLatinLetter(characters[next].code) ? next : -1;
     };
-    // Whether the ideographs around i stand between Latin letters (H瓢啤ng is Hương in UTF-8).
-    const auto insideLatinWord = [&](qsizetype i) {
-        qsizetype first = i, last = i;
-        while (first > 0 && characters[first - 1].ideograph)
-            --first;
-        while (last + 1 < characters.size() && characters[last + 1].ideograph)
-            ++last;
-        return latinAt(first, -1) && latinAt(last, 1);
-    };
-    Cost cost{0, 0};
+    Cost cost{0, 0, 0};
     for (qsizetype i = 0; i < characters.size(); ++i) {
         const Character& c = characters[i];
         Grade full = worse(c.grade, c.narrowing), lenient = c.grade;
-        if (c.ideograph && (latinAt(i, -1) || latinAt(i, 1))) {
-            if (c.neverPaired)
-                return {};
-            if (insideLatinWord(i)) {
+        if (c.ideograph) {
+            qsizetype first = i, last = i;
+            while (first > 0 && characters[first - 1].ideograph)
+                --first;
+            while (last + 1 < characters.size() && characters[last + 1].ideograph)
+                ++last;
+            const qsizetype before = latinAt(first, -1), after = latinAt(last, 1);
+            const bool beside = latinAt(i, -1) >= 0 || latinAt(i, 1) >= 0;
+            if (beside && c.neverPaired) {
+                full = lenient = Grade::Never;
+            } else if (before >= 0 && after >= 0) {
+                const bool inWord =
+                    isLowerLatin(characters[before].code) || isLowerLatin(characters[after].code);
+                full = worse(full, inWord ? Grade::Never : Grade::Rare);
+                lenient = worse(lenient, inWord ? Grade::Never : Grade::Rare);
+            } else if (first == last && before < 0 && after >= 0 && isLowerLatin(characters[after].code) &&
+                       after + 1 < characters.size() && isLowerLatin(characters[after + 1].code)) {
                 full = worse(full, Grade::Rare);
                 lenient = worse(lenient, Grade::Rare);
-            } else {
+            } else if (beside) {
                 full = worse(full, paired);
             }
         }
-        // Only a character's own grade is ever Never: where the full cost has none, neither has
-        // the lenient one.
-        if (full == Grade::Never)
-            return {};
+        cost.never += full == Grade::Never;
         cost.full += costOf(full);
         cost.lenient += costOf(lenient);
     }
@@ -357,9 +376,10 @@ Cost gbkCost(const char* data, const QString& text, bool own, GbkSigns* signs)
                 c.grade = Grade::Never;
             else
                 c.grade = gb2312 && (lead == 0xA1 || lead == 0xA3) ? Grade::Common : Grade::Rare;
-            // Big5's hanzi read as GBK are GB2312's hanzi and symbols, or GBK's others: the
-            // traditional hanzi a user of GBK types are Big5's own, the rest no one's.
-            const bool typed = c.grade != Grade::Never && (gb2312 || (c.ideograph && big5Level(c.code) > 0));
+            // Big5's hanzi read as GBK are GB2312's hanzi and symbols, GBK's other hanzi or its
+            // user-defined areas: the traditional hanzi a user of GBK types are Big5's own, the
+            // rest no one's. GBK's own signs (ー, –) are typed in GBK and tell nothing of Big5.
+            const bool typed = c.grade != Grade::Never && (gb2312 || !c.ideograph || big5Level(c.code) > 0);
             ++signs->wide;
             signs->outsideBig5 += !typed;
         }
@@ -372,95 +392,268 @@ Cost gbkCost(const char* data, const QString& text, bool own, GbkSigns* signs)
     return costOfReading(characters, own ? Grade::Common : Grade::Rare);
 }
 
+// The letters living languages are written with: the standard exemplar characters of every
+// locale of the Unicode common locale data, as ICU ships them, both cases. Archaic letters (Ѧ, ѧ),
+// phonetic ones and those only of loan words are in none.
+bool isExemplarLetter(char32_t c)
+{
+    static const USet* const letters = [] {
+        USet* set = uset_openEmpty();
+        for (int32_t i = 0, n = uloc_countAvailable(); i < n; ++i) {
+            UErrorCode status = U_ZERO_ERROR;
+            ULocaleData* data = ulocdata_open(uloc_getAvailable(i), &status);
+            if (U_FAILURE(status))
+                continue;
+            status = U_ZERO_ERROR;
+            USet* exemplars =
+                ulocdata_getExemplarSet(data, nullptr, USET_ADD_CASE_MAPPINGS, ULOCDATA_ES_STANDARD, &status);
+            if (U_SUCCESS(status))
+                uset_addAll(set, exemplars);
+            if (exemplars)
+                uset_close(exemplars);
+            ulocdata_close(data);
+        }
+        uset_freeze(set);
+        return set;
+    }();
+    return uset_contains(letters, UChar32(c));
+}
+
+bool isRegionalIndicator(char32_t c)
+{
+    return u_hasBinaryProperty(UChar32(c), UCHAR_REGIONAL_INDICATOR);
+}
+
+bool isPictographic(char32_t c)
+{
+    return u_hasBinaryProperty(UChar32(c), UCHAR_EXTENDED_PICTOGRAPHIC);
+}
+
+// A character of the UTF-8 reading by itself, from Unicode's own properties (ICU's tables, newer
+// than Qt's): the letters of every living language (Latin, Greek, Cyrillic, Hangul, kana and the
+// rest), digits, punctuation, currency signs and emoji are typed; other letters, marks, symbols
+// and spaces seldom; controls, private use, surrogates and unassigned code points never, but for
+// those Unicode keeps for emoji to come, which a newer keyboard types. What stands beside a
+// character (a joiner, a selector, a mark after its letter, the second half of a flag) is weighed
+// by utf8Cost.
 Grade utf8CharacterGrade(char32_t c)
 {
     if (c < 0x80)
         return Grade::Common;
-    if (c < 0xA0)
+    const auto cp = UChar32(c);
+    const int8_t type = u_charType(cp);
+    switch (type) {
+    case U_CONTROL_CHAR:
+    case U_PRIVATE_USE_CHAR:
+    case U_SURROGATE:
         return Grade::Never;
-    // Latin letters, and the Latin-1 signs that text is written with.
-    if (c >= 0xC0 && c <= 0x17F)
-        return c != 0xD7 && c != 0xF7 ? Grade::Common : Grade::Rare;
-    switch (c) {
-    case 0xA1:
-    case 0xA3:
-    case 0xA5:
-    case 0xA7:
-    case 0xA9:
-    case 0xAB:
-    case 0xAE:
-    case 0xB0:
-    case 0xB1:
-    case 0xB2:
-    case 0xB3:
-    case 0xB5:
-    case 0xB7:
-    case 0xBB:
-    case 0xBF:
-        return Grade::Common;
+    case U_UNASSIGNED:
+        return isPictographic(c) ? Grade::Common : Grade::Never;
     default:
         break;
     }
-    if (c < 0x100)
-        return Grade::Rare;
-    const QChar::Category category = QChar::category(c);
-    if (category == QChar::Other_NotAssigned || category == QChar::Other_PrivateUse ||
-        category == QChar::Other_Surrogate || category == QChar::Other_Control)
-        return Grade::Never;
+    // The Latin-1 signs text is written with; the others seldom.
+    if (c < 0x100 && !u_isalpha(cp)) {
+        switch (c) {
+        case 0xA1:
+        case 0xA3:
+        case 0xA5:
+        case 0xA7:
+        case 0xA9:
+        case 0xAB:
+        case 0xAE:
+        case 0xB0:
+        case 0xB1:
+        case 0xB2:
+        case 0xB3:
+        case 0xB7:
+        case 0xBB:
+        case 0xBF:
+            return Grade::Common;
+        default:
+            return Grade::Rare;
+        }
+    }
     if (isIdeograph(c))
         return gb2312Level(c) == 0 && isBig5Common(c) ? Grade::Common : ideographGrade(c);
-    if ((c >= 0x1CD && c <= 0x1DC)                              // pinyin's letters with a caron
-        || c == 0x1A0 || c == 0x1A1 || c == 0x1AF || c == 0x1B0 // Vietnamese's horned letters
-        || (c >= 0x218 && c <= 0x21B)                           // Romanian's letters with a comma below
-        || c == 0x2BB || c == 0x2BC                             // apostrophes that are letters (Ukrainian)
-        || (c >= 0x386 && c <= 0x3CE)                           // Greek
-        || (c >= 0x400 && c <= 0x45F)                           // Cyrillic
-        || c == 0x490 || c == 0x491                             //
-        || (c >= 0x1E00 && c <= 0x1EFF)                         // Latin extended additional
-        || (c >= 0x2010 && c <= 0x205E)                         // general punctuation
-        || (c >= 0x20A0 && c <= 0x20CF)                         // currency signs
-        || (c >= 0x2100 && c <= 0x214F)                         // letter-like symbols
-        || (c >= 0x3000 && c <= 0x30FF)                         // CJK punctuation, kana
-        || (c >= 0xFF01 && c <= 0xFFEF)                         // full-width forms
-    )
+    if (isPictographic(c) || isRegionalIndicator(c))
         return Grade::Common;
-    if ((c >= 0x180 && c <= 0x24F)         // other Latin letters
-        || (c >= 0x2B0 && c <= 0x36F)      // modifier letters, combining marks (decomposed accents)
-        || (c >= 0x370 && c <= 0x4FF)      // other Greek and Cyrillic letters
-        || (c >= 0x1F00 && c <= 0x1FFF)    // Greek extended
-        || (c >= 0x2150 && c <= 0x27BF)    // number forms, arrows, signs, shapes, dingbats
-        || (c >= 0x2E80 && c <= 0x2FDF)    // CJK radicals
-        || (c >= 0x3100 && c <= 0x33FF)    // bopomofo, enclosed and compatibility CJK
-        || (c >= 0xAC00 && c <= 0xD7A3)    // Hangul
-        || (c >= 0xFB00 && c <= 0xFB06)    // Latin ligatures
-        || (c >= 0xFE30 && c <= 0xFE4F)    // CJK compatibility forms
-        || (c >= 0x1F300 && c <= 0x1FAFF)) // emoji
+    // What normalization replaces by another character (Greek ; by ;, Ω by Ω) is no keyboard's.
+    if (u_getIntPropertyValue(cp, UCHAR_NFC_QUICK_CHECK) == UNORM_NO)
         return Grade::Rare;
-    return Grade::Never;
+    switch (type) {
+    case U_UPPERCASE_LETTER:
+    case U_LOWERCASE_LETTER:
+    case U_TITLECASE_LETTER:
+    case U_MODIFIER_LETTER:
+    case U_OTHER_LETTER: {
+        // The syllabaries as they are typed, Hangul's letters too (ㅋㅋ); other letters where a
+        // living language is written with them, and never where none is (Ѧ, ԇ).
+        UErrorCode status = U_ZERO_ERROR;
+        const UScriptCode script = uscript_getScript(cp, &status);
+        if (script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA || script == USCRIPT_HANGUL)
+            return Grade::Common;
+        if (isExemplarLetter(c)) {
+            // The right-to-left scripts' letters are what GB2312's second-level hanzi read as
+            // (冥冥 as ڤڤ): typed, less commonly than the alphabets around GBK's users.
+            const int direction = u_charDirection(cp);
+            return direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC ? Grade::Uncommon
+                                                                                       : Grade::Common;
+        }
+        // A letter of such a language with marks of its own (Ḩ in a transliteration): typed.
+        UErrorCode nfdStatus = U_ZERO_ERROR;
+        const UNormalizer2* nfd = unorm2_getNFDInstance(&nfdStatus);
+        UChar decomposed[8];
+        const int32_t length =
+            U_SUCCESS(nfdStatus) ? unorm2_getDecomposition(nfd, cp, decomposed, 8, &nfdStatus) : 0;
+        if (U_SUCCESS(nfdStatus) && length > 1) {
+            UChar32 base = 0;
+            U16_GET(decomposed, 0, 0, length, base);
+            if (isExemplarLetter(char32_t(base)))
+                return Grade::Common;
+        }
+        return Grade::Never;
+    }
+    case U_DECIMAL_DIGIT_NUMBER:
+    case U_DASH_PUNCTUATION:
+    case U_START_PUNCTUATION:
+    case U_END_PUNCTUATION:
+    case U_CONNECTOR_PUNCTUATION:
+    case U_OTHER_PUNCTUATION:
+    case U_INITIAL_PUNCTUATION:
+    case U_FINAL_PUNCTUATION: {
+        // Digits and punctuation of every script's text; those of one script are seldom typed
+        // apart from its letters (GBK 佟 reads as ١ alone).
+        UErrorCode status = U_ZERO_ERROR;
+        const UScriptCode script = uscript_getScript(cp, &status);
+        return script == USCRIPT_COMMON || script == USCRIPT_INHERITED ? Grade::Common : Grade::Rare;
+    }
+    case U_CURRENCY_SYMBOL: {
+        UErrorCode status = U_ZERO_ERROR;
+        return uscript_getScript(cp, &status) == USCRIPT_COMMON ? Grade::Common : Grade::Rare;
+    }
+    case U_SPACE_SEPARATOR: {
+        // The full-width space of CJK text; a no-break space alone is a poor reading of a hanzi.
+        const int width = u_getIntPropertyValue(cp, UCHAR_EAST_ASIAN_WIDTH);
+        return width == U_EA_FULLWIDTH || width == U_EA_WIDE ? Grade::Common : Grade::Rare;
+    }
+    case U_OTHER_SYMBOL:
+        // Symbols of East Asian width (℃, ㈱, the full-width forms) are typed in CJK text.
+        return u_getIntPropertyValue(cp, UCHAR_EAST_ASIAN_WIDTH) == U_EA_FULLWIDTH ||
+                       u_getIntPropertyValue(cp, UCHAR_EAST_ASIAN_WIDTH) == U_EA_WIDE
+                   ? Grade::Common
+                   : Grade::Rare;
+    default:
+        return Grade::Rare;
+    }
 }
 
-// Which alphabet a letter is of, where text mixes them seldom within a word.
-enum class Script { None, Latin, Greek, Cyrillic, Hangul };
-
-Script scriptOf(char32_t c)
+UScriptCode scriptOf(char32_t c)
 {
-    if (isLatinLetter(c) || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) ||
-        (c >= 0x1E00 && c <= 0x1EFF))
-        return Script::Latin;
-    if ((c >= 0x370 && c <= 0x3FF) || (c >= 0x1F00 && c <= 0x1FFF))
-        return Script::Greek;
-    if (c >= 0x400 && c <= 0x52F)
-        return Script::Cyrillic;
-    if (c >= 0xAC00 && c <= 0xD7A3)
-        return Script::Hangul;
-    return Script::None;
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(UChar32(c), &status);
+    return U_FAILURE(status) ? USCRIPT_INVALID_CODE : script;
 }
 
-// The UTF-8 reading: Latin, Greek and Cyrillic letters, CJK of GB2312 and the punctuation text is
-// written with are common; other ideographs, Hangul, symbols and emoji seldom; unassigned and
-// private-use code points, controls and other scripts never. Letters of two alphabets side by
-// side are a poor reading of GBK hanzi (小S reads as СS), a Hangul syllable beside a Latin letter
-// none at all (昊玥 reads as 껫h).
+// An accented letter of a living language's (á, ř, ơ): one that is, with its marks taken off, a
+// letter of ASCII.
+bool isAccentedAscii(char32_t c)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
+    UChar decomposed[8];
+    const int32_t length =
+        U_SUCCESS(status) ? unorm2_getDecomposition(nfd, UChar32(c), decomposed, 8, &status) : 0;
+    return U_SUCCESS(status) && length > 1 && decomposed[0] < 0x80 && isExemplarLetter(c);
+}
+
+// Which alphabet a letter is of, where text mixes them seldom within a word: none for what is no
+// letter, and for the scripts that stand beside any other (hanzi, kana: T恤, Tシャツ).
+UScriptCode alphabetOf(char32_t c)
+{
+    if (c < 0x80)
+        return isLatinLetter(c) ? USCRIPT_LATIN : USCRIPT_INVALID_CODE;
+    if (!u_isalpha(UChar32(c)) || isIdeograph(c))
+        return USCRIPT_INVALID_CODE;
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(UChar32(c), &status);
+    switch (script) {
+    case USCRIPT_COMMON:
+    case USCRIPT_INHERITED:
+    case USCRIPT_HAN:
+    case USCRIPT_HIRAGANA:
+    case USCRIPT_KATAKANA:
+    case USCRIPT_KATAKANA_OR_HIRAGANA:
+        return USCRIPT_INVALID_CODE;
+    default:
+        return U_FAILURE(status) ? USCRIPT_INVALID_CODE : script;
+    }
+}
+
+// What stands beside a character in the UTF-8 reading: an emoji's joiners, selectors, skin tones,
+// tags and keycaps are typed with the emoji they belong to, a flag is two regional indicators, a
+// combining mark is typed after its letter (an accent on its letter, a vowel sign of its script).
+// Alone they are seldom typed.
+template <typename List> void weighSequences(List& characters)
+{
+    const auto code = [&characters](qsizetype i) -> char32_t {
+        return i >= 0 && i < characters.size() ? characters[i].code : 0;
+    };
+    const auto has = [](char32_t c, UProperty property) {
+        return c && u_hasBinaryProperty(UChar32(c), property);
+    };
+    const auto isLetter = [](char32_t c) { return c && (u_isalpha(UChar32(c)) || isIdeograph(c)); };
+    qsizetype flags = 0; // regional indicators in a row so far
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        const char32_t c = code(i), prev = code(i - 1), next = code(i + 1);
+        Grade& grade = characters[i].grade;
+        flags = isRegionalIndicator(c) ? flags + 1 : 0;
+        if (flags && flags % 2 == 1 && !isRegionalIndicator(next))
+            grade = worse(grade, Grade::Rare); // half a flag
+        if (c == 0x200D || c == 0x200C) {
+            // A joiner inside an emoji (👨‍🚒) or between letters of a script that joins them.
+            const bool emoji = (isPictographic(prev) || has(prev, UCHAR_VARIATION_SELECTOR) ||
+                                has(prev, UCHAR_EMOJI_MODIFIER)) &&
+                               isPictographic(next);
+            grade = emoji || (isLetter(prev) && isLetter(next)) ? Grade::Common : Grade::Rare;
+        } else if (has(c, UCHAR_VARIATION_SELECTOR)) {
+            grade =
+                prev && prev != u' ' && !has(prev, UCHAR_VARIATION_SELECTOR) ? Grade::Common : Grade::Rare;
+        } else if (c == 0x20E3) { // a keycap: 1️⃣, #⃣
+            const char32_t base = prev == 0xFE0F ? code(i - 2) : prev;
+            grade =
+                (base >= u'0' && base <= u'9') || base == u'#' || base == u'*' ? Grade::Common : Grade::Rare;
+        } else if (has(c, UCHAR_EMOJI_MODIFIER)) {
+            grade = has(prev, UCHAR_EMOJI_MODIFIER_BASE) ? Grade::Common : Grade::Rare;
+        } else if (c >= 0xE0020 && c <= 0xE007F) { // the tags of a subdivision's flag
+            grade = prev == 0x1F3F4 || (prev >= 0xE0020 && prev <= 0xE007F) ? Grade::Common : Grade::Rare;
+        } else if (const int8_t type = u_charType(UChar32(c)); type == U_NON_SPACING_MARK ||
+                                                               type == U_COMBINING_SPACING_MARK ||
+                                                               type == U_ENCLOSING_MARK) {
+            // After its letter: an accent that composes with it (e + ́ is é), or a mark the
+            // letter's script is written with.
+            UErrorCode status = U_ZERO_ERROR;
+            const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+            const bool composes =
+                U_SUCCESS(status) && unorm2_composePair(nfc, UChar32(prev), UChar32(c)) >= 0;
+            const bool ofScript = isExemplarLetter(c) && alphabetOf(prev) != USCRIPT_INVALID_CODE;
+            grade = !isLetter(prev)        ? Grade::Never // no letter to stand on
+                    : composes || ofScript ? Grade::Common
+                                           : Grade::Rare;
+        } else if (c >= 0x80 && !isLetter(c) && scriptOf(c) != USCRIPT_COMMON &&
+                   scriptOf(c) != USCRIPT_INHERITED) {
+            // A digit or a sign of one script, typed among that script's letters and digits
+            // (GBK 車 reads as a Syriac sign alone, 佟 as an Arabic digit).
+            const UScriptCode script = scriptOf(c);
+            grade = (prev && scriptOf(prev) == script) || (next && scriptOf(next) == script) ? grade
+                                                                                             : Grade::Never;
+        }
+    }
+}
+
+// The UTF-8 reading, character by character (utf8CharacterGrade) and beside each other
+// (weighSequences). Letters of two alphabets side by side are a poor reading of GBK hanzi (小S
+// reads as СS, 昊玥 as 껫h).
 Cost utf8Cost(const QString& text, bool* ideographs, bool* signAgainstLetter)
 {
     QVarLengthArray<Character, 64> characters;
@@ -474,33 +667,43 @@ Cost utf8Cost(const QString& text, bool* ideographs, bool* signAgainstLetter)
         *ideographs = *ideographs || c.ideograph;
         characters.append(c);
     }
+    weighSequences(characters);
     const auto scriptAt = [&characters](qsizetype i) {
-        return i < 0 || i >= characters.size() ? Script::None : scriptOf(characters[i].code);
+        return i < 0 || i >= characters.size() ? USCRIPT_INVALID_CODE : alphabetOf(characters[i].code);
     };
     for (qsizetype i = 1; i < characters.size(); ++i) {
-        const Script a = scriptAt(i - 1), b = scriptAt(i);
-        if (a == b || a == Script::None || b == Script::None)
+        const UScriptCode a = scriptAt(i - 1), b = scriptAt(i);
+        if (a == b || a == USCRIPT_INVALID_CODE || b == USCRIPT_INVALID_CODE)
             continue;
-        const Grade mixed = a == Script::Hangul || b == Script::Hangul ? Grade::Never : Grade::Rare;
-        characters[i - 1].grade = worse(characters[i - 1].grade, mixed);
-        characters[i].grade = worse(characters[i].grade, mixed);
+        characters[i - 1].grade = worse(characters[i - 1].grade, Grade::Rare);
+        characters[i].grade = worse(characters[i].grade, Grade::Rare);
     }
+    // A capital past ASCII after a small letter of its word is a poor reading too (치타 in CP949
+    // reads as ġŸ, Σκωτικά in CP1253 as Уксфйкь in CP1251).
+    for (qsizetype i = 1; i < characters.size(); ++i)
+        if (characters[i].code >= 0x80 && u_isupper(UChar32(characters[i].code)) &&
+            u_islower(UChar32(characters[i - 1].code)))
+            characters[i].grade = worse(characters[i].grade, Grade::Rare);
     // A letter past ASCII standing alone is a poor reading of a hanzi (谢 reads as л, 螢 as Ξ); one
     // joined to a word by a hyphen or an apostrophe stands in it (Y-ê-men, Sar-é Pol).
     const auto joined = [&](qsizetype i, int step) {
         const qsizetype next = i + step;
-        if (scriptAt(next) != Script::None)
+        if (scriptAt(next) != USCRIPT_INVALID_CODE)
             return true;
         if (next < 0 || next >= characters.size())
             return false;
         const char32_t mark = characters[next].code;
-        return (mark == u'-' || mark == u'\'' || mark == 0x2019) && scriptAt(next + step) != Script::None;
+        return (mark == u'-' || mark == u'\'' || mark == 0x2019) &&
+               scriptAt(next + step) != USCRIPT_INVALID_CODE;
     };
     // An accented Latin letter alone only narrows the margin (ó is a word of Vietnamese, à one of
     // French); Greek and Cyrillic ones alone are mostly GB2312's common hanzi (谢123 reads as л123).
     for (qsizetype i = 0; i < characters.size(); ++i) {
-        if (characters[i].code >= 0x80 && scriptAt(i) != Script::None && !joined(i, -1) && !joined(i, 1)) {
-            Grade& grade = scriptAt(i) == Script::Latin ? characters[i].narrowing : characters[i].grade;
+        if (characters[i].code >= 0x80 && scriptAt(i) != USCRIPT_INVALID_CODE && !joined(i, -1) &&
+            !joined(i, 1)) {
+            Grade& grade = scriptAt(i) == USCRIPT_LATIN && isAccentedAscii(characters[i].code)
+                               ? characters[i].narrowing
+                               : characters[i].grade;
             grade = worse(grade, Grade::Rare);
         }
     }
@@ -543,8 +746,8 @@ Cost utf8Cost(const QString& text, bool* ideographs, bool* signAgainstLetter)
         case 0xBE:
             usual = !after;
             break;
-        case 0xB7: // ·
-            usual = letterBefore && letterAfter;
+        case 0xB7: // · inside a word, and after a plate's letter (云Q·17059)
+            usual = letterBefore && (letterAfter || (isDigit(next) && i >= 2 && characters[i - 2].ideograph));
             break;
         case 0xA2: // ¢ £ ¥ § ±
         case 0xA3:
@@ -568,22 +771,128 @@ Cost utf8Cost(const QString& text, bool* ideographs, bool* signAgainstLetter)
     return costOfReading(characters, Grade::Common);
 }
 
+// The 8-bit code pages text that is neither GBK nor UTF-8 may be in, in the order a tie between
+// their readings is settled: traditional Chinese, Japanese, Korean, Cyrillic, Greek, Western and
+// Central European.
+struct OtherForm {
+    const char* name;
+    const char* iconv;
+};
+constexpr OtherForm kOtherForms[] = {{"Big5", "BIG5"},     {"Shift-JIS", "CP932"}, {"CP949", "CP949"},
+                                     {"CP1251", "CP1251"}, {"CP1253", "CP1253"},   {"CP1252", "CP1252"},
+                                     {"CP1250", "CP1250"}};
+constexpr int kOtherFormCount = int(std::size(kOtherForms));
+
+// The bytes as text of one of those code pages; false where a byte is no character of it.
+bool decodeOther(int form, const char* data, qsizetype size, QString* text)
+{
+    thread_local std::unique_ptr<Converter> converters[kOtherFormCount];
+    if (!converters[form])
+        converters[form] = std::make_unique<Converter>("UTF-16LE", kOtherForms[form].iconv);
+    Converter& c = *converters[form];
+    if (!c.valid())
+        return false;
+    bool whole = true;
+    QByteArray utf16;
+    utf16.reserve(size * 2);
+    c.run(data, static_cast<size_t>(size), utf16, [&whole](const char*, size_t, QByteArray&) {
+        whole = false;
+        return size_t(1);
+    });
+    *text = QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
+    return whole;
+}
+
+// The code page among those whose reading of the bytes is the most plausible, weighed as the
+// UTF-8 reading is; -1 where none reads them throughout.
+int likeliestOtherForm(const char* data, qsizetype size, QString* text, Cost* cost = nullptr)
+{
+    int best = -1;
+    Cost bestCost;
+    for (int form = 0; form < kOtherFormCount; ++form) {
+        QString read;
+        if (!decodeOther(form, data, size, &read))
+            continue;
+        bool ideographs = false, sign = false;
+        const Cost c = utf8Cost(read, &ideographs, &sign);
+        if (best < 0 || c.full < bestCost.full) {
+            best = form;
+            bestCost = c;
+            *text = read;
+        }
+    }
+    if (cost)
+        *cost = bestCost;
+    return best;
+}
+
+// Japanese in Shift-JIS reads in GBK mostly as hanzi GBK added, seldom typed: where its own
+// reading is of kana and plainly better, the bytes tell their code page; of kanji alone it reads
+// as a traditional name written in GBK does, and cannot be told. Korean in CP949 reads as
+// GB2312's common hanzi (홍길동 as 全辨悼), and a Chinese text of as many hanzi reads as Hangul
+// in CP949 as often: it cannot be told.
+constexpr int kShiftJis = 1;
+int toldForm(const char* data, qsizetype size, int gbkCost, QString* text)
+{
+    QString read;
+    if (gbkCost < 2 * costOf(Grade::Rare) || !decodeOther(kShiftJis, data, size, &read))
+        return -1;
+    // Kana make up Japanese words; a GBK text of traditional hanzi holds a few that read as kana.
+    int kana = 0, wide = 0;
+    for (const QChar c : read) {
+        if (c.unicode() < 0x80)
+            continue;
+        ++wide;
+        UErrorCode status = U_ZERO_ERROR;
+        const UScriptCode script = uscript_getScript(c.unicode(), &status);
+        const int8_t type = u_charType(c.unicode());
+        kana += (type == U_OTHER_LETTER || type == U_MODIFIER_LETTER) &&
+                (script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA) &&
+                !(c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F); // not the half-width single bytes
+    }
+    if (kana < 3 || 2 * kana < wide)
+        return -1;
+    bool ideographs = false, sign = false;
+    if (utf8Cost(read, &ideographs, &sign).full + 2 * costOf(Grade::Rare) > gbkCost)
+        return -1;
+    *text = read;
+    return kShiftJis;
+}
+
+// The line of the bytes from start to its end.
+qsizetype lineLength(const char* data, qsizetype size, qsizetype start)
+{
+    const char* end = static_cast<const char*>(std::memchr(data + start, '\n', size - start));
+    return (end ? end - data : size) - start;
+}
+
+// What the line may be, where neither reading is text: the code page it reads best in (form, or
+// the likeliest), and the line read so.
+void nameOtherForm(EightBitReading& reading, const char* line, qsizetype length, int form)
+{
+    QString text;
+    if (form >= 0)
+        decodeOther(form, line, length, &text);
+    else
+        form = likeliestOtherForm(line, length, &text);
+    // Latin-1 reads every byte.
+    reading.otherForm = form < 0 ? QStringLiteral("Latin-1") : QLatin1String(kOtherForms[form].name);
+    reading.otherLine = (form < 0 ? QString::fromLatin1(line, length) : text).trimmed();
+}
+
 // The first line the readings differ on, the first with a byte past ASCII: the bytes of a line end
 // read alike both ways and never stand inside a character of either.
-void nameLine(EightBitReading& reading, const char* data, qsizetype size, bool big5)
+void nameLine(EightBitReading& reading, const char* data, qsizetype size, int otherForm)
 {
-    reading.otherForm = big5 ? QStringLiteral("Big5") : QStringLiteral("Latin-1");
     int number = 1;
     for (qsizetype start = 0; start < size; ++number) {
-        const char* end = static_cast<const char*>(std::memchr(data + start, '\n', size - start));
-        const qsizetype length = (end ? end - data : size) - start;
+        const qsizetype length = lineLength(data, size, start);
         if (!isAscii(data + start, length)) {
             reading.line = number;
             reading.gbkLine = gbkToUnicode(data + start, length).trimmed();
             reading.utf8Line = QString::fromUtf8(data + start, length).trimmed();
-            reading.otherLine =
-                (big5 ? big5ToUnicode(data + start, length) : QString::fromLatin1(data + start, length))
-                    .trimmed();
+            if (reading.verdict == EightBitVerdict::Neither)
+                nameOtherForm(reading, data + start, length, otherForm);
             return;
         }
         start += length + 1;
@@ -599,8 +908,21 @@ EightBitReading weighEightBit(const char* data, qsizetype size, EightBitSource s
         return reading;
     qsizetype bad = -1;
     const QString gbk = gbkToUnicode(data, size, &bad);
-    if (bad >= 0)
+    if (bad >= 0) {
+        // No GBK: where it is no UTF-8 either, the line that stops reading as GBK may be of
+        // another code page.
+        if (!isUtf8Text(data, size)) {
+            const qsizetype start = bad - (std::find(std::make_reverse_iterator(data + bad),
+                                                     std::make_reverse_iterator(data), '\n') -
+                                           std::make_reverse_iterator(data + bad));
+            const qsizetype length = lineLength(data, size, start);
+            reading.line = int(std::count(data, data + start, '\n')) + 1;
+            reading.gbkLine = gbkToUnicode(data + start, length).trimmed();
+            reading.utf8Line = QString::fromUtf8(data + start, length).trimmed();
+            nameOtherForm(reading, data + start, length, -1);
+        }
         return reading;
+    }
     const bool own = source == EightBitSource::Gbk;
     GbkSigns signs;
     const Cost gbkCosts = gbkCost(data, gbk, own, &signs);
@@ -619,30 +941,36 @@ EightBitReading weighEightBit(const char* data, qsizetype size, EightBitSource s
     // therefore a question at most, and as much as a seldom typed one in a table.
     const auto cheaper = [](int a, int b, int by) { return a != kNever && (b == kNever || a + by <= b); };
     const int gbkBy = ideographs ? costOf(Grade::Rare) + 1 : 1;
-    // Text Big5 reads as its common hanzi and GBK with characters neither GB2312 nor Big5 has was
-    // written in Big5 (張鵬 reads 眎腜): GBK would change it without a word. Two such characters
-    // tell it in any source. One in a name of two or three tells it in a table; in GBK's own
-    // sources it is as often a word of GBK's own (瞓觉), and alone or in a longer text it is in
-    // either (a rare hanzi looked up, a variant in an idiom). Big5 that GBK reads as GB2312 alone
-    // (趙雅雯 as 化懂恫) cannot be told.
+    // Text Big5 reads as its common hanzi and GBK with hanzi neither GB2312 nor Big5 has was
+    // written in Big5 (張鵬 reads 眎腜): GBK would change it without a word. Two such hanzi tell
+    // it in any source. One in a name of two or three tells it in a table; in GBK's own sources
+    // it is as often a word of GBK's own (瞓觉), and alone or in a longer text it is in either (a
+    // rare hanzi looked up, a variant in an idiom). Big5 that GBK reads as GB2312 alone (趙雅雯
+    // as 化懂恫) cannot be told.
     const bool shortName = !own && signs.outsideBig5 == 1 && signs.wide >= 2 && signs.wide <= 3;
     const bool big5 = (signs.outsideBig5 >= 2 || shortName) && isCommonBig5(data, size);
-    reading.verdict = (gbkReading == kNever || signs.seldomHanzi || big5) && utf8Reading == kNever
-                          ? EightBitVerdict::Neither
+    QString toldText;
+    const int told = big5 ? 0 : toldForm(data, size, gbkReading, &toldText);
+    const bool gbkRefused = gbkCosts.never > 0 || signs.seldomHanzi || told >= 0;
+    // Well-formed UTF-8 is never refused: it is weighed against the GBK reading, each character
+    // nobody types costing much, and taken, said where it holds such a character.
+    reading.verdict = utf8Reading == kNever ? (gbkRefused ? EightBitVerdict::Neither : EightBitVerdict::Gbk)
                       : cheaper(gbkReading, utf8Reading, gbkBy) ? EightBitVerdict::Gbk
                       : cheaper(utf8Reading, gbkReading, 1)     ? EightBitVerdict::Utf8
                                                                 : EightBitVerdict::Either;
     // A sign of Latin-1 pressed against a letter or a digit (³A12345, A¥) is how UTF-8 reads a
     // GBK hanzi beside one: however the rest of a table leans, its GBK reading is asked for.
-    if (reading.verdict == EightBitVerdict::Utf8 && signAgainstLetter && gbkReading != kNever)
+    if (reading.verdict == EightBitVerdict::Utf8 && signAgainstLetter && gbkCosts.never == 0)
         reading.verdict = EightBitVerdict::Either;
     // A reading taken only for a hanzi at the edge of a Latin word (a table's Tom猫 as Tomè) or
     // for an accented Latin letter standing alone (ó as 贸) is taken, and said: asking there
-    // would ask about every such word of either form, and the bytes alone cannot tell them.
-    reading.weak =
-        (reading.verdict == EightBitVerdict::Utf8 && !cheaper(utf8Reading, gbkCosts.lenient, 1)) ||
-        (reading.verdict == EightBitVerdict::Gbk && !cheaper(gbkReading, utf8Costs.lenient, gbkBy));
-    nameLine(reading, data, size, big5);
+    // would ask about every such word of either form, and the bytes alone cannot tell them. So is
+    // one that holds a character nobody types.
+    reading.weak = (reading.verdict == EightBitVerdict::Utf8 &&
+                    (utf8Costs.never > 0 || !cheaper(utf8Reading, gbkCosts.lenient, 1))) ||
+                   (reading.verdict == EightBitVerdict::Gbk && utf8Reading != kNever &&
+                    (gbkCosts.never > 0 || !cheaper(gbkReading, utf8Costs.lenient, gbkBy)));
+    nameLine(reading, data, size, told);
     return reading;
 }
 

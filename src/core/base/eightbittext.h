@@ -30,7 +30,7 @@ enum class EightBitVerdict {
     Gbk,     // the GBK reading is the plausible one, whether or not the bytes are also UTF-8
     Utf8,    // the UTF-8 reading is
     Either,  // both are, too alike to take one without a word: a tie
-    Neither, // GBK throughout, but neither reading is text a user could have typed (Latin-1, Big5)
+    Neither, // GBK and no UTF-8, neither reading text a user could have typed (CP1252, Big5, Shift-JIS)
 };
 struct EightBitReading {
     EightBitVerdict verdict = EightBitVerdict::One;
@@ -40,12 +40,14 @@ struct EightBitReading {
     // reader takes it and says so, with the line both ways.
     bool weak = false;
     // From 1: the first line the two readings differ on; with Neither the first line with a byte
-    // past ASCII (0 with One).
+    // past ASCII; with One the line that stops reading as GBK where the text is no UTF-8 either
+    // (0 where it is).
     int line = 0;
     QString gbkLine;  // that line read as GBK
     QString utf8Line; // and as UTF-8 (a byte that is no UTF-8 as U+FFFD)
-    // What text that neither reading fits may be: the code page ("Big5" where it reads as Big5's
-    // common hanzi, else "Latin-1") and that line read so.
+    // With Neither, and One that is no UTF-8: the code page the line reads best in of those 8-bit
+    // text may be in (Big5, Shift-JIS, CP949, CP1251, CP1253, CP1252, CP1250; Latin-1 where none
+    // reads it throughout), and that line read so.
     QString otherForm;
     QString otherLine;
     // Both readings are text a user could have typed: a tie, or a weak reading.

@@ -207,6 +207,37 @@ TEST_F(Config, SystemIniValuesReadBackAsWrittenInEveryForm)
               "\xEF\xBB\xBF" + (head + QStringLiteral("file_path=/home/u/Straße/rep.dat\n")).toUtf8());
 }
 
+// system.ini as a user's editor saves it: GBK with a katakana folder (ー is GBK's own sign), UTF-8
+// without a mark with a Korean or a flag's folder: read as written, nothing asked or said at start.
+TEST_F(Config, ASystemIniIsReadInTheFormItWasSavedIn)
+{
+    const struct {
+        const char* what;
+        QString path;
+        bool gbk;
+    } cases[] = {
+        {"GBK, katakana", QStringLiteral("/home/u/データ/ニュージーランド.dat"), true},
+        {"UTF-8, Korean", QStringLiteral("/home/u/건우/과테말라.dat"), false},
+        {"UTF-8, a flag", QStringLiteral("/home/u/Team 🇻🇺/消防 🇨🇾.dat"), false},
+        {"UTF-8, an emoji and its selector", QStringLiteral("/home/u/⚠️ Alarm/a.dat"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString text =
+            QStringLiteral("[default]\nradio_model=VR615\n[file]\nfile_path=") + c.path + u'\n';
+        const QByteArray bytes = c.gbk ? olvy::unicodeToGbk(text) : text.toUtf8();
+        // Bytes that GBK reads too: the rule, not their form alone, decides.
+        qsizetype bad = -1;
+        olvy::gbkToUnicode(bytes.constData(), bytes.size(), &bad);
+        ASSERT_LT(bad, 0);
+        write(QStringLiteral("system.ini"), bytes);
+        EXPECT_EQ(ini("file", "file_path"), c.path);
+        const olvy::EightBitReading reading = olvy::systemIniReading(m_dir.path());
+        EXPECT_EQ(reading.verdict, c.gbk ? olvy::EightBitVerdict::Gbk : olvy::EightBitVerdict::Utf8);
+        EXPECT_FALSE(reading.bothPlausible());
+    }
+}
+
 // A system.ini whose 8-bit text reads both as GBK and as UTF-8 alike, or nearly (written by hand):
 // the reading whose last file is there is taken, and the next write, even of nothing new, leaves
 // it in a form that reads one way, as it was read.

@@ -82,7 +82,7 @@ struct Tally {
 // a refusal is the right answer. A share bound above 0 counts only where a list has kShareFloor
 // entries in the form. Today's figures are the higher of the sample's and the whole lists'.
 // ---------------------------------------------------------------------------------------------
-enum class Form { Gbk, Utf8, Cp1251, Cp1253, Big5, Latin1, Cp1250 };
+enum class Form { Gbk, Utf8, Cp1251, Cp1253, Big5, Latin1, Cp1250, Cp949, ShiftJis };
 struct Limit {
     const char* lists; // a pattern matched at the start of the list's name
     Form form;
@@ -137,10 +137,17 @@ constexpr Limit kLimits[] = {
     {"", Form::Cp1253, 40, -1, -1},
     {"", Form::Big5, 83, -1, -1},
     // Big5 names and places that GBK reads with hanzi neither GB2312 nor Big5 has are refused
-    // (before: 18-70 % changed); those GBK reads as GB2312's hanzi alone cannot be told. GBK's
-    // own sources refuse only what two such hanzi tell.
-    {"persons zh_|jieba names|places zh_", Form::Big5, 62, -1, -1, kTableReaders},
-    {"persons zh_|jieba names|places zh_", Form::Big5, 69, -1, -1, kJsonReaders},
+    // (before: 18-70 % changed); those GBK reads as GB2312's hanzi alone cannot be told, nor those
+    // that GBK reads with its own signs (ー, –), which a user of GBK types. GBK's own sources
+    // refuse only what two such hanzi tell.
+    {"persons zh_|jieba names|places zh_", Form::Big5, 64, -1, -1, kTableReaders},
+    {"persons zh_|jieba names|places zh_", Form::Big5, 70, -1, -1, kJsonReaders},
+    // Japanese in Shift-JIS is told by its kana where GBK reads them as hanzi it added (before:
+    // 99.9 % changed); of kanji alone it cannot be told. Korean in CP949 reads as GB2312's common
+    // hanzi: it cannot be told either, and the README says so.
+    {"places ja", Form::ShiftJis, 14, -1, -1},
+    {"persons ja", Form::ShiftJis, 82, -1, -1},
+    {"emoji", Form::Utf8, 0, 0, 0},
     {"", Form::Latin1, 8, -1, -1},
     {"", Form::Cp1250, 32, -1, -1},
 };
@@ -160,10 +167,15 @@ struct FormInfo {
     const char* iconv; // nullptr: the program's own conversion
 };
 constexpr FormInfo kForms[] = {
-    {Form::Gbk, "GBK", nullptr},        {Form::Utf8, "UTF-8", nullptr},
-    {Form::Cp1251, "CP1251", "CP1251"}, {Form::Cp1253, "CP1253", "CP1253"},
-    {Form::Big5, "Big5", "BIG5"},       {Form::Latin1, "Latin-1", "ISO-8859-1"},
+    {Form::Gbk, "GBK", nullptr},
+    {Form::Utf8, "UTF-8", nullptr},
+    {Form::Cp1251, "CP1251", "CP1251"},
+    {Form::Cp1253, "CP1253", "CP1253"},
+    {Form::Big5, "Big5", "BIG5"},
+    {Form::Latin1, "Latin-1", "ISO-8859-1"},
     {Form::Cp1250, "CP1250", "CP1250"},
+    {Form::Cp949, "CP949", "CP949"},
+    {Form::ShiftJis, "Shift-JIS", "CP932"},
 };
 
 // Names in each form: the program's own conversions for GBK and UTF-8, the C library's for the
@@ -601,6 +613,41 @@ TEST(EightBitText, NamesAreReadAsTheyWereTyped)
         // UTF-8 reading, a sign against a letter (³A12345, A¥), is asked about, never taken.
         {"GBK table 鲁A12345, A楼, Tom猫", Gbk(u"鲁A12345\nA楼\nTom猫\n"), V::Either, V::Gbk},
         {"GBK 臺灣", Gbk(u"臺灣"), V::Gbk, V::Gbk},
+        // What people type in UTF-8, from Unicode's properties: Hangul, kana, flags, emoji with
+        // their selectors, joiners and keycaps, emoji newer than the program's tables; one such
+        // character beside hanzi keeps them too.
+        {"UTF-8 건우", utf8(u"건우"), V::Utf8, V::Utf8},
+        {"UTF-8 과테말라", utf8(u"과테말라"), V::Utf8, V::Utf8},
+        {"UTF-8 LG전자", utf8(u"LG전자"), V::Utf8, V::Utf8},
+        {"UTF-8 Team 🇻🇺", utf8(u"Team 🇻🇺"), V::Utf8, V::Utf8},
+        {"UTF-8 🇰🇪Kanal", utf8(u"🇰🇪Kanal"), V::Utf8, V::Utf8},
+        {"UTF-8 消防 🇨🇾", utf8(u"消防 🇨🇾"), V::Utf8, V::Utf8},
+        {"UTF-8 ⚠️ Alarm", utf8(u"⚠️ Alarm"), V::Utf8, V::Utf8},
+        {"UTF-8 ✌️Tower", utf8(u"✌️Tower"), V::Utf8, V::Utf8},
+        {"UTF-8 ⭐Team", utf8(u"⭐Team"), V::Utf8, V::Utf8},
+        {"UTF-8 1️⃣ Kanal", utf8(u"1️⃣ Kanal"), V::Utf8, V::Utf8},
+        // Typed UTF-8 whose GBK reading is a hanzi standing for a letter or a sign: a plate, a
+        // word beginning with an accented letter.
+        {"UTF-8 云Q·17059", utf8(u"云Q·17059"), V::Utf8, V::Utf8},
+        {"UTF-8 écoutais", utf8(u"écoutais"), V::Utf8, V::Utf8},
+        // GBK's own signs, which GB2312 lacks, are typed in GBK and tell nothing of Big5.
+        {"GBK ニュージーランド", Gbk(u"ニュージーランド"), V::Gbk, V::Gbk},
+        {"GBK 21–56号甘", Gbk(u"21–56号甘"), V::Gbk, V::Gbk},
+        {"GBK 3–5–7", Gbk(u"3–5–7"), V::Gbk, V::Gbk},
+        // GB2312's hanzi of leads D1-D3 read in UTF-8 as Cyrillic letters no living language
+        // writes (ѧ, ѩ, Ѧ): GBK.
+        {"GBK 学雪", Gbk(u"学雪"), V::Gbk, V::Gbk},
+        {"GBK 薛学", Gbk(u"薛学"), V::Gbk, V::Gbk},
+        {"GBK 雪学薛", Gbk(u"雪学薛"), V::Gbk, V::Gbk},
+        // A hanzi inside a word of small Latin letters is never typed: CP1252 and CP1250 text is
+        // refused (Assun玢o, weltgr鲞tem, Strzy矿w, th殁tre); between capitals it is a label's.
+        {"CP1252 Assunção", QByteArrayLiteral("Assun\xe7\xe3o"), V::Neither, V::Neither},
+        {"CP1252 weltgrößtem", QByteArrayLiteral("weltgr\xf6\xdftem"), V::Neither, V::Neither},
+        {"CP1252 théâtre", QByteArrayLiteral("th\xe9\xe2tre"), V::Neither, V::Neither},
+        {"CP1250 Strzyżów", QByteArrayLiteral("Strzy\xbf\xf3w"), V::Neither, V::Neither},
+        {"GBK A区B", Gbk(u"A区B"), V::Gbk, V::Gbk},
+        // Japanese in Shift-JIS, told by its kana (GBK reads ダブリン as 僟僽儕儞).
+        {"Shift-JIS ダブリン", QByteArrayLiteral("\x83\x5f\x83\x75\x83\x8a\x83\x93"), V::Neither, V::Neither},
         // Nothing to weigh: ASCII, or bytes that are no GBK.
         {"ASCII", QByteArrayLiteral("alias=Repeater"), V::One, V::One},
         {"Latin-1 Café, no GBK", QByteArrayLiteral("Caf\xe9"), V::One, V::One},
@@ -663,7 +710,7 @@ TEST(EightBitText, TheFirstLineThatReadsDifferentlyIsNamed)
     reading = Weigh(QByteArrayLiteral("[A]\nx=1\nalias=Z\xfcrich\nname=M\xfcller\n"));
     EXPECT_EQ(reading.verdict, V::Neither);
     EXPECT_EQ(reading.line, 3);
-    EXPECT_EQ(reading.otherForm, QStringLiteral("Latin-1"));
+    EXPECT_EQ(reading.otherForm, QStringLiteral("CP1252"));
     EXPECT_EQ(reading.otherLine, QStringLiteral("alias=Zürich"));
     EXPECT_EQ(reading.gbkLine, olvy::gbkToUnicode(QByteArrayLiteral("alias=Z\xfcrich")));
 

@@ -823,7 +823,7 @@ TEST_F(RepeaterLinkTest, EightBitTextIsReadByTheFilesRule)
          with(QStringLiteral("Z\u00fcrich"), QStringLiteral("M\u00fcller")).toLatin1(),
          96831,
          {QString::number(aliasLine), olvy::gbkToUnicode(QByteArrayLiteral("alias=Z\xfcrich")),
-          QStringLiteral("alias=Z\u00fcrich"), QStringLiteral("Latin-1")}},
+          QStringLiteral("alias=Z\u00fcrich"), QStringLiteral("CP1252")}},
         // Traditional Chinese in Big5, which GBK reads as hanzi neither has: named as Big5.
         {"Big5",
          with(QStringLiteral("@@"), QStringLiteral("Corvidan"))
