@@ -236,7 +236,8 @@ TEST_F(RwDlgRepeaterTest, AFailedReadKeepsTheDocument)
     } cases[] = {
         {"a bad checksum", {}, RepeaterSim::Fault::BadChecksum, theUf.LoadLangString(98005)},
         {"Latin-1", latin1.toLatin1(), RepeaterSim::Fault::None,
-         olvy::withArgs(theUf.LoadLangString(96800), {QString::number(aliasLine)})},
+         olvy::withArgs(theUf.LoadLangString(96800), {QString::number(aliasLine), QStringLiteral("CP1252"),
+                                                      QStringLiteral("alias=Caf\u00e9")})},
         {"the network section dropped for its name, left to defaults", RepeaterWireBody(netset),
          RepeaterSim::Fault::None,
          olvy::withArgs(theUf.LoadLangString(96519),

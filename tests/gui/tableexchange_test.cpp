@@ -9,9 +9,9 @@
 #include "core/model/machinedata.h"
 #include "core/repeater/repeaterdata.h"
 #include "framefixture.h"
+#include "gui/app/eightbittiequestion.h"
 #include "gui/controls/flexgrid.h"
 #include "gui/exchange/characterstringdlg.h"
-#include "gui/app/eightbittiequestion.h"
 #include "gui/pages/channels/analogchaninfofrm.h"
 #include "utf16text.h"
 
@@ -450,7 +450,9 @@ TEST_F(CharacterStrings, OpenReadsWhatSpreadsheetsAndEditorsSave)
               QStringList{m_file + QStringLiteral(" was not read: line 2 (\"S2  Caf\uFFFD  30\") reads "
                                                   "neither as UTF-8 nor as GBK text. Save the file as "
                                                   "Unicode text (UTF-16 with a byte-order mark), as "
-                                                  "UTF-8 or as GBK, and try again.")});
+                                                  "UTF-8 or as GBK, and try again. It may be in another "
+                                                  "encoding, such as CP1252, where it reads \"S2  Caf\u00e9  "
+                                                  "30\".")});
     EXPECT_EQ(custom(), (QStringList{tie, "", ""}));
     m_messages.clear();
 

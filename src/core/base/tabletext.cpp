@@ -19,6 +19,13 @@ QString fromUtf16(const char* data, qsizetype size, bool bigEndian)
     return text;
 }
 
+// A line as a refusal shows it.
+QString shortened(const QString& line)
+{
+    constexpr int kShown = 60;
+    return line.size() > kShown ? line.left(kShown) + u'…' : line;
+}
+
 // The text is refused at the line that holds the byte at offset; the line shown as far as it
 // reads as UTF-8.
 QString refuseAt(const QByteArray& bytes, qsizetype offset, TableTextRead* read)
@@ -29,9 +36,7 @@ QString refuseAt(const QByteArray& bytes, qsizetype offset, TableTextRead* read)
         end = bytes.size();
     read->outcome = TableTextRead::NotText;
     read->line = int(bytes.left(begin).count('\n')) + 1;
-    constexpr int kShown = 60;
-    const QString line = QString::fromUtf8(bytes.mid(begin, end - begin)).trimmed();
-    read->lineText = line.size() > kShown ? line.left(kShown) + u'…' : line;
+    read->lineText = shortened(QString::fromUtf8(bytes.mid(begin, end - begin)).trimmed());
     return QString();
 }
 
@@ -79,8 +84,12 @@ QString decodeEightBit(const QByteArray& bytes, EightBitTie tie, TableTextRead* 
         read->outcome = TableTextRead::Tie;
         return QString();
     case olvy::EightBitChoice::Refuse:
-        if (read->reading.verdict == olvy::EightBitVerdict::Neither)
-            return refuseAt(bytes, lineStart(bytes, read->reading.line), read);
+        if (read->reading.verdict == olvy::EightBitVerdict::Neither) {
+            // GBK throughout: the line as GBK reads it, not as marks where UTF-8 stops.
+            refuseAt(bytes, lineStart(bytes, read->reading.line), read);
+            read->lineText = shortened(read->reading.gbkLine);
+            return QString();
+        }
         {
             // Neither reads throughout: refused where it stops reading as GBK or as UTF-8, the
             // later of the two.

@@ -34,8 +34,8 @@ QString TableTextRefusal(const TableTextRead& read, const QString& path)
         return {};
     const QString refusal = olvy::withArgs(olvy::langString(kTextNotText),
                                            {path, QString::number(read.line), shownLine(read.lineText)});
-    // GBK throughout, but text nobody typed: what it may be, as it reads so.
-    if (read.reading.verdict != olvy::EightBitVerdict::Neither)
+    // Text nobody typed either way, or no text of either: what it may be, as it reads so.
+    if (read.reading.otherForm.isEmpty())
         return refusal;
     return olvy::joinSentences(
         {refusal, olvy::withArgs(olvy::langString(kTextOtherForm),

@@ -545,8 +545,10 @@ RepeaterResult RepeaterLink::ReadChecked(bool superMode, QString* text, bool bef
         result.ok = false;
         result.message = 234;
         result.detail = fault == RepeaterFileFault::NotGbk ? 96800 : 96801;
-        result.detailArgs = {fault == RepeaterFileFault::NotGbk ? QString::number(form.notGbkLine)
-                                                                : formName};
+        result.detailArgs = fault == RepeaterFileFault::NotGbk
+                                ? QStringList{QString::number(form.notGbkLine), form.reading.otherForm,
+                                              form.reading.otherLine}
+                                : QStringList{formName};
         if (fault == RepeaterFileFault::NeitherReading) {
             result.detail = 96831;
             result.detailArgs = {QString::number(form.reading.line), form.reading.gbkLine,

@@ -551,7 +551,15 @@ bool parseDocument(const std::string& text, Json::Value& root, QString* reason, 
     // neither is refused rather than read with replacement characters or as other characters.
     std::string converted;
     const std::string* source = &text;
-    {
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        // The UTF-8 byte-order mark says what the text is, and is no text of its own.
+        converted = text.substr(3);
+        source = &converted;
+        QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString read = decode(QByteArrayView(converted.data(), qsizetype(converted.size())));
+        if (decode.hasError())
+            return refuse(QStringLiteral("the text after its UTF-8 byte-order mark is no UTF-8"));
+    } else {
         const QByteArray bytes = QByteArray::fromRawData(text.data(), qsizetype(text.size()));
         // GBK is the handheld's own form of its texts.
         const olvy::EightBitReading reading =
@@ -567,7 +575,12 @@ bool parseDocument(const std::string& text, Json::Value& root, QString* reason, 
         }
         if (choice.take == olvy::EightBitChoice::Refuse) {
             if (reading.verdict != olvy::EightBitVerdict::Neither)
-                return refuse(QStringLiteral("the text is neither UTF-8 nor GBK"));
+                return refuse(reading.otherForm.isEmpty()
+                                  ? QStringLiteral("the text is neither UTF-8 nor GBK")
+                                  : QStringLiteral("the text is neither UTF-8 nor GBK: line %1 may be in "
+                                                   "another encoding, such as %2 (\"%3\")")
+                                        .arg(reading.line)
+                                        .arg(reading.otherForm, reading.otherLine));
             if (stop)
                 *stop = reading;
             return refuse(QStringLiteral("line %1 reads as text nobody would have typed, both as GBK "

@@ -59,7 +59,8 @@ QString RepeaterLoadText(const RepeaterFileLoad& load, const QString& path)
     case RepeaterFileFault::OpenLastLine:
         return olvy::withArgs(theUf.LoadLangString(96203), {path});
     case RepeaterFileFault::NotGbk:
-        return olvy::withArgs(theUf.LoadLangString(96514), {path, QString::number(load.notGbkLine)});
+        return olvy::withArgs(theUf.LoadLangString(96514), {path, QString::number(load.notGbkLine),
+                                                            load.reading.otherForm, load.reading.otherLine});
     case RepeaterFileFault::Utf8WithoutMark: {
         const QString why = olvy::withArgs(theUf.LoadLangString(96504), {path, theUf.LoadLangString(96513)});
         const QString reading = RepeaterUtf8ReadingText(load.reading);

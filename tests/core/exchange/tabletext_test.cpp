@@ -193,7 +193,7 @@ TEST(TableText, TheStringListReadsGbkAndTellsATie)
 }
 
 // Latin-1 whose every byte is GBK too reads as hanzi inside Latin words (Z黵ich): a rule that
-// tells such text from GBK has it refused naming its line.
+// tells such text from GBK has it refused naming its line, shown as GBK reads it.
 TEST(TableText, Latin1ThatIsGbkTooIsRefusedNamingItsLine)
 {
     const QByteArray bytes("S1\tOne\t30\nS2\tZ\xFCrich\t30\n");
@@ -204,5 +204,5 @@ TEST(TableText, Latin1ThatIsGbkTooIsRefusedNamingItsLine)
     EXPECT_FALSE(t.LoadBytes(bytes));
     EXPECT_EQ(t.TextRead().outcome, TableTextRead::NotText);
     EXPECT_EQ(t.TextRead().line, 2);
-    EXPECT_EQ(t.TextRead().lineText, QStringLiteral("S2\tZ\uFFFDrich\t30"));
+    EXPECT_EQ(t.TextRead().lineText, olvy::gbkToUnicode(QByteArrayLiteral("S2\tZ\xFCrich\t30")));
 }

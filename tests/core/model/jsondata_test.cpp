@@ -358,6 +358,7 @@ TEST(JsonDataFile, RefusesWhatIsNoJsonObjectAndChangesNothing)
         {"nested past any document", "{\"Vox\": " + std::string(2000, '[') + std::string(2000, ']') + "}"},
         {"larger than any handheld's", small + std::string(size_t(JSON_DATA_FILE_LIMIT), ' ')},
         {"neither UTF-8 nor GBK", "{\"Poc\": {\"Account\": \"a\xff\"}}"},
+        {"no UTF-8 after a UTF-8 mark", "\xEF\xBB\xBF{\"Poc\": {\"Account\": \"\xd5\xc5\"}}"},
         {"a port of -1", "{\"Poc\": {\"LogPort\": \"-1\"}}"},
         {"a network group that is no object", "{\"Vox\": {\"VoxGainLevel\": 2}, \"Poc\": [1, 2]}"},
         {"a key given twice", "{\"Vox\": {\"VoxGainLevel\": 2, \"VoxGainLevel\": 3}}"},
@@ -381,6 +382,11 @@ TEST(JsonDataFile, RefusesWhatIsNoJsonObjectAndChangesNothing)
     EXPECT_TRUE(image->ReadJsonDataText("{\"Poc\": {\"Account\": \"" +
                                         olvy::unicodeToGbk(account).toStdString() + "\"}}"));
     EXPECT_EQ(image->m_pocDevice.Account, account);
+    // A UTF-8 byte-order mark is no text: what follows it is read as UTF-8, an emoji too.
+    const QString team = QStringLiteral("Team \U0001F1FB\U0001F1FA");
+    EXPECT_TRUE(
+        image->ReadJsonDataText("\xEF\xBB\xBF{\"Poc\": {\"Account\": \"" + team.toStdString() + "\"}}"));
+    EXPECT_EQ(image->m_pocDevice.Account, team);
 }
 
 // The size limit leaves room for the largest document the program writes.

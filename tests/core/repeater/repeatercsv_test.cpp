@@ -605,7 +605,7 @@ TEST_F(RepeaterCsv, EightBitTextReadsByTheOneRuleOrIsRefusedNamingTheForms)
     const QString good = CsvText();
     const QString before = DocumentText();
 
-    // Latin-1: no UTF-8, no GBK.
+    // Latin-1: no UTF-8, no GBK; named as the code page it reads in.
     int line = 0;
     TableTextRead read;
     const QByteArray latin1 =
@@ -620,7 +620,9 @@ TEST_F(RepeaterCsv, EightBitTextReadsByTheOneRuleOrIsRefusedNamingTheForms)
     EXPECT_TRUE(
         refusal.endsWith(QStringLiteral("\") reads neither as UTF-8 nor as GBK text. Save the file as "
                                         "Unicode text (UTF-16 with a byte-order mark), as UTF-8 or as "
-                                        "GBK, and try again.")))
+                                        "GBK, and try again. It may be in another encoding, such as "
+                                        "CP1252, where it reads \"Café,2,421375000,411375000,1,0,0,0,19,670,"
+                                        "0,19,670,0,0,0,0,0,\".")))
         << refusal.toStdString();
 
     // Big5, GBK throughout but hanzi nobody typed: refused, saying how it reads as Big5.

@@ -817,7 +817,25 @@ TEST_F(RepeaterLinkTest, EightBitTextIsReadByTheFilesRule)
         int writeDetail = 0; // a write after it: 0 goes out
     } cases[] = {
         {"GBK", olvy::unicodeToGbk(with(chinese, QStringLiteral("Corvidan"))), 0, {}},
-        {"Latin-1 on two lines", latin1.toLatin1(), 96800, {QString::number(aliasLine)}},
+        // No GBK: named as the code page the line reads in.
+        {"Latin-1 on two lines",
+         latin1.toLatin1(),
+         96800,
+         {QString::number(aliasLine), QStringLiteral("CP1252"), QStringLiteral("alias=Caf\u00e9")}},
+        {"CP1251",
+         with(QStringLiteral("@@"), QStringLiteral("Corvidan"))
+             .toLatin1()
+             .replace("@@", QByteArrayLiteral("\xeb\xe0\xec\xe1\xe0")),
+         96800,
+         {QString::number(aliasLine), QStringLiteral("CP1251"),
+          QStringLiteral("alias=\u043b\u0430\u043c\u0431\u0430")}},
+        {"CP1253",
+         with(QStringLiteral("@@"), QStringLiteral("Corvidan"))
+             .toLatin1()
+             .replace("@@", QByteArrayLiteral("\xd3\xea\xf9\xf4\xe9\xea\xdc")),
+         96800,
+         {QString::number(aliasLine), QStringLiteral("CP1253"),
+          QStringLiteral("alias=\u03a3\u03ba\u03c9\u03c4\u03b9\u03ba\u03ac")}},
         // GBK throughout, each accented letter and the letter after it a hanzi GBK added.
         {"Latin-1 that is GBK throughout",
          with(QStringLiteral("Z\u00fcrich"), QStringLiteral("M\u00fcller")).toLatin1(),
