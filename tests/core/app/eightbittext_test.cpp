@@ -635,10 +635,13 @@ TEST(EightBitText, NamesAreReadAsTheyWereTyped)
         {"GBK 21–56号甘", Gbk(u"21–56号甘"), V::Gbk, V::Gbk},
         {"GBK 3–5–7", Gbk(u"3–5–7"), V::Gbk, V::Gbk},
         // GB2312's hanzi of leads D1-D3 read in UTF-8 as Cyrillic letters no living language
-        // writes (ѧ, ѩ, Ѧ): GBK.
+        // writes (ѧ, ѩ, Ѧ) or few do, alone or beside such (һ, Ҫ): GBK.
         {"GBK 学雪", Gbk(u"学雪"), V::Gbk, V::Gbk},
         {"GBK 薛学", Gbk(u"薛学"), V::Gbk, V::Gbk},
         {"GBK 雪学薛", Gbk(u"雪学薛"), V::Gbk, V::Gbk},
+        {"GBK 要", Gbk(u"要"), V::Gbk, V::Gbk},
+        {"GBK 一要", Gbk(u"一要"), V::Gbk, V::Gbk},
+        {"GBK 要学", Gbk(u"要学"), V::Gbk, V::Gbk},
         // A hanzi inside a word of small Latin letters is never typed: CP1252 and CP1250 text is
         // refused (Assun玢o, weltgr鲞tem, Strzy矿w, th殁tre); between capitals it is a label's.
         {"CP1252 Assunção", QByteArrayLiteral("Assun\xe7\xe3o"), V::Neither, V::Neither},

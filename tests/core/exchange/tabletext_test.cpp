@@ -77,6 +77,10 @@ TEST(TableText, TextThatReadsNeitherWayIsRefusedNamingItsLine)
         {"Latin-1", QByteArray("S1\tOne\t30\nS2\tCaf\xE9\t30\n"), 2, "S2\tCaf\xEF\xBF\xBD\t30"},
         {"GBK after a UTF-8 mark", "\xEF\xBB\xBFS1\tOne\n" + Gbk("S2\t信道\n"), 2, "S2\t"},
         {"no text at all", QByteArray("\x01\x02\xFF\n", 4), 1, "\x01\x02\xEF\xBF\xBD"},
+        // A line of GBK and a line of UTF-8 that GBK cannot read (中 leaves a lead byte before the
+        // line's end): the text reads one way up to the later stop, which is named.
+        {"GBK, then UTF-8", "S1\tOne\nS2\t" + Gbk("信道") + "\nS3\t\xE4\xB8\xAD\n", 3, "S3\t\xE4\xB8\xAD"},
+        {"UTF-8, then GBK", "S1\tOne\nS2\t\xE4\xB8\xAD\nS3\t" + Gbk("信道") + "\n", 3, "S3\t"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -976,6 +976,21 @@ TEST_F(RepeaterLinkTest, GbkThatAlsoReadsAsUtf8IsReadAsGbk)
     }
     EXPECT_TRUE(asked.isEmpty());
 
+    // A hanzi whose bytes are an accented letter alone in UTF-8 (茅 as é) is read as GBK by a
+    // narrow margin, which the read says with the line both ways.
+    sim.setDocumentBytes(olvy::unicodeToGbk(aliased(QStringLiteral("茅"))).toStdString());
+    {
+        NewDocument();
+        QString read;
+        const RepeaterResult result = link.ReadChecked(false, &read);
+        ASSERT_TRUE(result.ok) << result.message << " " << result.detail;
+        EXPECT_TRUE(read.contains(QStringLiteral("\nalias=茅\n")));
+        EXPECT_TRUE(result.note.contains(QStringLiteral("alias=茅")) &&
+                    result.note.contains(QStringLiteral("alias=é")))
+            << result.note.toStdString();
+    }
+    EXPECT_TRUE(asked.isEmpty());
+
     // Том in UTF-8 is 孝芯屑 in GBK: either may be meant.
     sim.setDocumentBytes(aliased(QStringLiteral("\u0422\u043e\u043c")).toUtf8().toStdString());
     for (const bool yes : {false, true}) {
