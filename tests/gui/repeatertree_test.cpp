@@ -1,3 +1,4 @@
+#include "core/app/documentstate.h"
 #include "core/config/globals.h"
 #include "core/config/inilib.h"
 #include "core/config/langtexts.h"
@@ -311,6 +312,18 @@ TEST_F(RepeaterTreeFrame, RenameKeepsChannelNamesUnique)
     EXPECT_EQ(item(3)->text(0), label);
     EXPECT_EQ(g_RepeaterData.FindChannel(QStringLiteral("C0")), 0);
     EXPECT_EQ(m_messages.size(), 1);
+}
+
+// A click on the selected channel opens its label editor; closed with the name unchanged, it leaves
+// nothing to save.
+TEST_F(RepeaterTreeFrame, ALabelEditorClosedUnchangedLeavesTheDocumentClean)
+{
+    load(3, 0);
+    SetDocumentModified(false);
+    m_frame->OnTreeEndLabelEdit(item(11), item(11)->text(0));
+    EXPECT_FALSE(DocumentModified());
+    m_frame->OnTreeEndLabelEdit(item(11), QStringLiteral("Hill"));
+    EXPECT_TRUE(DocumentModified());
 }
 
 TEST_F(RepeaterTreeFrame, RightClickOffersTheChannelMenuOnChannelsAndTheirList)

@@ -254,6 +254,9 @@ bool RepeaterData::RenameChannel(int n, const QString& name) const
     const int other = FindChannel(name);
     if (other >= 0 && other != n)
         return false;
+    // The same name again (a label editor closed unchanged) is no edit: the document stays clean.
+    if (g_RepeaterChannels[n].Name() == name)
+        return true;
     g_RepeaterChannels[n].SetName(name);
     WriteChannel(n);
     return true;
