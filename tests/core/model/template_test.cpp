@@ -575,6 +575,78 @@ TEST(DatfileConvert, ATieTakenAsGbkIsSaid)
         << notice;
 }
 
+// Names typed in UTF-8 that GBK reads too (Korean, flags, an emoji with its selector, a plate, a
+// word beginning with an accented letter) are imported by datfile as typed, without a note; the
+// handheld's JSON texts likewise.
+TEST(DatfileExchange, TypedUtf8IsImportedAsTyped)
+{
+    QTemporaryDir dir;
+    const auto path = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+    const QString startDir = g_strStartDir;
+    const auto restore = qScopeGuard([&] { g_strStartDir = startDir; });
+    const auto texts = [] { g_strStartDir = TestResDir(); };
+    const QStringList typed = {QStringLiteral("건우"),         QStringLiteral("Team 🇻🇺"),
+                               QStringLiteral("⚠️ Alarm"), QStringLiteral("消防 🇨🇾"),
+                               QStringLiteral("云Q·17059"),    QStringLiteral("écoutais")};
+    auto vr615 = DefaultImage(QStringLiteral("VR615"), 0x04);
+    FillAllChannels(*vr615);
+    MarkReferencedRecordsUsed(*vr615);
+    GiveOwnNames(*vr615);
+    ASSERT_TRUE(vr615->LoadDataBytes(SavedBytes(*vr615)));
+    ASSERT_TRUE(vr615->SaveDataFile(path("v.dat")));
+    std::string error, notice;
+    texts();
+    ASSERT_TRUE(exportExchangeFile(path("v.dat"), path("v.csv"), &error)) << error;
+    QByteArray csv;
+    ASSERT_EQ(platform::readRegularFile(path("v.csv"), 1 << 24, &csv), platform::FileRead::Ok);
+    QString text(reinterpret_cast<const QChar*>(csv.constData() + 2), (csv.size() - 2) / 2);
+    for (int i = 0; i < typed.size(); ++i) {
+        const QString name = RecordNameText(vr615->m_channels[i].Name, 16);
+        const qsizetype at = text.indexOf(u'\t' + name + u'\t');
+        ASSERT_GE(at, 0) << name.toStdString();
+        text.replace(at + 1, name.size(), typed[i]);
+    }
+    const QByteArray utf8 = text.toUtf8();
+    qsizetype bad = -1;
+    olvy::gbkToUnicode(utf8.constData(), utf8.size(), &bad);
+    ASSERT_LT(bad, 0); // GBK reads the file too: the rule decides
+    QFile file(path("utf8.csv"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(utf8) == utf8.size());
+    file.close();
+    texts();
+    ASSERT_TRUE(importExchangeFile(path("v.dat"), path("utf8.csv"), path("w.dat"), &error, &notice)) << error;
+    EXPECT_EQ(notice, "");
+    auto read = DefaultImage(QStringLiteral("VR615"), 0x04);
+    ASSERT_TRUE(read->LoadDataFile(path("w.dat")));
+    for (int i = 0; i < typed.size(); ++i)
+        EXPECT_EQ(RecordNameText(read->m_channels[i].Name, 16), typed[i]);
+
+    // The handheld's JSON, whose own form is GBK.
+    auto image = DefaultImage(QStringLiteral("QM48"), 0x12);
+    image->m_pocDevice.Account = QStringLiteral("dispatch");
+    ASSERT_TRUE(image->SaveDataFileWithJson(path("a.dat")).saved);
+    ASSERT_TRUE(convertFile(path("a.dat"), path("a.json"), {}, &error, &notice)) << error;
+    QByteArray json;
+    ASSERT_EQ(platform::readRegularFile(path("a.json"), 1 << 24, &json), platform::FileRead::Ok);
+    for (const QString& account : typed) {
+        SCOPED_TRACE(account.toStdString());
+        QByteArray edited = json;
+        edited.replace("\"Account\" : \"dispatch\"", QByteArray("\"Account\" : \"" + account.toUtf8() + '"'));
+        QFile out(path("t.json"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(edited) == edited.size());
+        out.close();
+        notice.clear();
+        texts();
+        ASSERT_TRUE(convertFile(path("t.json"), path("out.dat"), ConvertOptions{path("a.dat"), {}, -1, false},
+                                &error, &notice))
+            << error;
+        EXPECT_EQ(notice, "");
+        auto out2 = DefaultImage(QStringLiteral("QM48"), 0x12);
+        ASSERT_TRUE(out2->LoadDataFileWithJson(path("out.dat"), false));
+        EXPECT_EQ(out2->m_pocDevice.Account, account);
+    }
+}
+
 // Saves by an ordinary user in a folder shared by a group (set-group-ID, group-writable): a member's
 // save over another member's file, and over a file of their own of a group they are not in, keeps
 // the file's owner, group and mode (the file is written in place, the new file could not be given
