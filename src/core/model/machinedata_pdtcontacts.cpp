@@ -140,6 +140,20 @@ const BlockNode kCommonContacts{"/20/5/5", kCommonContactsSize,
                                 },
                                 [](CMachineData& m) { m.InitPdtCommonContacts(); }};
 
+// A new individual call contact: number `number` (from 1), calling callId under name.
+void setNewContact(Contact& c, uint32_t callId, const QString& name, int number)
+{
+    c.callId = callId;
+    setName(c.name, name);
+    c.phoneNumber[0] = 0;
+    c.callType = 1;
+    c.callSubType = 0;
+    c.number = uint16_t(number);
+    std::memset(c.reserved, 0, sizeof c.reserved);
+    c.keyNumber = 0;
+    c.optionFlag = 0xFF;
+}
+
 } // namespace
 
 const RecordTable& ImageTables::PdtContacts()
@@ -175,16 +189,7 @@ void CMachineData::InitPdtContacts(uint8_t dialMode)
     }
     if (name.isEmpty())
         name = QString::number(id);
-    Contact& c = m_pdtContacts[0];
-    c.callId = id;
-    setName(c.name, name);
-    c.phoneNumber[0] = 0;
-    c.callType = 1;
-    c.callSubType = 0;
-    c.number = 1;
-    std::memset(c.reserved, 0, sizeof c.reserved);
-    c.keyNumber = 0;
-    c.optionFlag = 0xFF;
+    setNewContact(m_pdtContacts[0], id, name, 1);
     m_pdtContactOrder[0] = 1;
 }
 
@@ -192,17 +197,9 @@ void CMachineData::NewPdtContactRecord(int index, uint16_t orderValue)
 {
     if (index < 1 || index > MAX_PDT_CONTACTS)
         return;
-    Contact& c = m_pdtContacts[index - 1];
-    c.callId = uint32_t(80020899 + index);
-    setName(c.name, QString::number(c.callId));
-    c.phoneNumber[0] = 0;
-    c.callType = 1;
-    c.callSubType = 0;
-    c.number = uint16_t(index);
+    const uint32_t id = uint32_t(80020899 + index);
+    setNewContact(m_pdtContacts[index - 1], id, QString::number(id), index);
     m_pdtContactOrder[index - 1] = orderValue;
-    std::memset(c.reserved, 0, sizeof c.reserved);
-    c.keyNumber = 0;
-    c.optionFlag = 0xFF;
 }
 
 void CMachineData::InitPdtCommonContacts()
