@@ -120,8 +120,9 @@ set(OLVY_TEST_GROUP 8 CACHE STRING "Most test cases that one CTest test runs")
 # Suites whose cases run alone: each takes several seconds under the sanitizers on 2 cores (a
 # station run against its servers takes up to five, a datfile read and write against the simulated
 # radio twelve, the termination watchdog's bound ten, a run command's start of its display and
-# program up to twenty, the 8-bit text rule's measure over public name lists up to fifteen).
-set(OLVY_TEST_ALONE "LangCoverage|BadDataFiles|ImageHashes|MesRun|DatfileRadio|TerminationWatchdog|RunCommand|EightBitText")
+# program up to twenty, as the program's own start and end do, the 8-bit text rule's measure over
+# public name lists up to fifteen).
+set(OLVY_TEST_ALONE "LangCoverage|BadDataFiles|ImageHashes|MesRun|DatfileRadio|TerminationWatchdog|RunCommand|ProgramEnd|EightBitText")
 
 # olvy_test_groups(target properties...): declares the program's cases as CTest tests when ctest
 # runs (cmake/OlvyTestGroups.cmake), with the given test properties.

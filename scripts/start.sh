@@ -20,8 +20,15 @@ while IFS= read -r -d '' from; do
   cp -f "$from" "$start/$rel"
 done < <(find "$ROOT/res" -type f ! -name .keep -print0)
 cd "$start"
+# With no session bus to find, D-Bus would start one for the program on its X display, the one it
+# was given or the run's own, and that bus would outlive the program (and hold the run's display):
+# the program runs without one. The address names a path that cannot exist.
+bus=()
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && ! [ -S "${XDG_RUNTIME_DIR:-/nonexistent}/bus" ]; then
+  bus=("DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null/no-session-bus")
+fi
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ -n "${QT_QPA_PLATFORM:-}" ]; then
-  exec "$program" "$@"
+  exec env "${bus[@]}" "$program" "$@"
 fi
 
 # Ctrl+C and a closed terminal reach the whole foreground group. The display lives in a session
@@ -93,25 +100,65 @@ follow() {
     "kill $last   (or kill $$, this run, or Ctrl+C here).") 2>/dev/null || true
   return 0
 }
-stop_display() {
-  if [ -n "$xvfb" ]; then
-    kill "$xvfb" 2>/dev/null || true
-    wait "$xvfb" 2>/dev/null || true
-    # Gone, and its display number free, before this script ends.
-    for _ in $(seq 50); do
-      kill -0 "$xvfb" 2>/dev/null || break
-      sleep 0.1
-    done
+# The display's server as PID:START once it runs, and its socket's file with what tells that file
+# from a later one put under its name (device, inode, change time), once the server is ready.
+server=""
+socket=""
+socket_id=""
+socket_of() {
+  stat -c '%d:%i:%z' "$1" 2>/dev/null || true
+}
+# Ends the display's server, and waits for its end: asked first, so that it removes its socket
+# itself. One that has not gone 5 s later is killed, and the socket it leaves is removed where it is
+# still the one it made (a server that took the number since made its own): a socket left would
+# keep this number from every later run.
+end_server() {
+  [ -n "$xvfb" ] || return 0
+  kill "$xvfb" 2>/dev/null || true
+  for _ in $(seq 50); do
+    [ -n "$server" ] && runs "$server" || break
+    sleep 0.1
+  done
+  if [ -n "$server" ] && runs "$server"; then
     kill -KILL "$xvfb" 2>/dev/null || true
   fi
+  wait "$xvfb" 2>/dev/null || true
+  if [ -n "$socket_id" ] && [ "$(socket_of "$socket")" = "$socket_id" ]; then
+    rm -f "$socket"
+  fi
+  xvfb=""
+  server=""
+  socket_id=""
+}
+stop_display() {
+  end_server
   rm -rf "$work"
 }
 trap stop_display EXIT
+# Ends the run as a process that status stands for ends: 128 + N as signal N, where N is a
+# termination signal, so that whoever waits for the run sees it ended by that signal (a shell's
+# loop around the run stops at Ctrl+C, as it does for a program that Ctrl+C ends).
+end_as() {
+  local status="$1" sig=""
+  case "$status" in
+    HUP | INT | TERM) sig="$status" status=$((128 + $(kill -l "$status"))) ;;
+    129) sig=HUP ;;
+    130) sig=INT ;;
+    143) sig=TERM ;;
+  esac
+  if [ -n "$sig" ]; then
+    stop_display
+    trap - EXIT HUP INT TERM
+    kill -s "$sig" $$
+  fi
+  # A signal ignored since this shell started cannot end it: the status says it.
+  exit "$status"
+}
 # Passed on as SIGTERM whatever came, once to each program: a program only just started has not
 # taken the signals over yet, and this shell's `&` starts it with SIGINT ignored. What a program
-# started is the program's to end.
+# started is the program's to end. The run ends as the first signal that reached it.
 pass_on() {
-  signalled=1
+  [ -n "$signalled" ] || signalled="$1"
   local one
   for one in $programs; do
     [[ "$told" == *" $one "* ]] && continue
@@ -122,7 +169,7 @@ pass_on() {
 }
 told=""
 for sig in HUP INT TERM; do
-  trap pass_on "$sig"
+  trap "pass_on $sig" "$sig"
 done
 auth="$work/Xauthority"
 display=""
@@ -136,31 +183,29 @@ for ((n = 99; n < 199; n++)); do
   setsid Xvfb ":$n" -screen 0 1280x1024x24 -noreset -nolisten tcp -auth "$auth" -displayfd 3 \
     3>"$work/ready" </dev/null >>"$work/xvfb.log" 2>&1 &
   xvfb=$!
-  for _ in $(seq 100); do
+  start_of "$xvfb" && server="$xvfb:$at"
+  socket="/tmp/.X11-unix/X$n"
+  # A server that cannot take the number ends by itself; one still starting on a busy machine (it
+  # compiles its keymap first) is given 30 s.
+  for _ in $(seq 300); do
     [ -s "$work/ready" ] && break
-    kill -0 "$xvfb" 2>/dev/null || break
+    [ -n "$server" ] && runs "$server" || break
     sleep 0.1
   done
   if [ -s "$work/ready" ]; then
+    socket_id="$(socket_of "$socket")"
     display=":$n"
     break
   fi
   # Taken meanwhile, or it could not start: the next number.
-  kill -KILL "$xvfb" 2>/dev/null || true
-  xvfb=""
+  end_server
 done
 if [ -z "$display" ]; then
   echo "run: no virtual X display could be started:" >&2
   cat "$work/xvfb.log" >&2 || true
   exit 1
 fi
-[ -n "$signalled" ] && exit 1
-# With no session bus to find, D-Bus would start one on this display for the program, which would
-# outlive the program and hold the display: the program runs without one.
-bus=()
-if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && ! [ -S "${XDG_RUNTIME_DIR:-/nonexistent}/bus" ]; then
-  bus=("DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-session-bus")
-fi
+[ -z "$signalled" ] || end_as "$signalled"
 echo "run: no display found; started a virtual X display (Xvfb $display)"
 # Starts the program on the display, the first time with the run's arguments; last is its PID.
 run_program() {
@@ -178,7 +223,7 @@ exec "$0" "$@"' "$program" "$first" "$$" "$@" &
 }
 run_program first "$@"
 # A signal that came before the program's PID was known is passed on now.
-[ -z "$signalled" ] || pass_on
+[ -z "$signalled" ] || pass_on "$signalled"
 # Looked for rather than waited on: a signal that cuts a wait short can leave the shell waiting for
 # a program that ended meanwhile. A program asks to be started again before it ends, so the ask is
 # looked for after the programs were found ended, before the display could end.
@@ -189,9 +234,10 @@ while :; do
   done
   follow && continue
   [ -n "$left" ] || break
-  [ -z "$signalled" ] || pass_on
+  [ -z "$signalled" ] || pass_on "$signalled"
   sleep 0.1 || true
 done
 status=0
 wait "$last" || status=$?
-exit "$status"
+# Ended by a signal, the run ends as that signal; else as the program it started last ended.
+end_as "${signalled:-$status}"

@@ -6,11 +6,10 @@
 #include "gui/app/ufui.h"
 #include "gui/frame/olvyapp.h"
 
-int main(int argc, char** argv)
+namespace {
+
+int run(int argc, char** argv)
 {
-    // Before anything can wait on a file: a termination signal during start-up ends the program.
-    InstallTerminationHandlers();
-    olvy::ignoreFileSizeLimitSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Olvy"));
     // The start-up probe runs unattended: a message it meets goes to standard error, where a box
@@ -26,4 +25,15 @@ int main(int argc, char** argv)
     CloseOnTerminationSignals();
     startupprobe::watchIfRequested(QCoreApplication::arguments());
     return olvy.ExitInstance(app.exec());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Before anything can wait on a file: a termination signal during start-up ends the program.
+    InstallTerminationHandlers();
+    olvy::ignoreFileSizeLimitSignal();
+    // Once the program and its display connection are closed.
+    return ProgramEndStatus(run(argc, argv));
 }

@@ -718,7 +718,8 @@ INSTANTIATE_TEST_SUITE_P(EveryState, UnsavedWorkAtATerminationSignal, ::testing:
 // not keep the program alive after a termination signal; it ends with a line saying so, naming the
 // signal that came first, and what became of the work: the file it was kept in, or where no keeper
 // ran, whether the data held unsaved changes. The line goes to the start folder's log file too (a
-// closed terminal takes none). The bound is counted from the first signal, however many follow.
+// closed terminal takes none). The bound is counted from the first signal, however many follow;
+// the program ends by that first signal.
 TEST(TerminationWatchdog, EndsAProgramThatDoesNotCarryOutTheSignal)
 {
     static const QString kKept = QStringLiteral("/kept/石狮-unsaved-20261217-180000.dat");
@@ -773,8 +774,9 @@ TEST(TerminationWatchdog, EndsAProgramThatDoesNotCarryOutTheSignal)
         const std::string output = end.output.toStdString();
         ASSERT_TRUE(end.asked) << output;
         EXPECT_FALSE(end.ended) << output;
-        EXPECT_TRUE(end.exited) << output;
-        EXPECT_EQ(end.exitCode, 128 + c.signal) << output;
+        // Ended by the signal, as its default action ends a program: the shell shows 128 + it.
+        EXPECT_FALSE(end.exited) << output;
+        EXPECT_EQ(end.signal, c.signal) << output;
         EXPECT_LT(end.endedAfterMs, 11500) << output;
         const QString line = QStringLiteral("olvy: the program had not ended 10 s after %1; ended it without "
                                             "closing its windows; %2\n")
@@ -860,12 +862,30 @@ bool XvfbRunsOn(const QString& display, bool end = false, const QString& startDi
     return found;
 }
 
+namespace {
+
+// The display the test starts for its child, on a number the server picks.
+QString StartOwnDisplay(QProcess& server)
+{
+    server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QElapsedTimer wait;
+    wait.start();
+    while (!server.canReadLine() && wait.elapsed() < kChildStateMs && server.state() != QProcess::NotRunning)
+        server.waitForReadyRead(100);
+    const QString number = QString::fromLatin1(server.readLine()).trimmed();
+    return number.isEmpty() ? QString() : QLatin1Char(':') + number;
+}
+
+} // namespace
+
 enum class DisplayEnd {
     RunCommandInterrupted,
     RunCommandHungUp,
     RunCommandTerminated,
     RunCommandTerminatedWhileTheProgramIsRenamed,
     ProgramKilledWithoutASessionBus,
+    ProgramOnAGivenDisplayKilledWithoutASessionBus,
     DisplayGone,
     DisplayKilledWithAPageOpen,
     DisplayKilledWithAFormPageEdited,
@@ -1037,28 +1057,27 @@ TEST_P(TerminationOnADisplay, KeepsTheWorkAndLeavesNothingRunning)
     TerminationChildStart how = RunCommand(start.path());
     QProcess server;
     QString display;
+    const bool givenDisplay =
+        displayGone || GetParam() == DisplayEnd::ProgramOnAGivenDisplayKilledWithoutASessionBus;
+    if (givenDisplay) {
+        // A display of the test's own, which it ends under the program where it goes away.
+        display = StartOwnDisplay(server);
+        ASSERT_FALSE(display.isEmpty()) << server.readAllStandardError().toStdString();
+        how.unset.removeAll(QStringLiteral("DISPLAY"));
+        how.environment << QStringLiteral("DISPLAY=") + display;
+    }
     if (displayGone) {
         how.launcher.clear();
-        how.unset.removeAll(QStringLiteral("DISPLAY"));
         how.wholeGroup = false;
-        // A display of the test's own, which it ends under the program.
-        server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QElapsedTimer wait;
-        wait.start();
-        while (!server.canReadLine() && wait.elapsed() < kChildStateMs &&
-               server.state() != QProcess::NotRunning)
-            server.waitForReadyRead(100);
-        display = QLatin1Char(':') + QString::fromLatin1(server.readLine()).trimmed();
-        ASSERT_GT(display.size(), 1) << server.readAllStandardError().toStdString();
-        how.environment << QStringLiteral("DISPLAY=") + display;
         if (GetParam() == DisplayEnd::DisplayGone)
             how.cue = [&server] { server.terminate(); };
         else
             how.cue = [&server] { server.kill(); };
-    } else if (GetParam() == DisplayEnd::ProgramKilledWithoutASessionBus) {
+    } else if (GetParam() == DisplayEnd::ProgramKilledWithoutASessionBus ||
+               GetParam() == DisplayEnd::ProgramOnAGivenDisplayKilledWithoutASessionBus) {
         // `kill PID` as the run command says, from a shell with no session bus (root over ssh):
-        // D-Bus could start a bus on the run's display, which would outlive the program.
+        // D-Bus could start a bus on the program's display, the run's or the one it was given,
+        // which would outlive the program.
         if (QStandardPaths::findExecutable(QStringLiteral("dbus-launch")).isEmpty())
             GTEST_SKIP() << "dbus-launch is not installed";
         how.unset << QStringLiteral("DBUS_SESSION_BUS_ADDRESS") << QStringLiteral("XDG_RUNTIME_DIR");
@@ -1081,8 +1100,10 @@ TEST_P(TerminationOnADisplay, KeepsTheWorkAndLeavesNothingRunning)
     const std::string output = end.output.toStdString();
     if (display.isEmpty())
         display = RunCommandDisplay(end.output);
-    const bool left = !display.isEmpty() && XvfbRunsOn(display, true, displayGone ? QString() : start.path());
+    const bool left = !givenDisplay && !display.isEmpty() && XvfbRunsOn(display, true, start.path());
     const QStringList leftOfTheRun = displayGone ? QStringList() : EndWhatTheRunLeft(start.path());
+    if (givenDisplay && !displayGone)
+        server.terminate();
     server.waitForFinished(5000);
     ASSERT_TRUE(end.asked) << output;
     // The display gone, no watchdog counts: the program ends once the work is kept (it took up to
@@ -1109,7 +1130,14 @@ TEST_P(TerminationOnADisplay, KeepsTheWorkAndLeavesNothingRunning)
         << "still running after the run command ended: " << leftOfTheRun.join(' ').toStdString() << "\n"
         << output;
     EXPECT_TRUE(end.ended) << output;
-    EXPECT_TRUE(end.exited && end.exitCode == 0) << "exit status " << end.exitCode << "\n" << output;
+    // A run a signal reached ends by that signal, as a program does (a shell's loop around it
+    // stops at Ctrl+C); a run whose program was ended alone ends as the program did.
+    if (how.cue)
+        EXPECT_TRUE(end.exited && end.exitCode == 0) << "exit status " << end.exitCode << "\n" << output;
+    else
+        EXPECT_TRUE(!end.exited && end.signal == how.signal)
+            << "exit status " << end.exitCode << ", signal " << end.signal << "\n"
+            << output;
     EXPECT_FALSE(end.groupLeft) << output;
     EXPECT_FALSE(end.output.contains(QStringLiteral("X11 connection broke"))) << output;
     ExpectTheWorkKept(end, start.path(), Work::EditedWithName);
@@ -1122,6 +1150,7 @@ std::string displayEndName(const ::testing::TestParamInfo<DisplayEnd>& info)
                                         "RunCommandTerminated",
                                         "RunCommandTerminatedWhileTheProgramIsRenamed",
                                         "ProgramKilledWithoutASessionBus",
+                                        "ProgramOnAGivenDisplayKilledWithoutASessionBus",
                                         "DisplayGone",
                                         "DisplayKilledWithAPageOpen",
                                         "DisplayKilledWithAFormPageEdited",
@@ -1140,16 +1169,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DisplayEnd::RunCommandInterrupted, DisplayEnd::RunCommandHungUp, DisplayEnd::RunCommandTerminated,
         DisplayEnd::RunCommandTerminatedWhileTheProgramIsRenamed, DisplayEnd::ProgramKilledWithoutASessionBus,
-        DisplayEnd::DisplayGone, DisplayEnd::DisplayKilledWithAPageOpen,
-        DisplayEnd::DisplayKilledWithAFormPageEdited, DisplayEnd::DisplayKilledWithACellEditorOpen,
-        DisplayEnd::DisplayKilledWithARowDialogOpen, DisplayEnd::DisplayKilledWithAnAnalogRowDialogOpen,
-        DisplayEnd::DisplayKilledWithAnAlertCellOpen, DisplayEnd::DisplayKilledWithAPdtHeaderTyped,
-        DisplayEnd::DisplayKilledWithADuplicateNameTyped, DisplayEnd::DisplayKilledWithAFileDialogOpen),
+        DisplayEnd::ProgramOnAGivenDisplayKilledWithoutASessionBus, DisplayEnd::DisplayGone,
+        DisplayEnd::DisplayKilledWithAPageOpen, DisplayEnd::DisplayKilledWithAFormPageEdited,
+        DisplayEnd::DisplayKilledWithACellEditorOpen, DisplayEnd::DisplayKilledWithARowDialogOpen,
+        DisplayEnd::DisplayKilledWithAnAnalogRowDialogOpen, DisplayEnd::DisplayKilledWithAnAlertCellOpen,
+        DisplayEnd::DisplayKilledWithAPdtHeaderTyped, DisplayEnd::DisplayKilledWithADuplicateNameTyped,
+        DisplayEnd::DisplayKilledWithAFileDialogOpen),
     displayEndName);
 
 // A signal that reaches the run command alone as it starts the program (its start line just
 // printed, the program's PID not known yet, nor the signals taken over by the program) ends the
-// program all the same, and the display after it.
+// program all the same, the display after it, and then the run by that signal.
 TEST(RunCommand, ASignalAsTheProgramStartsEndsIt)
 {
     if (InTerminationChild()) {
@@ -1169,8 +1199,10 @@ TEST(RunCommand, ASignalAsTheProgramStartsEndsIt)
     const QString display = RunCommandDisplay(end.output);
     const bool left = !display.isEmpty() && XvfbRunsOn(display, true, start.path());
     ASSERT_TRUE(end.asked) << output;
-    EXPECT_TRUE(end.exited) << "the run command still ran " << end.endedAfterMs << " ms after the signal\n"
-                            << output;
+    // Ended, by the signal that reached it.
+    EXPECT_EQ(end.signal, SIGINT) << "the run command still ran " << end.endedAfterMs
+                                  << " ms after the signal, or ended otherwise\n"
+                                  << output;
     EXPECT_FALSE(end.groupLeft) << output;
     EXPECT_FALSE(left) << "the virtual display still runs after the run command ended\n" << output;
 }
@@ -1260,6 +1292,8 @@ public:
     QString StartDir() const { return m_start.path(); }
     const QByteArray& output() const { return m_output; }
     int exitCode() const { return m_run.exitStatus() == QProcess::NormalExit ? m_run.exitCode() : -1; }
+    // The signal that ended the run, 0 where none did (QProcess gives its number as the code).
+    int endSignal() const { return m_run.exitStatus() == QProcess::CrashExit ? m_run.exitCode() : 0; }
 
 private:
     QTemporaryDir m_start;
@@ -1281,8 +1315,8 @@ bool ProcessRuns(pid_t pid)
 // A language change asks the run command to start the program again as the program ends: the
 // display lives, as it was, until the program started again ends (the first program, its only
 // client, leaving does not reset it), the program started again is in the run's process group, a
-// signal to the run command reaches that program, and the run ends with the status of the program
-// it started last. Then again from the program started again.
+// signal to the run command reaches that program, and the run ends by that signal once the program
+// has ended. Then again from the program started again.
 TEST(RunCommand, TheDisplayLivesUntilTheProgramStartedAgainEnds)
 {
     if (const std::string missing = MissingDisplayTool(); !missing.empty())
@@ -1329,7 +1363,7 @@ TEST(RunCommand, TheDisplayLivesUntilTheProgramStartedAgainEnds)
     EXPECT_TRUE(ended) << output;
     EXPECT_TRUE(run.output().contains("again: the display kept its mark")) << output;
     EXPECT_TRUE(run.output().contains("again: ended by the signal")) << output;
-    EXPECT_EQ(run.exitCode(), 3) << output;
+    EXPECT_EQ(run.endSignal(), SIGTERM) << output;
     EXPECT_EQ(run.output().count("(a language change) runs with PID "), 2) << output;
     // Ctrl+C and a hang-up reach it as they reach the first: the terminal's group is the run's.
     EXPECT_EQ(run.Said("group of the program started again").toInt(), run.Group()) << output;
@@ -1338,7 +1372,8 @@ TEST(RunCommand, TheDisplayLivesUntilTheProgramStartedAgainEnds)
 // The run command passes a signal on to its programs alone, and keeps its display for them alone:
 // not for what a program started (the program's to end), nor for a process given the run's
 // authority file in its environment, nor for a process of another user named in an ask to start
-// the program again (as root). Each is left running; the program's own status is the run command's.
+// the program again (as root). Each is left running; the run ends by the signal once its program
+// has ended.
 TEST(RunCommand, ASignalReachesItsProgramsAlone)
 {
     if (const std::string missing = MissingDisplayTool(); !missing.empty())
@@ -1385,7 +1420,7 @@ TEST(RunCommand, ASignalReachesItsProgramsAlone)
     EXPECT_TRUE(ended) << "the run command still ran after its program ended\n" << output;
     EXPECT_TRUE(run.output().contains("program: ended by the signal")) << output;
     EXPECT_FALSE(run.output().contains("started again")) << output;
-    EXPECT_EQ(run.exitCode(), 3) << output;
+    EXPECT_EQ(run.endSignal(), SIGTERM) << output;
     EXPECT_FALSE(XvfbRunsOn(run.display(), false, QFileInfo(run.Program()).path()))
         << "the virtual display still runs after the run command ended";
     for (const auto& [what, pid] : others)
@@ -1507,6 +1542,41 @@ TEST(RunCommand, SaysWhichProgramALanguageChangeStartsAgainAndItsKillEndsTheRun)
     EXPECT_FALSE(run.output().contains("Sanitizer")) << said;
 }
 
+// The run's display server, asked to end as the run ends, does not go (here it holds SIGTERM
+// blocked, as a server stuck on a busy machine does not answer): the run ends all the same, and
+// the socket the server made, which a killed server cannot remove, goes with it, so later runs
+// find that display number free.
+TEST(RunCommand, ADisplayServerThatMustBeKilledLeavesNoSocket)
+{
+    if (const std::string missing = MissingDisplayTool(); !missing.empty())
+        GTEST_SKIP() << missing;
+    if (QStandardPaths::findExecutable(QStringLiteral("perl")).isEmpty())
+        GTEST_SKIP() << "perl is not installed";
+    QTemporaryDir shims;
+    ASSERT_TRUE(shims.isValid());
+    QFile server(shims.filePath(QStringLiteral("Xvfb")));
+    const QByteArray script =
+        "#!/bin/sh\nexec perl -MPOSIX -e 'sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGTERM)); "
+        "exec {$ARGV[0]} \"Xvfb\", @ARGV[1..$#ARGV]' " +
+        QStandardPaths::findExecutable(QStringLiteral("Xvfb")).toLocal8Bit() + " \"$@\"\n";
+    ASSERT_TRUE(server.open(QIODevice::WriteOnly) && server.write(script) == script.size() &&
+                server.setPermissions(server.permissions() | QFileDevice::ExeOwner));
+    server.close();
+    StandInRun run;
+    ASSERT_TRUE(run.Start("#!/bin/bash\necho started\nexit 0\n",
+                          {QStringLiteral("PATH=%1:%2").arg(shims.path(), qEnvironmentVariable("PATH"))}));
+    const bool ended = run.Ends();
+    const std::string output = run.output().toStdString();
+    ASSERT_FALSE(run.display().isEmpty()) << output;
+    EXPECT_TRUE(ended) << "the run still waited for its display server\n" << output;
+    EXPECT_TRUE(run.output().contains("started")) << output;
+    EXPECT_EQ(run.exitCode(), 0) << output;
+    EXPECT_FALSE(XvfbRunsOn(run.display(), true, run.StartDir())) << output;
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X") + run.display().mid(1)))
+        << "the killed server's socket was left\n"
+        << output;
+}
+
 // The run command starts the program again only when one of its own programs asks, and once for
 // each: an ask that names a process that is not the run's starts nothing, and a program that asks
 // twice is started again once. The run then ends with the program started last, its display after.
@@ -1561,22 +1631,157 @@ TEST(RunCommand, StartsTheProgramAgainForItsOwnProgramsAskOnce)
 
 namespace {
 
+// Whether the process runs a thread of that name.
+bool RunsThread(pid_t pid, const QByteArray& name)
+{
+    for (const QString& task :
+         QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/%1/task/%2/comm").arg(pid).arg(task));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+            return true;
+    }
+    return false;
+}
+
+// Waits, bounded, until the program takes termination signals through its event loop: its
+// watchdog runs from then on.
+bool WaitUntilTheLoopTakesSignals(pid_t pid)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!RunsThread(pid, "olvy-watchdog") && ProcessRuns(pid) && waited.elapsed() < kChildStateMs)
+        QTest::qWait(50);
+    return RunsThread(pid, "olvy-watchdog");
+}
+
+// A start folder with the shipped files and a system.ini without the model keys, which only the
+// program's close writes back.
+void LayOutStartWithoutModelState(const QString& start)
+{
+    CopyShippedFiles(start);
+    QFile ini(QDir(start).filePath(QStringLiteral("system.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_GT(ini.write("[language]\nlanguage=english\n"), 0);
+}
+
+bool ModelStateWritten(const QString& start)
+{
+    QFile ini(QDir(start).filePath(QStringLiteral("system.ini")));
+    return ini.open(QIODevice::ReadOnly) && ini.readAll().contains("radio_model=");
+}
+
+} // namespace
+
+// The program itself: a termination signal once it runs closes it as File > Exit does, asking
+// nothing (the model state is written back), and it then ends by that signal, as a program the
+// signal ends at once: whoever waits for it sees the signal (a shell shows 128 + it, and its loop
+// around the program stops at Ctrl+C).
+TEST(ProgramEnd, ATerminationSignalEndsItByThatSignalOnceClosed)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QTemporaryDir start;
+        ASSERT_TRUE(start.isValid());
+        LayOutStartWithoutModelState(start.path());
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        QProcess program;
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.setWorkingDirectory(start.path());
+        program.start(TestBuildDir() + QStringLiteral("/olvy"), {});
+        ASSERT_TRUE(program.waitForStarted(kChildStateMs));
+        const pid_t pid = pid_t(program.processId());
+        ASSERT_TRUE(WaitUntilTheLoopTakesSignals(pid)) << program.readAll().toStdString();
+        ::kill(pid, signal);
+        const bool ended = program.waitForFinished(kChildStateMs);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+        const std::string output = program.readAll().toStdString();
+        ASSERT_TRUE(ended) << output;
+        EXPECT_TRUE(program.exitStatus() == QProcess::CrashExit && program.exitCode() == signal)
+            << (program.exitStatus() == QProcess::CrashExit ? "signal " : "exit status ")
+            << program.exitCode() << "\n"
+            << output;
+        EXPECT_TRUE(ModelStateWritten(start.path())) << "the program did not close\n" << output;
+    }
+}
+
+// The README's run command in a shell's loop that starts it again after each end, with the program
+// itself on the run's own display: Ctrl+C in the terminal closes the program as File > Exit does,
+// and ends the run and the loop; nothing of the run is left running.
+TEST(RunCommand, ALoopAroundItStopsAtCtrlC)
+{
+    if (const std::string missing = MissingDisplayTool(); !missing.empty())
+        GTEST_SKIP() << missing;
+    QTemporaryDir start;
+    ASSERT_TRUE(start.isValid());
+    LayOutStartWithoutModelState(start.path());
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const TerminationChildStart how = RunCommand(start.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& variable : how.unset)
+        environment.remove(variable);
+    environment.insert(QStringLiteral("OLVY_START_DIR"), start.path());
+    QProcess loop;
+    loop.setProcessEnvironment(environment);
+    loop.setProcessChannelMode(QProcess::MergedChannels);
+    // As a terminal starts it: a process group of its own, the signals at their defaults.
+    loop.setChildProcessModifier([] {
+        ::setpgid(0, 0);
+        struct sigaction standard {};
+        standard.sa_handler = SIG_DFL;
+        for (int number : {SIGINT, SIGHUP, SIGTERM})
+            ::sigaction(number, &standard, nullptr);
+    });
+    loop.start(QStringLiteral("bash"),
+               {QStringLiteral("-c"),
+                QStringLiteral("while :; do bash \"$0\" \"$1\"; echo \"the run ended: $?\"; done"),
+                how.launcher.last(), TestBuildDir() + QStringLiteral("/olvy")});
+    ASSERT_TRUE(loop.waitForStarted(kChildStateMs));
+    const pid_t group = pid_t(loop.processId());
+    QByteArray output;
+    const auto cleanUp = qScopeGuard([&] {
+        ::kill(-group, SIGKILL);
+        loop.waitForFinished(5000);
+        XvfbRunsOn(RunCommandDisplay(QString::fromLocal8Bit(output)), true, start.path());
+        EndWhatTheRunLeft(start.path());
+    });
+    const QByteArray said = "run: the program runs with PID ";
+    QElapsedTimer waited;
+    waited.start();
+    while (!(output += loop.readAll()).contains(said) && waited.elapsed() < kChildStateMs &&
+           loop.state() == QProcess::Running)
+        loop.waitForReadyRead(50);
+    const pid_t program = NumberAfter(output, QString::fromLatin1(said));
+    ASSERT_GT(program, 0) << output.toStdString();
+    ASSERT_TRUE(WaitUntilTheLoopTakesSignals(program)) << output.toStdString();
+
+    ::kill(-group, SIGINT);
+    const bool ended = loop.waitForFinished(kChildStateMs);
+    output += loop.readAll();
+    const std::string text = output.toStdString();
+    const QString display = RunCommandDisplay(QString::fromLocal8Bit(output));
+    EXPECT_TRUE(ended) << "the loop went on after Ctrl+C\n" << text;
+    EXPECT_FALSE(output.contains("the run ended")) << text;
+    EXPECT_TRUE(loop.exitStatus() == QProcess::CrashExit && loop.exitCode() == SIGINT)
+        << (loop.exitStatus() == QProcess::CrashExit ? "signal " : "exit status ") << loop.exitCode() << "\n"
+        << text;
+    EXPECT_TRUE(ModelStateWritten(start.path())) << "the program did not close\n" << text;
+    EXPECT_FALSE(!display.isEmpty() && XvfbRunsOn(display, false, start.path()))
+        << "the virtual display still runs after the loop ended\n"
+        << text;
+    const QStringList left = EndWhatTheRunLeft(start.path());
+    EXPECT_TRUE(left.isEmpty()) << "still running after the loop ended: " << left.join(' ').toStdString()
+                                << "\n"
+                                << text;
+}
+
+namespace {
+
 enum class StateEnd { DisplayGone, Logout };
 
 constexpr int kSideBarWidth = 317;
-
-// The display the test starts for its child, on a number the server picks.
-QString StartOwnDisplay(QProcess& server)
-{
-    server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    QElapsedTimer wait;
-    wait.start();
-    while (!server.canReadLine() && wait.elapsed() < kChildStateMs && server.state() != QProcess::NotRunning)
-        server.waitForReadyRead(100);
-    const QString number = QString::fromLatin1(server.readLine()).trimmed();
-    return number.isEmpty() ? QString() : QLatin1Char(':') + number;
-}
 
 class ModelStateAtTheEnd : public ::testing::TestWithParam<StateEnd> {};
 
@@ -1676,7 +1881,8 @@ TEST(TerminationWatchdog, KeepsWhatTheDialogsTookBeforeACloseThatNeverComesBack)
         const TerminationChildEnd end = RunTerminationChild(kChildStateMs, 15000, how);
         const std::string output = end.output.toStdString();
         ASSERT_TRUE(end.asked) << output;
-        EXPECT_TRUE(end.exited && end.exitCode == 128 + SIGTERM) << output;
+        EXPECT_TRUE(!end.exited && end.signal == SIGTERM) << "ended by signal " << end.signal << "\n"
+                                                          << output;
         EXPECT_TRUE(
             end.output.contains(QStringLiteral("the unsaved work was kept aside in %1/").arg(start.path())))
             << output;
@@ -1707,7 +1913,7 @@ TEST(TerminationWatchdog, SaysTheWorkKeptWhenTheFileSystemStallsAfterTheName)
     const TerminationChildEnd end = RunTerminationChild(kChildStateMs, 15000, how);
     const std::string output = end.output.toStdString();
     ASSERT_TRUE(end.asked) << output;
-    EXPECT_TRUE(end.exited && end.exitCode == 128 + SIGTERM) << output;
+    EXPECT_TRUE(!end.exited && end.signal == SIGTERM) << "ended by signal " << end.signal << "\n" << output;
     const QStringList kept =
         QDir(start.path()).entryList({QStringLiteral("mine-unsaved-*.dat")}, QDir::Files);
     ASSERT_EQ(kept.size(), 1);

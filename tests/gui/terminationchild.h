@@ -24,7 +24,7 @@
 
 inline constexpr char kTerminationChildVariable[] = "OLVY_TERMINATION_CHILD";
 // An orderly end after the signal comes before the program's own bound of 10 s, past which its
-// watchdog ends it (exit status 128 + the signal): far above the second or two it takes on an idle
+// watchdog ends it (by the signal itself): far above the second or two it takes on an idle
 // machine, so it holds on two busy cores too.
 inline constexpr int kOrderlyEndMs = 10000;
 
@@ -71,6 +71,7 @@ struct TerminationChildEnd {
     qint64 watchedAfterMs = -1; // when the text watched for came, after the signal
     bool exited = false;        // the process ended by itself, with exitCode
     int exitCode = -1;
+    int signal = 0;         // the signal that ended the process, where one did
     bool groupLeft = false; // a process of its group still ran after it ended (then ended)
     QString output;
 };
@@ -204,6 +205,8 @@ inline TerminationChildEnd RunTerminationChild(int askTimeoutMs = kChildStateMs,
     } else {
         end.exited = child.exitStatus() == QProcess::NormalExit;
         end.exitCode = child.exitCode();
+        // Where a signal ended it, QProcess gives that signal's number as its code.
+        end.signal = end.exited ? 0 : child.exitCode();
         if ((start.wholeGroup || start.launcherAlone) && GroupRuns(pid)) {
             end.groupLeft = true;
             ::kill(-pid, SIGKILL);

@@ -17,15 +17,28 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OLVY_LEAK_CHECKED 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define OLVY_LEAK_CHECKED 1
+#endif
+#ifdef OLVY_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -34,8 +47,9 @@ std::atomic<int> g_closeSignalFd{-1};
 int g_closeSignalPipe[2] = {-1, -1};
 // Write end of the watchdog's pipe: a signal's number starts its time, 0 stops it.
 std::atomic<int> g_watchdogFd{-1};
-// A termination signal reached the program since it took them through the event loop.
-std::atomic<bool> g_signalTaken{false};
+// The first termination signal that reached the program since it took them through the event
+// loop; 0 none.
+std::atomic<int> g_signalTaken{0};
 // What became of the unsaved work (a WorkOutcome), for the watchdog's line.
 std::atomic<int> g_workOutcome{0};
 // The file the work was kept in, for the watchdog's line: the keeper writes the buffer the
@@ -65,7 +79,8 @@ void onTerminationSignal(int sig)
         std::raise(sig);
         return;
     }
-    g_signalTaken.store(true);
+    int none = 0;
+    g_signalTaken.compare_exchange_strong(none, sig);
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);
     if (const int watchdog = g_watchdogFd.load(); watchdog >= 0) {
@@ -79,6 +94,23 @@ long long monotonicMs()
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Ends the process as the signal's own action does, so that whoever waits for it sees it ended by
+// that signal: a shell's loop around the program stops at Ctrl+C, as it does for any program
+// Ctrl+C ends. Only calls that a signal handler may make.
+[[noreturn]] void endBySignal(int sig)
+{
+    struct sigaction standard = {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(sig, &standard, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    std::raise(sig);
+    ::_exit(128 + sig);
 }
 
 // The last guard: a program that has not ended within the bound of a termination signal (its main
@@ -130,7 +162,7 @@ long long monotonicMs()
         pollfd done{g_loggerFd, POLLIN, 0};
         ::poll(&done, 1, 1000);
     }
-    ::_exit(128 + sig);
+    endBySignal(sig);
 }
 
 void watchTermination(int fd)
@@ -142,6 +174,9 @@ void watchTermination(int fd)
     sigemptyset(&pipeSignal);
     sigaddset(&pipeSignal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+    // Named, so that it is seen (ps -L): the program takes termination signals through its event
+    // loop from when it runs.
+    pthread_setname_np(pthread_self(), "olvy-watchdog");
     char byte = 0;
     for (;;) {
         const ssize_t n = ::read(fd, &byte, 1);
@@ -453,7 +488,20 @@ bool TerminationRequested()
 
 bool TerminationSignalled()
 {
-    return g_terminationRequested || g_signalTaken.load();
+    return g_terminationRequested || g_signalTaken.load() != 0;
+}
+
+int ProgramEndStatus(int status)
+{
+    const int sig = g_signalTaken.load();
+    if (sig == 0)
+        return status;
+    std::fflush(nullptr);
+#ifdef OLVY_LEAK_CHECKED
+    // The check at exit does not run for a process that a signal ends.
+    __lsan_do_leak_check();
+#endif
+    endBySignal(sig);
 }
 
 void SetWorkKeeper(const QObject* owner, std::function<void(bool displayGone)> keep, int (*unsaved)())
@@ -503,7 +551,7 @@ void ForgetTerminationForTests()
     g_terminationRequested = false;
     g_workOutcome.store(int(WorkOutcome::NotKept));
     g_keptPathIndex.store(-1);
-    g_signalTaken.store(false);
+    g_signalTaken.store(0);
     if (const int watchdog = g_watchdogFd.load(); watchdog >= 0) {
         const char stop = 0;
         [[maybe_unused]] const ssize_t n = ::write(watchdog, &stop, 1);

@@ -23,6 +23,10 @@ bool TerminationRequested();
 // True from the first termination signal that reached the program once it took them through the
 // event loop, also one that came after the loop had ended.
 bool TerminationSignalled();
+// The program's status once everything is closed: status, or, after a termination signal, no
+// return: the program ends by the first such signal, as a program the signal ends at once does
+// (the shell shows 128 + the signal, and its loop around the program stops at Ctrl+C).
+int ProgramEndStatus(int status);
 // The one keeper of the unsaved work (owner's): run at the first termination signal the event
 // loop takes, before any window is asked to close and before anything the windows wait for, and
 // when the program ends without closing its windows (its display connection broke; displayGone:
