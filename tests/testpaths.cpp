@@ -1,9 +1,14 @@
 #include "testpaths.h"
 
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
+#include <QThread>
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -131,4 +136,37 @@ QString DumpLine(const QString& dump, const QString& path)
         if (line.startsWith(path + u' '))
             return line.simplified();
     return {};
+}
+
+bool LockWaitedOn(const QString& path)
+{
+    struct stat file {};
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0)
+        return false;
+    QFile table(QStringLiteral("/proc/locks"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    // "3: -> OFDLCK ADVISORY WRITE -1 08:01:5678 0 4611686018427387903": a request blocked on a lock.
+    const QByteArray id = QByteArray::number(::major(file.st_dev), 16).rightJustified(2, '0') + ':' +
+                          QByteArray::number(::minor(file.st_dev), 16).rightJustified(2, '0') + ':' +
+                          QByteArray::number(qulonglong(file.st_ino));
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 6 && fields[1] == "->" && fields[6] == id)
+            return true;
+    }
+    return false;
+}
+
+bool AwaitLockWaitedOn(const QString& path, const std::function<bool()>& gaveUp)
+{
+    const QDeadlineTimer deadline(kChildStateMs);
+    while (!deadline.hasExpired()) {
+        if (LockWaitedOn(path))
+            return true;
+        if (gaveUp && gaveUp())
+            return false;
+        QThread::msleep(2);
+    }
+    return false;
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QProcess;
 
@@ -39,3 +40,10 @@ ToolResult RunTestProgram(const QString& path, const QStringList& arguments);
 void LimitFileSize(QProcess& process, qint64 bytes);
 // The line `datfile dump` prints for a node path, its white space simplified; empty when absent.
 QString DumpLine(const QString& dump, const QString& path);
+
+// Whether a process waits in the system for a lock on the file at path: a request that /proc/locks
+// shows blocked on it. A waiter that polls shows none. As it stands when asked.
+bool LockWaitedOn(const QString& path);
+// Waits, as long as a child may take to reach a state, for a lock on the file at path to be
+// waited for, or for gaveUp to say there is nothing to wait for; true when one is waited for.
+bool AwaitLockWaitedOn(const QString& path, const std::function<bool()>& gaveUp = {});

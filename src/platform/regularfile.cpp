@@ -2,11 +2,14 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <fcntl.h>
+#include <mutex>
 #include <new>
 #include <optional>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,27 +133,88 @@ FileRead readLocked(const Fd& fd, const struct stat& info, qint64 maxBytes, bool
 
 } // namespace
 
+namespace {
+
+// The signal that ends a wait for a lock when its time is up; its handler does nothing, and is set
+// without SA_RESTART, so the waiting call returns EINTR.
+int lockTimeSignal()
+{
+    static const int number = [] {
+        const int chosen = SIGRTMIN + 5;
+        struct sigaction action {};
+        action.sa_handler = [](int) {};
+        sigemptyset(&action.sa_mask);
+        ::sigaction(chosen, &action, nullptr);
+        return chosen;
+    }();
+    return number;
+}
+
+} // namespace
+
+int waitForLock(const std::function<int()>& lock, int waitMs)
+{
+    if (waitMs <= 0)
+        return lock();
+    const int number = lockTimeSignal();
+    sigset_t only, before;
+    sigemptyset(&only);
+    sigaddset(&only, number);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, &before);
+    sigevent event{};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = number;
+    event._sigev_un._tid = ::gettid(); // sigev_notify_thread_id, which this C library does not name
+    timer_t timer{};
+    const bool timed = ::timer_create(CLOCK_MONOTONIC, &event, &timer) == 0;
+    // A tick every 50 ms, not one at the end: a tick that came just before the call began to
+    // wait would leave it waiting.
+    constexpr long kTickNs = 50L * 1000 * 1000;
+    const itimerspec ticks{{0, kTickNs}, {0, kTickNs}};
+    if (timed)
+        ::timer_settime(timer, 0, &ticks, nullptr);
+    QElapsedTimer waited;
+    waited.start();
+    int rc = -1, error = EAGAIN;
+    for (;;) {
+        rc = lock();
+        error = errno;
+        if (rc == 0 || error != EINTR)
+            break;
+        if (waited.elapsed() >= waitMs) {
+            rc = -1;
+            error = EAGAIN;
+            break;
+        }
+        // Without a timer the call is asked again and again: never beyond the wait, but polled.
+        if (!timed) {
+            struct timespec pause {
+                0, 5L * 1000 * 1000
+            };
+            ::nanosleep(&pause, nullptr);
+        }
+    }
+    // A tick sent before the timer went is taken as this call returns, by the handler.
+    if (timed)
+        ::timer_delete(timer);
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = error;
+    return rc;
+}
+
 bool lockWholeFile(int fd, bool exclusive, int waitMs)
 {
     struct flock lock {};
     lock.l_type = short(exclusive ? F_WRLCK : F_RDLCK);
     lock.l_whence = SEEK_SET;
-    QElapsedTimer waited;
-    waited.start();
-    // Polled: a lock held by a writer that hangs must not hang the reader.
-    for (;;) {
-        if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
-            return true;
-        if (errno == EINTR)
-            continue;
-        if (errno != EAGAIN && errno != EACCES)
-            return true; // no locks here (EINVAL, ENOLCK): nothing anyone holds
-        if (waited.elapsed() >= waitMs) {
-            errno = EAGAIN;
-            return false;
-        }
-        QThread::msleep(10);
-    }
+    // Waited for, not polled: a lock held by a writer that hangs must not hang the reader, and a
+    // waiter is given the lock as soon as its holder lets go.
+    if (waitForLock([&] { return ::fcntl(fd, waitMs > 0 ? F_OFD_SETLKW : F_OFD_SETLK, &lock); }, waitMs) == 0)
+        return true;
+    if (errno != EAGAIN && errno != EACCES)
+        return true; // no locks here (EINVAL, ENOLCK): nothing anyone holds
+    errno = EAGAIN;
+    return false;
 }
 
 int openRegularFile(const QString& path)

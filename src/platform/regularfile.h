@@ -22,10 +22,15 @@ enum class FileRead {
 inline constexpr int kFileLockWaitMs = 3000;
 
 // Holds a lock on the whole file of fd for this open file (shared for reading, exclusive for
-// writing in place), waiting for one held elsewhere at most waitMs; released when fd is closed.
-// True also where the file system keeps no locks: there is nothing to wait for. False, with
-// errno EAGAIN, when another holds it beyond waitMs.
+// writing, which takes a descriptor open for writing), waiting for one held elsewhere at most
+// waitMs; released when fd is closed. True also where the file system keeps no locks: there is
+// nothing to wait for. False, with errno EAGAIN, when another holds it beyond waitMs.
 bool lockWholeFile(int fd, bool exclusive, int waitMs = kFileLockWaitMs);
+// Runs lock, a call that waits until a lock is given (flock without LOCK_NB, fcntl F_OFD_SETLKW),
+// for at most waitMs: a waiter is woken as the holder lets go, never left to poll. Its result, or
+// -1 with errno EAGAIN when the lock was not given in time. With waitMs 0 or less, lock is called
+// once and must not wait.
+int waitForLock(const std::function<int()>& lock, int waitMs);
 
 // A read-only descriptor of the path when it is a regular file, else -1. Never blocks.
 int openRegularFile(const QString& path);

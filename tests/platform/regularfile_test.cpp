@@ -1,12 +1,15 @@
 #include "platform/regularfile.h"
+#include "testpaths.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -119,4 +122,41 @@ TEST(RegularFile, ReadersWaitForASavesHoldAndShareTheirOwn)
     EXPECT_EQ(platform::readRegularFile(path, 1024, &read), FileRead::Busy);
     EXPECT_GE(waited.elapsed(), platform::kFileLockWaitMs);
     ::close(other);
+}
+
+// A waiter for a held lock waits in the system, not polling (a stream of holders would keep a
+// poller out for good): it is given the lock as the holder lets go, and gives up at its bound,
+// after which nothing interrupts the thread's next wait.
+TEST(RegularFile, AWaiterIsGivenTheLockAsItsHolderLetsGoAndGivesUpAtItsBound)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("f"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QByteArray name = QFile::encodeName(path);
+    const int holder = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    const int waiter = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_TRUE(platform::lockWholeFile(holder, true, 0));
+    std::atomic<bool> given{false};
+    std::thread wait([&] { given = platform::lockWholeFile(waiter, false, 600000); });
+    EXPECT_TRUE(AwaitLockWaitedOn(path, [&] { return given.load(); })) << "polled, or given while held";
+    EXPECT_FALSE(given);
+    ::close(holder);
+    wait.join();
+    EXPECT_TRUE(given);
+
+    const int second = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_FALSE(platform::lockWholeFile(second, true, 200));
+    EXPECT_GE(waited.elapsed(), 200);
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    pollfd none{pipe[0], POLLIN, 0};
+    EXPECT_EQ(::poll(&none, 1, 300), 0) << "interrupted: " << std::strerror(errno);
+    for (const int fd : {pipe[0], pipe[1], second, waiter})
+        ::close(fd);
 }
