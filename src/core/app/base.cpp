@@ -9,6 +9,7 @@
 #include "core/config/langfile.h"
 #include "core/config/moduleswitches.h"
 #include "core/config/systemini.h"
+#include "core/model/machinedata.h"
 
 #include <QStringList>
 
@@ -39,11 +40,19 @@ bool CBase::WriteIniStrings(const QString& section, const QList<std::pair<QStrin
     return WriteIniValues(olvy::systemIniValues(section, values), why);
 }
 
-bool CBase::WriteIniValues(const QList<olvy::SystemIniValue>& values, QString* why) const
+bool CBase::WriteIniValues(const QList<olvy::SystemIniValue>& values, QString* why,
+                           olvy::CutShortCopy* kept) const
 {
-    QString failure;
-    if (olvy::writeSystemIniValues(g_strStartDir, values, &failure))
+    olvy::SaveError error;
+    if (olvy::writeSystemIniValues(g_strStartDir, values, &error))
         return true;
+    // Refused as its open refuses it: who cut which save short, and the commands that mend it.
+    const QString failure = error.kept.isNull()
+                                ? error.text()
+                                : CMachineData::CutShortCopyMessage(
+                                      error.kept, [this](int number) { return LoadLangString(number); });
+    if (kept)
+        *kept = error.kept;
     // Every caller's setting that was not stored is in the log, with the keys it was for.
     QStringList sections;
     for (const auto& [section, key, value] : values) {

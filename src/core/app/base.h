@@ -12,6 +12,10 @@
 #include <functional>
 #include <utility>
 
+namespace olvy {
+struct CutShortCopy;
+}
+
 class CBase {
 public:
     virtual ~CBase() = default;
@@ -31,8 +35,10 @@ public:
     // The keys and values of one section in one write: all stored, or none (logged, why given).
     bool WriteIniStrings(const QString& section, const QList<std::pair<QString, QString>>& values,
                          QString* why = nullptr) const;
-    // The same for keys of several sections.
-    bool WriteIniValues(const QList<olvy::SystemIniValue>& values, QString* why = nullptr) const;
+    // The same for keys of several sections. A system.ini a save cut short while writing it over
+    // is not written: why is then what its open says of it, and *kept (when given) the copy.
+    bool WriteIniValues(const QList<olvy::SystemIniValue>& values, QString* why = nullptr,
+                        olvy::CutShortCopy* kept = nullptr) const;
     // The file opens for reading. A path ending in ".txt" is a marker: while the main frame has
     // the module switches active, a nonzero switch of its lower-cased base name in module.ini
     // [module] counts too.

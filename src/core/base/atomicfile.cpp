@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -65,6 +66,16 @@ SaveFaults currentFaults()
 {
     const std::lock_guard<std::mutex> lock(g_faultsLock);
     return g_faults;
+}
+
+int flushToDisk(SaveFaults::Sync what, int fd)
+{
+    if (const SaveFaults faults = currentFaults(); faults.syncFault)
+        if (const int error = faults.syncFault(what)) {
+            errno = error;
+            return -1;
+        }
+    return ::fsync(fd);
 }
 
 } // namespace savesteps
@@ -366,6 +377,54 @@ bool hashOf(int fd, QByteArray* hex, qint64* size)
 
 namespace {
 
+// The file at a name, open and locked: exclusively, or shared where this user may only read it.
+// What is locked is the file at the name once the lock is had.
+class HeldFile {
+public:
+    HeldFile() = default;
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    ~HeldFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    // -1 where no file is there, or none this user may open.
+    int fd() const { return m_fd; }
+    // False when another held the file longer than a save waits.
+    bool take(const QByteArray& target)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            int notWritable = 0;
+            m_fd = openForLocking(AT_FDCWD, target.constData(),
+                                  O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0, &notWritable);
+            struct stat info {};
+            if (m_fd < 0 || ::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+                if (m_fd >= 0)
+                    ::close(m_fd);
+                m_fd = -1;
+                return true;
+            }
+            const int waitMs = int(std::max<qint64>(1, platform::kFileLockWaitMs - waited.elapsed()));
+            if (!platform::lockWholeFile(m_fd, notWritable == 0, waitMs))
+                return false;
+            struct stat named {};
+            if (::stat(target.constData(), &named) == 0 && named.st_ino == info.st_ino &&
+                named.st_dev == info.st_dev)
+                return true;
+            ::close(m_fd);
+            m_fd = -1;
+            if (waited.elapsed() >= platform::kFileLockWaitMs)
+                return false;
+        }
+    }
+
+private:
+    int m_fd = -1;
+};
+
 // True for a file no one may write, or this user may not: root's power to write it anyway is
 // not used on a file its owner protected.
 bool isReadOnly(const QByteArray& path, const struct stat& info)
@@ -386,27 +445,46 @@ bool writeInPlace(const QByteArray& target, const QByteArray& bytes, bool follow
     // Read access too where it is given: the copy of the old contents is read from it, as is the
     // C library's reservation on a file system without one of its own.
     const int flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
-    int fd = ::open(target.constData(), O_RDWR | flags);
-    const bool readable = fd >= 0;
-    if (fd < 0 && errno == EACCES)
-        fd = ::open(target.constData(), O_WRONLY | flags);
-    if (fd < 0) {
-        fail(error, whyNotReplaced.isEmpty() ? errnoText(errno)
-                                             : QStringLiteral("%1, and it cannot be written in place (%2)")
-                                                   .arg(whyNotReplaced, errnoText(errno)));
-        return false;
-    }
+    QElapsedTimer waited;
+    waited.start();
+    int fd = -1;
+    bool readable = false;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    for (;;) {
+        fd = ::open(target.constData(), O_RDWR | flags);
+        readable = fd >= 0;
+        if (fd < 0 && errno == EACCES)
+            fd = ::open(target.constData(), O_WRONLY | flags);
+        if (fd < 0) {
+            fail(error, whyNotReplaced.isEmpty()
+                            ? errnoText(errno)
+                            : QStringLiteral("%1, and it cannot be written in place (%2)")
+                                  .arg(whyNotReplaced, errnoText(errno)));
+            return false;
+        }
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(fd);
+            fail(error, kNotRegular);
+            return false;
+        }
+        // Held until the new contents are on disk: the program's readers of the file wait for it.
+        const int waitMs = int(std::max<qint64>(1, platform::kFileLockWaitMs - waited.elapsed()));
+        if (!platform::lockWholeFile(fd, true, waitMs)) {
+            ::close(fd);
+            fail(error, QStringLiteral("another program is reading or saving it; try again"));
+            return false;
+        }
+        // A whole save that renamed its new file over this one while this save waited: the file
+        // at the name is the one to write, never one that no name reaches.
+        struct stat named {};
+        if (::stat(target.constData(), &named) == 0 && named.st_ino == info.st_ino &&
+            named.st_dev == info.st_dev)
+            break;
         ::close(fd);
-        fail(error, kNotRegular);
-        return false;
-    }
-    // Held until the new contents are on disk: the program's readers of the file wait for it.
-    if (!platform::lockWholeFile(fd, true)) {
-        ::close(fd);
-        fail(error, QStringLiteral("another program is reading or saving it; try again"));
-        return false;
+        if (waited.elapsed() >= platform::kFileLockWaitMs) {
+            fail(error, QStringLiteral("another program is reading or saving it; try again"));
+            return false;
+        }
     }
     KeptCopy copy;
     QString why;
@@ -470,13 +548,14 @@ bool writeInPlace(const QByteArray& target, const QByteArray& bytes, bool follow
         ok = false;
         reason = errnoText(errno);
     }
-    if (ok && ::fsync(fd) != 0) {
+    if (ok && flushToDisk(SaveFaults::Sync::InPlace, fd) != 0) {
         ok = false;
         reason = errnoText(errno);
     }
-    // A whole save of another, which takes no lock on the file, may have renamed its new file over
-    // this one meanwhile: then what was written went into a file no name reaches. The file held
-    // open cannot give its number to another, so the numbers tell it.
+    // Another program that takes no lock on the file may have renamed a new file over this one
+    // meanwhile (the program's own whole saves wait for this save): then what was written went
+    // into a file no name reaches. The file held open cannot give its number to another, so the
+    // numbers tell it.
     bool overtaken = false;
     if (ok) {
         struct stat mine {};
@@ -790,32 +869,48 @@ bool save(const QString& path, const QByteArray& bytes, bool followLink, SaveErr
     const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~currentUmask());
     if (ok)
         (void)::fchmod(fd, mode); // not fatal: the contents matter more than the mode
-    if (ok && ::fsync(fd) != 0) {
+    if (ok && flushToDisk(SaveFaults::Sync::NewFile, fd) != 0) {
         ok = false;
         reason = errnoText(errno);
     }
     if (ok && faults.beforeRename)
         faults.beforeRename();
-    // A name given to the file while the new one was written would be parted as well.
-    struct stat now {};
-    if (ok && exists && ::lstat(target.constData(), &now) == 0 && now.st_ino == old.st_ino &&
-        now.st_dev == old.st_dev && now.st_nlink > 1) {
-        ok = false;
-        reason = kOtherNames;
-    }
-    if (ok && ::rename(tempPath.constData(), target.constData()) != 0) {
-        ok = false;
-        reason = errnoText(errno);
+    CutShortCopy kept;
+    if (ok) {
+        // The file at the name is held from before the copies beside it are judged until the new
+        // file has its name: no save in place starts meanwhile (it would keep a copy this save then
+        // judges, or write a file that no name reaches), and none that runs is judged half done.
+        HeldFile held;
+        WholeSaveCopies copies;
+        if (!held.take(target)) {
+            ok = false;
+            reason = QStringLiteral("another program is reading or saving it; try again");
+        }
+        if (ok && !copies.judge(target, held.fd(), bytes, &reason, &kept))
+            ok = false;
+        // A name given to the file while the new one was written would be parted as well.
+        struct stat now {};
+        if (ok && exists && ::lstat(target.constData(), &now) == 0 && now.st_ino == old.st_ino &&
+            now.st_dev == old.st_dev && now.st_nlink > 1) {
+            ok = false;
+            reason = kOtherNames;
+        }
+        if (ok && ::rename(tempPath.constData(), target.constData()) != 0) {
+            ok = false;
+            reason = errnoText(errno);
+        }
+        if (ok && faults.afterRename)
+            faults.afterRename();
     }
     if (!ok) {
         ::unlink(tempPath.constData());
         fail(error, reason);
+        if (error)
+            error->kept = kept;
     }
     ::close(fd);
-    if (ok) {
+    if (ok)
         syncFolder(dir);
-        retireCopies(target, bytes);
-    }
     return ok;
 }
 

@@ -18,10 +18,12 @@
 // judges a copy left there by what the file holds, under the reader's lock (a running save is
 // waited for): the file holds what the save replaced, what it was to write, or what a whole save
 // wrote since, and the copy is stale, removed by whoever may; else that save was cut short (or
-// another program replaced the file), and the copy is what the file held (cutShortCopyOf). A save
-// through a new file retires the copies of the file it replaces, or tells their record what it
-// wrote where it may not remove them (keptcopy.h). Where no copy can be made (a full disk, an unreadable
-// file), the save is refused and the old file stays. While it writes in place a save holds the
+// another program replaced the file), and the copy is what the file held (cutShortCopyOf). Every
+// save judges the copies so before it writes, holding the file: a copy a save cut short left
+// refuses it (SaveError::kept), a stale one goes, or where this user may not remove it, a save
+// through a new file tells its record what it writes and a save in place writes over it as its
+// own (keptcopy.h). Where no copy can be made (a full disk, an unreadable file), the save is
+// refused and the old file stays. While it writes in place a save holds the
 // file's lock exclusively, which readers of the file wait for (platform/regularfile.h): none reads
 // it half written.
 // A read-only file (no write permission bit, or none for this user) is refused, for root too:
@@ -120,6 +122,15 @@ struct SaveFaults {
     enum class Step { CopyWriting, RecordNamed, CopyKept, Written };
     std::function<void(Step)> inPlaceStep;
     int userCopyFolder = 0; // making a copy in the user's folder fails so
+    // Giving the copy and its record the file's group and access list fails so (EPERM: a file
+    // system that keeps the maker's group and takes no access list).
+    int copyAccess = 0;
+    // Flushing to disk fails with the errno this gives (0: it does not) for each flush: the copy's,
+    // its record's, the folder's once they are named, the new file's, the file's written in place.
+    enum class Sync { Copy, Record, CopyFolder, NewFile, InPlace };
+    std::function<int(Sync)> syncFault;
+    // Runs once the new file of a whole save has its name, before the save lets go of the file.
+    std::function<void()> afterRename;
 };
 void setSaveFaultsForTests(const SaveFaults& faults);
 

@@ -1,12 +1,14 @@
 #include "core/base/keptcopy.h"
 
 #include "core/base/atomicfile.h"
+#include "core/base/lockopen.h"
 #include "core/base/log.h"
 #include "core/base/savesteps.h"
 #include "platform/accounts.h"
 #include "platform/regularfile.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -18,8 +20,10 @@
 #include <map>
 #include <optional>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace olvy {
@@ -31,6 +35,8 @@ using namespace savesteps;
 // what it holds.
 struct CopyRecord {
     static constexpr const char* kHead = "olvy in-place copy 1";
+    // A whole save's note (a "saved=" line) has a width of its own, so that the next takes its place.
+    static constexpr qsizetype kSlotSize = 92;
     QByteArray file; // the file's path, as the system gives it
     qint64 oldSize = -1, newSize = -1;
     QByteArray oldHash, newHash; // SHA-256 as hex
@@ -58,6 +64,17 @@ struct CopyRecord {
             return true;
         return std::any_of(saved.begin(), saved.end(),
                            [&](const auto& whole) { return whole.first == size && whole.second == hash; });
+    }
+
+    static QByteArray slot(qint64 size, const QByteArray& hash)
+    {
+        return "saved=" + QByteArray::number(size).rightJustified(20, '0') + ' ' + hash + '\n';
+    }
+    static bool isSlot(const QByteArray& line)
+    {
+        return line.size() == kSlotSize && line.startsWith("saved=") && line.at(26) == ' ' &&
+               line.endsWith('\n') &&
+               std::all_of(line.begin() + 6, line.begin() + 26, [](char c) { return c >= '0' && c <= '9'; });
     }
 
     static std::optional<CopyRecord> parse(const QByteArray& bytes)
@@ -92,7 +109,7 @@ struct CopyRecord {
             } else if (key == "made") {
                 record.made = QDateTime::fromSecsSinceEpoch(value.toLongLong(&made), Qt::UTC);
             } else if (key == "saved") {
-                // One line each, appended: a line a power loss cut short is none.
+                // A line a power loss cut short is none.
                 std::pair<qint64, QByteArray> whole;
                 if (sizeAndHash(value, &whole.first, &whole.second))
                     record.saved << whole;
@@ -139,8 +156,115 @@ bool entryExists(const QByteArray& path, struct stat* info = nullptr)
     return ::lstat(path.constData(), info ? info : &local) == 0;
 }
 
-// The most a record is read of, and grows to.
+// Who made what is at path (its owner), as messages name a user.
+QString makerOf(const QByteArray& path)
+{
+    struct stat info {};
+    return ::lstat(path.constData(), &info) == 0 ? platform::userName(info.st_uid) : QString();
+}
+
+// The most of a record that is read from its start; its last notes are read from its end.
 constexpr qsizetype kRecordMost = 256 * 1024;
+
+// A record opened and locked: shared to be judged, exclusive to be written. The save that made
+// it holds it exclusively until it is done, so a record held longer than a reader waits is that of
+// a save still running, whatever file that save holds (one another save overtook holds its old,
+// unnamed file).
+class HeldRecord {
+public:
+    HeldRecord() = default;
+    HeldRecord(HeldRecord&& other) noexcept
+        : m_fd(std::exchange(other.m_fd, -1)), m_writable(other.m_writable)
+    {
+    }
+    HeldRecord& operator=(HeldRecord&& other) noexcept
+    {
+        if (this != &other) {
+            close();
+            m_fd = std::exchange(other.m_fd, -1);
+            m_writable = other.m_writable;
+        }
+        return *this;
+    }
+    HeldRecord(const HeldRecord&) = delete;
+    HeldRecord& operator=(const HeldRecord&) = delete;
+    ~HeldRecord() { close(); }
+    int fd() const { return m_fd; }
+    bool writable() const { return m_writable; }
+    int release() { return std::exchange(m_fd, -1); }
+
+    enum class Took { Held, Gone, Unreadable, Running };
+    // Opens the record at path (for writing too where forWriting and this user may) and locks it,
+    // waiting for a save that holds it at most as long as a reader waits (Running when it held it
+    // longer). Gone: no record is there, or was once the wait was over. *error: why it cannot be
+    // read.
+    static Took take(const QByteArray& path, bool forWriting, HeldRecord* out, int* error)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            HeldRecord held;
+            int notWritable = EACCES;
+            if (forWriting)
+                held.m_fd = openForLocking(AT_FDCWD, path.constData(),
+                                           O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0, &notWritable);
+            else
+                held.m_fd =
+                    ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+            if (held.m_fd < 0) {
+                *error = errno;
+                return errno == ENOENT ? Took::Gone : Took::Unreadable;
+            }
+            held.m_writable = notWritable == 0;
+            const int waitMs = int(std::max<qint64>(1, platform::kFileLockWaitMs - waited.elapsed()));
+            const int op = held.m_writable ? LOCK_EX : LOCK_SH;
+            if (platform::waitForLock([&] { return ::flock(held.m_fd, op); }, waitMs) != 0 && errno == EAGAIN)
+                return Took::Running;
+            // The save waited for may have removed it, or a record taken its name since.
+            struct stat mine {};
+            struct stat named {};
+            if (::fstat(held.m_fd, &mine) != 0 || ::lstat(path.constData(), &named) != 0)
+                return Took::Gone;
+            if (mine.st_ino == named.st_ino && mine.st_dev == named.st_dev) {
+                *out = std::move(held);
+                return Took::Held;
+            }
+            if (waited.elapsed() >= platform::kFileLockWaitMs)
+                return Took::Running;
+        }
+    }
+
+    // What it holds: from its start, and its last notes from its end where it is longer than a
+    // record is read of.
+    QByteArray text() const
+    {
+        struct stat info {};
+        if (::fstat(m_fd, &info) != 0)
+            return {};
+        QByteArray text(qsizetype(std::min<off_t>(info.st_size, kRecordMost)), Qt::Uninitialized);
+        const ssize_t got = ::pread(m_fd, text.data(), size_t(text.size()), 0);
+        text.truncate(std::max<ssize_t>(got, 0));
+        if (info.st_size > kRecordMost) {
+            QByteArray tail(2 * CopyRecord::kSlotSize, Qt::Uninitialized);
+            const ssize_t end = ::pread(m_fd, tail.data(), size_t(tail.size()), info.st_size - tail.size());
+            tail.truncate(std::max<ssize_t>(end, 0));
+            for (const QByteArray& line : tail.split('\n'))
+                if (line.startsWith("saved=") && line.size() == CopyRecord::kSlotSize - 1)
+                    text += '\n' + line;
+        }
+        return text;
+    }
+
+private:
+    void close()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    int m_fd = -1;
+    bool m_writable = false;
+};
 
 // What a copy found at a place is, judged by what the file of fd holds.
 enum class Verdict {
@@ -149,15 +273,21 @@ enum class Verdict {
     CutShort,   // the file holds neither: what it held before is in the copy
     Unreadable, // a record this user may not read: whether the file is whole cannot be told
     Leftover,   // not a copy this file's saves keep, or not whole: left alone
+    Running,    // its save still runs: not judged
 };
 
 struct Judged {
     Verdict verdict = Verdict::None;
     CopyRecord record;
-    QString why; // of a leftover
+    QString why;      // of a leftover
+    HeldRecord held;  // the record, locked while the verdict is acted on
+    qint64 size = -1; // what the file holds, where a copy was judged against it
+    QByteArray hash;
 };
 
-Judged judgePlace(const CopyPlace& place, const QByteArray& target, int fd)
+// Judges the copy at place against the file of fd (-1: none there), holding its record's lock,
+// exclusively where forWriting and this user may write it.
+Judged judgePlace(const CopyPlace& place, const QByteArray& target, int fd, bool forWriting)
 {
     Judged out;
     if (place.dir.isEmpty())
@@ -168,37 +298,43 @@ Judged judgePlace(const CopyPlace& place, const QByteArray& target, int fd)
     if (!entryExists(place.recordPath(), &recordInfo)) {
         if (copyThere) {
             out.verdict = Verdict::Leftover;
-            out.why = QStringLiteral("%1 stands where the copy belongs, with no record of a save")
-                          .arg(QFile::decodeName(place.copyPath()));
+            out.why = QStringLiteral("%1 (user %2's) stands where the copy belongs, with no record of a save")
+                          .arg(QFile::decodeName(place.copyPath()), makerOf(place.copyPath()));
         }
         return out;
     }
     out.verdict = Verdict::Leftover;
-    out.why = QStringLiteral("%1 stands where the record of a copy belongs, and is none of this file's")
-                  .arg(QFile::decodeName(place.recordPath()));
+    out.why = QStringLiteral("%1 (user %2's) stands where the record of a copy belongs, and is none of this "
+                             "file's")
+                  .arg(QFile::decodeName(place.recordPath()), platform::userName(recordInfo.st_uid));
     if (!S_ISREG(recordInfo.st_mode))
         return out;
-    const int recordFd =
-        ::open(place.recordPath().constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (recordFd < 0) {
-        out.why = errnoText(errno);
+    int error = 0;
+    switch (HeldRecord::take(place.recordPath(), forWriting, &out.held, &error)) {
+    case HeldRecord::Took::Held:
+        break;
+    case HeldRecord::Took::Gone: // its save ended meanwhile and took it along
+        return judgePlace(place, target, fd, forWriting);
+    case HeldRecord::Took::Running:
+        out.verdict = Verdict::Running;
+        return out;
+    case HeldRecord::Took::Unreadable:
+        out.why = errnoText(error);
         out.verdict = Verdict::Unreadable;
         out.record.user = platform::userName(recordInfo.st_uid);
         out.record.made = QDateTime::fromSecsSinceEpoch(recordInfo.st_mtim.tv_sec, Qt::UTC);
         return out;
     }
-    QByteArray text(kRecordMost, Qt::Uninitialized);
-    const ssize_t got = ::pread(recordFd, text.data(), size_t(text.size()), 0);
-    ::close(recordFd);
-    const std::optional<CopyRecord> record =
-        got > 0 ? CopyRecord::parse(text.left(got)) : std::optional<CopyRecord>();
+    const std::optional<CopyRecord> record = CopyRecord::parse(out.held.text());
     // Beside the file its name binds it (the folder may have moved, or be mounted elsewhere); in
     // the user's folder, its whole path.
     const auto nameOf = [](const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); };
     if (!record || (place.beside ? nameOf(record->file) != nameOf(target) : record->file != place.file))
         return out;
     out.record = *record;
-    if (!copyThere) { // cut before the copy took its name: nothing was written over
+    // Looked at again under the lock: a save waited for names its copy once its record is named.
+    if (!entryExists(place.copyPath(),
+                     &copyInfo)) { // cut before the copy took its name: nothing was written over
         out.verdict = Verdict::Stale;
         return out;
     }
@@ -210,15 +346,15 @@ Judged judgePlace(const CopyPlace& place, const QByteArray& target, int fd)
     // Known by what the file holds alone: a file replaced since has a new birth time, but so has
     // one whose folder was moved to another disk (mv, cp -a, a backup put back), and on a network
     // share there is none.
-    QByteArray hash;
-    qint64 size = -1;
-    if (fd >= 0 && hashOf(fd, &hash, &size) && record->holdsWhole(size, hash)) {
+    if (fd >= 0 && hashOf(fd, &out.hash, &out.size) && record->holdsWhole(out.size, out.hash)) {
         out.verdict = Verdict::Stale;
         return out;
     }
     // A copy that holds something else than its record says is not what the file held.
     const int copyFd = ::open(place.copyPath().constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (copyFd >= 0) {
+        QByteArray hash;
+        qint64 size = -1;
         const bool whole = hashOf(copyFd, &hash, &size) && size == record->oldSize && hash == record->oldHash;
         ::close(copyFd);
         if (!whole) {
@@ -231,32 +367,53 @@ Judged judgePlace(const CopyPlace& place, const QByteArray& target, int fd)
     return out;
 }
 
-// Adds to the record of place that the file was saved whole, with size bytes of that SHA-256: one
-// line in one write, at its end.
-bool noteWholeSave(const CopyPlace& place, qint64 size, const QByteArray& hash, QString* why)
+// Tells the record of fd (held exclusively) that the file, which holds size bytes of hash, is
+// about to be saved whole with newSize bytes of newHash: either is whole. Its last two lines are
+// notes of a width of their own; the one of what the file holds stays and the other takes the new
+// one, so the record does not grow with every save. A record without them (a first note, or one of
+// an earlier version that added a line for every save) gets both at its end.
+bool noteWholeSave(int fd, qint64 size, const QByteArray& hash, qint64 newSize, const QByteArray& newHash,
+                   QString* why)
 {
-    const int fd =
-        ::open(place.recordPath().constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         *why = errnoText(errno);
         return false;
     }
-    const QByteArray line = "saved=" + QByteArray::number(size) + ' ' + hash + '\n';
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size + line.size() <= kRecordMost;
-    if (!ok)
-        *why = QStringLiteral("the record is full");
-    if (ok) {
-        ssize_t n;
-        do
-            n = ::write(fd, line.constData(), size_t(line.size()));
-        while (n < 0 && errno == EINTR);
-        ok = n == line.size() && ::fsync(fd) == 0;
-        if (!ok)
-            *why = n < 0 || n == line.size() ? errnoText(errno) : QStringLiteral("written in part");
+    const qsizetype slots = 2 * CopyRecord::kSlotSize;
+    QByteArray tail(slots + 1, Qt::Uninitialized);
+    const off_t from = std::max<off_t>(0, info.st_size - tail.size());
+    const ssize_t got = ::pread(fd, tail.data(), size_t(tail.size()), from);
+    tail.truncate(std::max<ssize_t>(got, 0));
+    const QByteArray now = CopyRecord::slot(size, hash), next = CopyRecord::slot(newSize, newHash);
+    QByteArray write;
+    off_t at = info.st_size;
+    if (tail.size() == slots + 1 && tail.at(0) == '\n' &&
+        CopyRecord::isSlot(tail.mid(1, CopyRecord::kSlotSize)) &&
+        CopyRecord::isSlot(tail.right(CopyRecord::kSlotSize))) {
+        const QByteArray first = tail.mid(1, CopyRecord::kSlotSize),
+                         second = tail.right(CopyRecord::kSlotSize);
+        if (first == next || second == next)
+            return true;
+        // The note of what the file holds stays: a save cut before its rename leaves the file so.
+        at = info.st_size - (second == now ? slots : CopyRecord::kSlotSize);
+        write = next;
+    } else {
+        write = (tail.endsWith('\n') || tail.isEmpty() ? QByteArray() : QByteArray("\n")) + now + next;
     }
-    ::close(fd);
-    return ok;
+    ssize_t n;
+    do
+        n = ::pwrite(fd, write.constData(), size_t(write.size()), at);
+    while (n < 0 && errno == EINTR);
+    if (n != write.size()) {
+        *why = n < 0 ? errnoText(errno) : QStringLiteral("written in part");
+        return false;
+    }
+    if (flushToDisk(SaveFaults::Sync::Record, fd) != 0) {
+        *why = errnoText(errno);
+        return false;
+    }
+    return true;
 }
 
 // Removes a copy and then its record, where this user may: a record left alone is judged stale.
@@ -277,28 +434,53 @@ bool removePair(const CopyPlace& place)
     return copyGone && recordGone;
 }
 
-CutShortCopy cutShortOf(const CopyPlace& place, const QByteArray& target, const CopyRecord& record)
+CutShortCopy cutShortOf(const CopyPlace& place, const QByteArray& target, const Judged& judged)
 {
-    return {QFile::decodeName(target), QFile::decodeName(place.copyPath()), record.user, record.made};
+    CutShortCopy found{QFile::decodeName(target), QFile::decodeName(place.copyPath()), judged.record.user,
+                       judged.record.made};
+    if (judged.verdict == Verdict::Unreadable) {
+        // Told as it is, never taken for no record: what it names stays.
+        found.record = QFile::decodeName(place.recordPath());
+        found.unreadable = judged.why;
+    }
+    return found;
 }
 
-// Judges the copies of target at every place against the file of fd: stale ones are removed where
-// this user may; the first cut short is returned.
+// Why a stale copy stops a save: this user may neither remove it nor write it. Named with its
+// maker, or where a save killed before naming it left the record alone, the record.
+QString blockingCopyReason(const CopyPlace& place, const QString& why)
+{
+    const QByteArray kept = entryExists(place.copyPath()) ? place.copyPath() : place.recordPath();
+    const QString maker = makerOf(kept);
+    return QStringLiteral("%1, kept by a save of it in place, is not needed, but it is user %2's, and this "
+                          "user may neither remove it nor write it (%3): ask %2 to remove it, or to open "
+                          "the file, which removes it")
+        .arg(QFile::decodeName(kept), maker, why);
+}
+
+QString runningReason(const CopyPlace& place)
+{
+    return QStringLiteral("another program is saving it (its copy %1 is held); try again")
+        .arg(QFile::decodeName(place.copyPath()));
+}
+
+// Judges the copies of target at every place against the file of fd, for a reader: stale ones
+// are removed where this user may; the first cut short is returned. One whose save still runs is
+// not judged.
 CutShortCopy judgeCopies(const std::array<CopyPlace, 2>& places, const QByteArray& target, int fd)
 {
     CutShortCopy found;
     for (const CopyPlace& place : places) {
-        const Judged judged = judgePlace(place, target, fd);
+        const Judged judged = judgePlace(place, target, fd, false);
         if (judged.verdict == Verdict::Stale)
             removePair(place);
-        else if (judged.verdict == Verdict::CutShort && found.isNull())
-            found = cutShortOf(place, target, judged.record);
-        else if (judged.verdict == Verdict::Unreadable && found.isNull()) {
-            // Told as it is, never taken for no record: what it names stays.
-            found = cutShortOf(place, target, judged.record);
-            found.record = QFile::decodeName(place.recordPath());
-            found.unreadable = judged.why;
-        } else if (judged.verdict == Verdict::Leftover)
+        else if ((judged.verdict == Verdict::CutShort || judged.verdict == Verdict::Unreadable) &&
+                 found.isNull())
+            found = cutShortOf(place, target, judged);
+        else if (judged.verdict == Verdict::Running)
+            qCInfo(lcOlvy).noquote() << "a save of" << QFile::decodeName(target)
+                                     << "is still running: its copy is not judged";
+        else if (judged.verdict == Verdict::Leftover)
             qCInfo(lcOlvy).noquote() << judged.why;
     }
     return found;
@@ -368,6 +550,18 @@ std::vector<AclEntry> accessOf(const QByteArray& path, const struct stat& info)
     return entries;
 }
 
+// Whether anyone but this user may read the file: another owner, its mode's group or other bits,
+// or an access list's named entries.
+bool othersMayRead(const QByteArray& target, const struct stat& info)
+{
+    if (info.st_uid != ::geteuid() || (info.st_mode & 044) != 0)
+        return true;
+    const std::vector<AclEntry> entries = accessOf(target, info);
+    return entries.empty() || std::any_of(entries.begin(), entries.end(), [](const AclEntry& entry) {
+               return (entry.tag == kUser || entry.tag == kGroup) && (entry.perm & 4) != 0;
+           });
+}
+
 // An access list for a file of owner that gives everyone what the file of entries gives, its owner
 // and owning group as named entries: for a file that cannot take the file's group.
 QByteArray sameAccessFor(uid_t owner, const struct stat& info, const std::vector<AclEntry>& file)
@@ -425,6 +619,23 @@ QByteArray sameAccessFor(uid_t owner, const struct stat& info, const std::vector
     return value;
 }
 
+// The access list of the file of fd is target's, or neither has one.
+bool sameAccessList(const QByteArray& target, int fd)
+{
+    QByteArray mine, theirs;
+    const bool hasMine = readAttribute(QByteArray(), fd, kAccessList, &mine);
+    const bool hasTheirs = readAttribute(target, -1, kAccessList, &theirs);
+    return hasMine == hasTheirs && mine == theirs;
+}
+
+// Whether the file of fd gives everyone what target gives: its group, mode and access list.
+bool givesAccessOf(const QByteArray& target, const struct stat& info, int fd)
+{
+    struct stat mine {};
+    return ::fstat(fd, &mine) == 0 && mine.st_gid == info.st_gid &&
+           (mine.st_mode & 0777) == (info.st_mode & 0777) && sameAccessList(target, fd);
+}
+
 // Gives a file made for the copy of target the access target gives: its group, mode and access
 // list, or where it cannot take the group, an access list that names the file's owner and group;
 // where neither can be had, its maker's alone. False when only its maker may read it, and the
@@ -432,33 +643,34 @@ QByteArray sameAccessFor(uid_t owner, const struct stat& info, const std::vector
 bool giveAccessOf(const QByteArray& target, const struct stat& info, int fd)
 {
     struct stat made {};
-    (void)::fchown(fd, uid_t(-1), info.st_gid);
-    if (::fstat(fd, &made) == 0 && made.st_gid == info.st_gid &&
-        copyAttributes(target, fd, SaveFaults{}).isEmpty()) {
-        (void)::fchmod(fd, info.st_mode & 0777);
-        // An access list the folder gave the new file, or one that differs from the file's, would
-        // let in someone the file kept out.
-        QByteArray mine, theirs;
-        const bool hasMine = readAttribute(QByteArray(), fd, kAccessList, &mine);
-        const bool hasTheirs = readAttribute(target, -1, kAccessList, &theirs);
-        if (hasMine == hasTheirs && mine == theirs)
-            return true;
-    }
-    (void)::fremovexattr(fd, kAccessList);
-    const std::vector<AclEntry> file = accessOf(target, info);
-    if (!file.empty()) {
-        const QByteArray same = sameAccessFor(made.st_uid, info, file);
-        if (::fsetxattr(fd, kAccessList, same.constData(), size_t(same.size()), 0) == 0)
-            return true;
-        // No access lists here: where the file gives its group nothing more than everyone, the
-        // mode alone gives the same.
-        if (file.size() == 3 && (((info.st_mode >> 3) & 7) & ~(info.st_mode & 7)) == 0) {
-            (void)::fchmod(fd, 0600 | (info.st_mode & 7) | ((info.st_mode & 7) << 3));
-            return true;
+    // For tests: a file system that gives a new file neither another group nor an access list.
+    const bool refused = currentFaults().copyAccess != 0;
+    if (!refused) {
+        (void)::fchown(fd, uid_t(-1), info.st_gid);
+        if (::fstat(fd, &made) == 0 && made.st_gid == info.st_gid &&
+            copyAttributes(target, fd, SaveFaults{}).isEmpty()) {
+            (void)::fchmod(fd, info.st_mode & 0777);
+            // An access list the folder gave the new file, or one that differs from the file's,
+            // would let in someone the file kept out.
+            if (sameAccessList(target, fd))
+                return true;
+        }
+        (void)::fremovexattr(fd, kAccessList);
+        const std::vector<AclEntry> file = accessOf(target, info);
+        if (!file.empty()) {
+            const QByteArray same = sameAccessFor(made.st_uid, info, file);
+            if (::fsetxattr(fd, kAccessList, same.constData(), size_t(same.size()), 0) == 0)
+                return true;
+            // No access lists here: where the file gives its group nothing more than everyone, the
+            // mode alone gives the same.
+            if (file.size() == 3 && (((info.st_mode >> 3) & 7) & ~(info.st_mode & 7)) == 0) {
+                (void)::fchmod(fd, 0600 | (info.st_mode & 7) | ((info.st_mode & 7) << 3));
+                return true;
+            }
         }
     }
     (void)::fchmod(fd, 0600);
-    return (info.st_mode & 077) == 0 && made.st_uid == info.st_uid;
+    return (info.st_mode & 077) == 0 && ::fstat(fd, &made) == 0 && made.st_uid == info.st_uid;
 }
 
 // Gives a file made under a temporary name in dirFd its name, never over another.
@@ -477,27 +689,55 @@ bool nameWithoutReplacing(int dirFd, const QByteArray& temporary, const QByteArr
 
 } // namespace
 
-void retireCopies(const QByteArray& target, const QByteArray& bytes)
+WholeSaveCopies::~WholeSaveCopies()
+{
+    for (const int fd : m_held)
+        ::close(fd);
+}
+
+bool WholeSaveCopies::judge(const QByteArray& target, int fd, const QByteArray& bytes, QString* why,
+                            CutShortCopy* kept)
 {
     QByteArray hash;
-    for (const CopyPlace& place : copyPlaces(target)) {
-        if (place.dir.isEmpty() || !entryExists(place.recordPath()))
-            continue;
-        const Judged judged = judgePlace(place, target, -1);
-        if ((judged.verdict != Verdict::Stale && judged.verdict != Verdict::CutShort) || removePair(place))
-            continue;
-        // Another user's copy in a sticky folder: the record, which the file's writers may write,
-        // takes what this save wrote, so that whoever judges it knows the file whole.
-        if (hash.isEmpty())
-            hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
-        QString why;
-        if (!noteWholeSave(place, bytes.size(), hash, &why))
-            qCWarning(lcOlvy).noquote()
-                << QStringLiteral("%1 was saved whole, but the copy %2 that a save of it in place kept "
-                                  "can neither be removed nor told so (%3): until its maker removes it, "
-                                  "opens of the file say that save was cut short")
-                       .arg(QFile::decodeName(target), QFile::decodeName(place.copyPath()), why);
+    const std::array<CopyPlace, 2> places = copyPlaces(target);
+    for (const CopyPlace& place : places) {
+        Judged judged = judgePlace(place, target, fd, true);
+        switch (judged.verdict) {
+        case Verdict::None:
+            break;
+        case Verdict::Leftover:
+            qCInfo(lcOlvy).noquote() << judged.why;
+            break;
+        case Verdict::Running:
+            *why = runningReason(place);
+            return false;
+        case Verdict::CutShort:
+        case Verdict::Unreadable:
+            // Saved whole over a file that may be torn, what it lost would be lost for good: the
+            // copy of what it held would be stale beside it.
+            *kept = cutShortOf(place, target, judged);
+            *why = cutShortReason(*kept);
+            return false;
+        case Verdict::Stale: {
+            if (removePair(place) || !entryExists(place.copyPath()))
+                break; // a record alone is stale whatever the file holds
+            // Another user's copy in a sticky folder: the record, which the file's writers may
+            // write, is told what this save writes before the file holds it, and kept locked until
+            // it does, so that whoever judges it knows the file whole.
+            if (hash.isEmpty())
+                hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+            QString reason = errnoText(EACCES);
+            if (judged.held.writable() &&
+                noteWholeSave(judged.held.fd(), judged.size, judged.hash, bytes.size(), hash, &reason)) {
+                m_held.push_back(judged.held.release());
+                break;
+            }
+            *why = blockingCopyReason(place, reason);
+            return false;
+        }
+        }
     }
+    return true;
 }
 
 namespace {
@@ -511,11 +751,30 @@ bool KeptCopy::make(int fd, const struct stat& info, const QByteArray& target, c
 {
     m_places = copyPlaces(target);
     // A copy that holds what the file held before a save cut short is never written over, in
-    // whichever place it is; stale ones go.
-    *kept = judgeCopies(m_places, target, fd);
-    if (!kept->isNull()) {
-        *why = cutShortReason(*kept);
-        return false;
+    // whichever place it is; stale ones go, and one this user may not remove is written over
+    // instead, where this user may.
+    std::array<Judged, 2> judged;
+    for (size_t i = 0; i < m_places.size(); ++i) {
+        judged[i] = judgePlace(m_places[i], target, fd, true);
+        switch (judged[i].verdict) {
+        case Verdict::CutShort:
+        case Verdict::Unreadable:
+            *kept = cutShortOf(m_places[i], target, judged[i]);
+            *why = cutShortReason(*kept);
+            return false;
+        case Verdict::Running:
+            *why = runningReason(m_places[i]);
+            return false;
+        case Verdict::Stale:
+            if (removePair(m_places[i]))
+                judged[i] = {};
+            break;
+        case Verdict::Leftover:
+            qCInfo(lcOlvy).noquote() << judged[i].why;
+            break;
+        case Verdict::None:
+            break;
+        }
     }
     CopyRecord record;
     record.file = m_places[0].file;
@@ -523,6 +782,9 @@ bool KeptCopy::make(int fd, const struct stat& info, const QByteArray& target, c
     record.newHash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
     record.user = platform::userName(::geteuid());
     record.made = QDateTime::currentDateTimeUtc();
+    // Beside the file is where its users look; elsewhere none but this user learns of a cut, which
+    // matters where others read the file.
+    const bool othersRead = othersMayRead(target, info);
     QStringList reasons;
     for (size_t i = 0; i < m_places.size(); ++i) {
         const CopyPlace& place = m_places[i];
@@ -531,25 +793,33 @@ bool KeptCopy::make(int fd, const struct stat& info, const QByteArray& target, c
         const QString where = place.beside ? QStringLiteral("beside it")
                                            : QStringLiteral("in %1").arg(QFile::decodeName(place.dir));
         QString reason;
-        // Beside the file is where its users look; elsewhere none but this user learns of a cut.
-        if (!place.beside && UnseenCopyRefused::now()) {
+        if (!place.beside && othersRead && UnseenCopyRefused::now()) {
             m_unseenRefused = true;
             ++t_unseenRefusals;
             *why = QStringLiteral("no record of it can be kept beside the file (%1)")
                        .arg(reasons.join(QStringLiteral("; ")));
             return false;
         }
-        if (!place.beside && !makePrivateFolders(place.dir))
+        const int fault = i == 0 ? faults.copy : faults.userCopyFolder;
+        bool made = false;
+        if (judged[i].verdict == Verdict::Stale) {
+            // Stale, and another user's: written over as this save's own, never left to stop it.
+            const bool writable = judged[i].held.writable();
+            made =
+                reuse(place, fd, info, target, &record, judged[i].held.release(), writable, fault, &reason);
+            if (!made && !m_unseenRefused) {
+                *why = blockingCopyReason(place, reason);
+                return false;
+            }
+        } else if (!place.beside && !makePrivateFolders(place.dir))
             reason = errnoText(errno);
-        else if (entryExists(place.copyPath()) || entryExists(place.recordPath())) {
-            const Judged there = judgePlace(place, target, fd);
-            reason = there.verdict == Verdict::Stale
-                         ? QStringLiteral("the copy an earlier save kept there cannot be removed")
-                         : there.why;
-        } else if (makeIn(place, fd, info, target, &record, i == 0 ? faults.copy : faults.userCopyFolder,
-                          &reason)) {
+        else if (entryExists(place.copyPath()) || entryExists(place.recordPath()))
+            reason = judged[i].why;
+        else
+            made = makeIn(place, fd, info, target, &record, fault, &reason);
+        if (made) {
             m_at = int(i);
-            m_seen = place.beside && m_seen;
+            m_seen = place.beside ? m_seen : !othersRead;
             if (faults.inPlaceStep)
                 faults.inPlaceStep(SaveFaults::Step::CopyKept);
             return true;
@@ -573,6 +843,9 @@ void KeptCopy::remove()
     const CopyPlace& place = m_places[size_t(m_at)];
     struct stat mine {};
     struct stat named {};
+    // Only the copy this save wrote, still under its name. Another user's stale copy this save
+    // wrote over stays where this user may not remove it: its record says the file holds what
+    // this save wrote.
     if (m_fd >= 0 && ::fstat(m_fd, &mine) == 0 &&
         ::fstatat(m_dirFd, place.copy.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         mine.st_ino == named.st_ino && mine.st_dev == named.st_dev &&
@@ -586,15 +859,52 @@ void KeptCopy::remove()
 
 void KeptCopy::close()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    if (m_dirFd >= 0)
-        ::close(m_dirFd);
-    m_fd = m_dirFd = -1;
+    // The record's lock goes last: whoever waits for it finds this save's names gone.
+    for (int* fd : {&m_fd, &m_dirFd, &m_recordFd}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
 }
 
+namespace {
+
+// Writes what the file of from holds to the file of to, from its start; record takes its size and
+// SHA-256.
+bool copyContents(int from, int to, CopyRecord* record, QString* why)
+{
+    const SaveFaults faults = currentFaults();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray block(64 * 1024, Qt::Uninitialized);
+    off_t at = 0;
+    for (;;) {
+        const ssize_t got = ::pread(from, block.data(), size_t(block.size()), at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            *why = errnoText(errno);
+            return false;
+        }
+        if (got == 0)
+            break;
+        const QByteArray part = QByteArray::fromRawData(block.constData(), got);
+        if (!writeAll(to, part, why))
+            return false;
+        hash.addData(part);
+        at += got;
+        if (at == got && faults.inPlaceStep)
+            faults.inPlaceStep(SaveFaults::Step::CopyWriting);
+    }
+    record->oldSize = at;
+    record->oldHash = hash.result().toHex();
+    return true;
+}
+
+} // namespace
+
 // Writes the copy and the record under temporary names, flushed, then names the record and
-// then the copy, neither over a file that is there.
+// then the copy, neither over a file that is there. The record stays open, locked, until the save
+// is done.
 bool KeptCopy::makeIn(const CopyPlace& place, int from, const struct stat& info, const QByteArray& target,
                       CopyRecord* record, int fault, QString* why)
 {
@@ -624,48 +934,24 @@ bool KeptCopy::makeIn(const CopyPlace& place, int from, const struct stat& info,
             ::unlink(recordTemp.constData());
     };
     const SaveFaults faults = currentFaults();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    bool ok = true;
-    QByteArray block(64 * 1024, Qt::Uninitialized);
-    off_t at = 0;
-    for (; ok;) {
-        const ssize_t got = ::pread(from, block.data(), size_t(block.size()), at);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            if (got < 0) {
-                ok = false;
-                *why = errnoText(errno);
-            }
-            break;
-        }
-        const QByteArray part = QByteArray::fromRawData(block.constData(), got);
-        ok = writeAll(m_fd, part, why);
-        hash.addData(part);
-        at += got;
-        if (ok && at == got && faults.inPlaceStep)
-            faults.inPlaceStep(SaveFaults::Step::CopyWriting);
-    }
-    record->oldSize = at;
-    record->oldHash = hash.result().toHex();
+    bool ok = copyContents(from, m_fd, record, why);
     if (ok) {
         giveAccessOf(target, info, m_fd);
         const struct timespec times[2] = {info.st_atim, info.st_mtim};
         (void)::futimens(m_fd, times);
-        // Only a power loss after the file is written over shows this flush missing (the copy named
-        // but empty): no test can, so it is kept by review.
-        if (::fsync(m_fd) != 0) {
+        // A copy named before it is on disk could be found empty after a power loss.
+        if (flushToDisk(SaveFaults::Sync::Copy, m_fd) != 0) {
             ok = false;
             *why = errnoText(errno);
         }
     }
     if (ok) {
-        const int recordFd = createTemporary(place.dir, recordPrefix, made, &recordTemp);
-        ok = recordFd >= 0;
+        m_recordFd = createTemporary(place.dir, recordPrefix, made, &recordTemp);
+        ok = m_recordFd >= 0;
         if (!ok)
             *why = errnoText(errno);
         else {
-            m_seen = giveAccessOf(target, info, recordFd);
+            m_seen = giveAccessOf(target, info, m_recordFd);
             if (!m_seen && place.beside && UnseenCopyRefused::now()) {
                 ok = false;
                 m_unseenRefused = true;
@@ -673,12 +959,11 @@ bool KeptCopy::makeIn(const CopyPlace& place, int from, const struct stat& info,
                 *why = QStringLiteral("its record could not be given the file's access");
             }
             if (ok)
-                ok = writeAll(recordFd, record->text(), why);
-            if (ok && ::fsync(recordFd) != 0) {
+                ok = writeAll(m_recordFd, record->text(), why);
+            if (ok && flushToDisk(SaveFaults::Sync::Record, m_recordFd) != 0) {
                 ok = false;
                 *why = errnoText(errno);
             }
-            ::close(recordFd);
         }
     }
     if (ok && !nameWithoutReplacing(m_dirFd, recordTemp.mid(recordTemp.lastIndexOf('/') + 1), place.record)) {
@@ -695,7 +980,7 @@ bool KeptCopy::makeIn(const CopyPlace& place, int from, const struct stat& info,
             (void)::unlinkat(m_dirFd, place.record.constData(), 0);
         }
     }
-    if (ok && ::fsync(m_dirFd) != 0) {
+    if (ok && flushToDisk(SaveFaults::Sync::CopyFolder, m_dirFd) != 0) {
         ok = false;
         *why = errnoText(errno);
         (void)::unlinkat(m_dirFd, place.copy.constData(), 0);
@@ -706,6 +991,82 @@ bool KeptCopy::makeIn(const CopyPlace& place, int from, const struct stat& info,
         close();
     }
     return ok;
+}
+
+// Writes over a stale copy and its record that another user made and this user may not remove
+// (a sticky folder), as this save's own: the copy takes what the file holds (made anew under a
+// temporary name where a save killed before naming it left the record alone), then the record
+// what this save replaces and writes, and only then is a new copy named. Until the record is
+// rewritten it says the file whole, whatever the copy holds meanwhile. recordFd: the record,
+// locked exclusively.
+bool KeptCopy::reuse(const CopyPlace& place, int from, const struct stat& info, const QByteArray& target,
+                     CopyRecord* record, int recordFd, bool writable, int fault, QString* why)
+{
+    close();
+    m_recordFd = recordFd;
+    QByteArray copyTemp;
+    const auto failed = [&](int error) {
+        *why = errnoText(error);
+        if (!copyTemp.isEmpty())
+            ::unlink(copyTemp.constData());
+        close();
+        return false;
+    };
+    if (!writable)
+        return failed(EACCES);
+    if (fault)
+        return failed(fault);
+    m_dirFd = ::open(place.dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_dirFd < 0)
+        return failed(errno);
+    const bool copyThere = entryExists(place.copyPath());
+    if (copyThere) {
+        m_fd = ::open(place.copyPath().constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        struct stat copy {};
+        if (m_fd < 0 || ::fstat(m_fd, &copy) != 0)
+            return failed(errno);
+        if (!S_ISREG(copy.st_mode))
+            return failed(EINVAL);
+        if (::ftruncate(m_fd, 0) != 0)
+            return failed(errno);
+    } else {
+        m_fd = createTemporary(
+            place.dir,
+            QFile::encodeName(temporaryFilePrefix(QFile::decodeName(place.copy), nameMaxOf(place.dir))),
+            SaveFaults{}, &copyTemp);
+        if (m_fd < 0)
+            return failed(errno);
+        giveAccessOf(target, info, m_fd);
+    }
+    if (!copyContents(from, m_fd, record, why)) {
+        const QString reason = *why;
+        failed(0);
+        *why = reason;
+        return false;
+    }
+    if (flushToDisk(SaveFaults::Sync::Copy, m_fd) != 0)
+        return failed(errno);
+    // Read by whom the file is read, as when it was made, or this save's users are not told.
+    m_seen = givesAccessOf(target, info, m_recordFd);
+    if (!m_seen && UnseenCopyRefused::now()) {
+        m_unseenRefused = true;
+        ++t_unseenRefusals;
+        failed(0);
+        *why = QStringLiteral("its record %1 does not give the file's users the file's access, so they could "
+                              "not read it")
+                   .arg(QFile::decodeName(place.recordPath()));
+        return false;
+    }
+    const QByteArray text = record->text();
+    if (::pwrite(m_recordFd, text.constData(), size_t(text.size()), 0) != text.size() ||
+        ::ftruncate(m_recordFd, off_t(text.size())) != 0 ||
+        flushToDisk(SaveFaults::Sync::Record, m_recordFd) != 0)
+        return failed(errno);
+    if (!copyThere &&
+        (!nameWithoutReplacing(m_dirFd, copyTemp.mid(copyTemp.lastIndexOf('/') + 1), place.copy) ||
+         flushToDisk(SaveFaults::Sync::CopyFolder, m_dirFd) != 0))
+        return failed(errno);
+    return true;
 }
 
 namespace {

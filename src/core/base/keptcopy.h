@@ -9,6 +9,7 @@
 #include <array>
 #include <climits>
 #include <sys/stat.h>
+#include <vector>
 
 namespace olvy {
 
@@ -41,7 +42,8 @@ QString inPlaceRecordName(const QString& copyName);
 QString userCopyFolder();
 // The copy a save cut short while it wrote path in place left, judged after taking the reader's
 // lock on path; null when there is none. Stale copies met on the way are removed where this user
-// may, and said to no one.
+// may, and said to no one. A copy whose save still runs (its record locked: also one another
+// program's new file overtook, on the old file) is waited for, and left unjudged past the wait.
 CutShortCopy cutShortCopyOf(const QString& path);
 // Its copy's path alone.
 QString inPlaceCopyOf(const QString& path);
@@ -82,10 +84,24 @@ struct CopyPlace {
     QByteArray recordPath() const { return dir + '/' + record; }
 };
 
-// Removes the copies that saves writing target in place kept, where this user may: a whole new
-// file of bytes took its name, so none of them is needed. One this user may not remove is told in
-// its record what the file now holds.
-void retireCopies(const QByteArray& target, const QByteArray& bytes);
+// The copies beside a file that a save through a new file judges before it gives the new file the
+// name, holding the file's lock that keeps a save in place from starting: a copy a save cut short
+// left (or one whose record cannot be read) refuses the save, as does one whose save still runs;
+// stale ones go, and where this user may not remove one (another user's, in a sticky folder), its
+// record is told what the save writes, and held until the file holds it (until this is destroyed).
+class WholeSaveCopies {
+public:
+    WholeSaveCopies() = default;
+    ~WholeSaveCopies();
+    WholeSaveCopies(const WholeSaveCopies&) = delete;
+    WholeSaveCopies& operator=(const WholeSaveCopies&) = delete;
+    // fd: the file at target, -1 where there is none; bytes: what the save writes. False, with
+    // the reason (and *kept, for a copy a save cut short left), when the save must not go on.
+    bool judge(const QByteArray& target, int fd, const QByteArray& bytes, QString* why, CutShortCopy* kept);
+
+private:
+    std::vector<int> m_held;
+};
 
 struct CopyRecord;
 
@@ -118,6 +134,8 @@ public:
 private:
     bool makeIn(const CopyPlace& place, int from, const struct stat& info, const QByteArray& target,
                 CopyRecord* record, int fault, QString* why);
+    bool reuse(const CopyPlace& place, int from, const struct stat& info, const QByteArray& target,
+               CopyRecord* record, int recordFd, bool writable, int fault, QString* why);
 
     std::array<CopyPlace, 2> m_places;
     int m_at = -1; // the place the copy was made in
@@ -125,6 +143,7 @@ private:
     bool m_unseenRefused = false;
     int m_dirFd = -1;
     int m_fd = -1;
+    int m_recordFd = -1; // locked while the save runs
 };
 
 } // namespace olvy

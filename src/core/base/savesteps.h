@@ -2,13 +2,13 @@
 // The steps a save is made of that the writer (atomicfile.cpp) and the copy a save in place keeps
 // (keptcopy.cpp) share.
 
+#include "core/base/atomicfile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 namespace olvy {
-
-struct SaveFaults;
 
 namespace savesteps {
 
@@ -28,6 +28,8 @@ bool readAttribute(const QByteArray& path, int fd, const char* name, QByteArray*
 // Gives the file of fd the extended attributes of the file at from; the names of those it cannot
 // be given, with the reason.
 QStringList copyAttributes(const QByteArray& from, int to, const SaveFaults& faults);
+// Flushes the file of fd (or a folder) to disk, as a flush of that kind: -1 with errno set when it fails.
+int flushToDisk(SaveFaults::Sync what, int fd);
 // The SHA-256 of the file of fd, read from its start, as hex, and its size.
 bool hashOf(int fd, QByteArray* hex, qint64* size);
 // Where a save of path writes: path, or for a symbolic link the file it leads to, existing or

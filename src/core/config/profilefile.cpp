@@ -395,15 +395,25 @@ QByteArray ProfileFile::toBytes() const
 
 bool ProfileFile::save(const QString& path, QString* error) const
 {
-    QString reason;
+    olvy::SaveError failure;
+    if (save(path, &failure))
+        return true;
+    if (error)
+        *error = failure.text();
+    return false;
+}
+
+bool ProfileFile::save(const QString& path, olvy::SaveError* error) const
+{
+    olvy::SaveError failure;
     if (QFileInfo::exists(path) && ::access(QFile::encodeName(path).constData(), W_OK) != 0) {
-        reason = qt_error_string(errno);
-    } else if (!olvy::writeFileAtomically(path, toBytes(), &reason)) {
-        qCWarning(lcOlvy) << "cannot write" << path << reason;
+        failure.reason = qt_error_string(errno);
+    } else if (!olvy::writeFileAtomically(path, toBytes(), &failure)) {
+        qCWarning(lcOlvy) << "cannot write" << path << failure.text();
     } else {
         return true;
     }
     if (error)
-        *error = reason;
+        *error = failure;
     return false;
 }

@@ -15,6 +15,10 @@
 #include <functional>
 #include <vector>
 
+namespace olvy {
+struct SaveError;
+}
+
 class ProfileFile {
 public:
     enum class Encoding { Ansi, Utf16Le, Utf8 };
@@ -42,6 +46,8 @@ public:
     // Temporary file in the same folder, then rename. False when the file or folder is not writable;
     // error (when given) then says why.
     bool save(const QString& path, QString* error = nullptr) const;
+    // The same, with what the writer says of the file that was there.
+    bool save(const QString& path, olvy::SaveError* error) const;
 
     // Where the file's 8-bit text is a tie, or weak (a reading taken by a narrow margin): the value
     // of section/key read both ways, and the reading whose value names an existing file taken

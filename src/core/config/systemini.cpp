@@ -9,7 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -34,6 +34,9 @@ constexpr int kUnreadableText = 96755;
 // its own kind beside the record lock a save in place and the readers take, so the writer's own
 // save in place does not wait for it; where the system makes the two one (an NFS client's whole-
 // file lock is a record lock), the turn is not held, as it would hold off that save.
+// Turns are taken in order: a writer waits for its turn holding the way in, a lock on the file's
+// folder, which outlives the files each save puts under the name, until it has the turn on the
+// file at the name; so one whose turn ends takes no next turn before the writer waiting.
 class WriterTurn {
 public:
     explicit WriterTurn(const QString& path)
@@ -43,6 +46,22 @@ public:
             return;
         QElapsedTimer waited;
         waited.start();
+        const auto left = [&waited] {
+            return int(std::max<qint64>(1, platform::kFileLockWaitMs - waited.elapsed()));
+        };
+        const qsizetype slash = target.lastIndexOf('/');
+        // A folder this user may not read has no way in: the turn is still taken, if not in order.
+        const int wayIn =
+            ::open(slash > 0 ? target.left(slash).constData() : "/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const auto leave = qScopeGuard([wayIn] {
+            if (wayIn >= 0)
+                ::close(wayIn);
+        });
+        if (wayIn >= 0 && platform::waitForLock([wayIn] { return ::flock(wayIn, LOCK_EX); }, left()) != 0 &&
+            errno == EAGAIN) {
+            m_busy = true;
+            return;
+        }
         for (;;) {
             // A file this user may not write is refused by the save, a missing one made by it.
             m_fd = ::open(target.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
@@ -51,17 +70,10 @@ public:
                 release();
                 return;
             }
-            while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-                if (errno != EWOULDBLOCK && errno != EINTR) {
-                    release(); // a file system without such locks: nothing anyone holds
-                    return;
-                }
-                if (waited.elapsed() >= platform::kFileLockWaitMs) {
-                    m_busy = true;
-                    release();
-                    return;
-                }
-                QThread::msleep(5);
+            if (platform::waitForLock([this] { return ::flock(m_fd, LOCK_EX); }, left()) != 0) {
+                m_busy = errno == EAGAIN; // else a file system without such locks: nothing anyone holds
+                release();
+                return;
             }
             struct stat named {};
             if (::stat(target.constData(), &named) == 0 && named.st_ino == held.st_ino &&
@@ -174,11 +186,21 @@ QList<SystemIniValue> systemIniValues(const QString& section,
 
 bool writeSystemIniValues(const QString& startDir, const QList<SystemIniValue>& values, QString* error)
 {
+    SaveError failure;
+    if (writeSystemIniValues(startDir, values, &failure))
+        return true;
+    if (error)
+        *error = failure.text();
+    return false;
+}
+
+bool writeSystemIniValues(const QString& startDir, const QList<SystemIniValue>& values, SaveError* error)
+{
     if (std::any_of(values.begin(), values.end(), [](const SystemIniValue& value) {
             return value.section.isEmpty() || value.key.isEmpty();
         })) {
         if (error)
-            *error = QStringLiteral("no section or key");
+            *error = SaveError{QStringLiteral("no section or key")};
         return false;
     }
     return writeSystemIniValuesAsHeld(
@@ -187,11 +209,11 @@ bool writeSystemIniValues(const QString& startDir, const QList<SystemIniValue>& 
 
 bool writeSystemIniValuesAsHeld(const QString& startDir,
                                 const std::function<QList<SystemIniValue>(const ProfileFile& held)>& decide,
-                                QString* error)
+                                SaveError* error)
 {
     const auto refuse = [error](const QString& why) {
         if (error)
-            *error = why;
+            *error = SaveError{why};
         return false;
     };
     std::lock_guard lock(g_systemIniMutex);
@@ -230,6 +252,10 @@ bool writeSystemIniValuesAsHeld(const QString& startDir,
         profile.setValue(section, key, value);
         changed = true;
     }
+    // The settings are shared by every program on the file (the stations on its counter among
+    // them): a copy of what it held that they would not be told of, were the write cut short, is
+    // never kept.
+    const UnseenCopyRefused unseen;
     return !changed || profile.save(path, error);
 }
 

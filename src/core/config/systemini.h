@@ -14,6 +14,8 @@ class ProfileFile;
 
 namespace olvy {
 
+struct SaveError;
+
 // Missing file, section or key reads as the empty text. Values are cut to 1023 characters.
 QString readSystemIniString(const QString& startDir, const QString& section, const QString& key);
 // False when system.ini cannot be written, with the reason in error (when given); the file keeps
@@ -30,14 +32,17 @@ struct SystemIniValue {
     bool operator==(const SystemIniValue&) const = default;
 };
 // The same for keys of several sections. Each write loads the file in its turn among the file's
-// writers in every program: what another program stored before the turn is kept.
+// writers in every program: what another program stored before the turn is kept. A file whose
+// save was cut short (SaveError::kept) is not written; nor is one whose save in place would keep
+// its copy where the file's other users would not be told of it (SaveError::unseenRefused).
 bool writeSystemIniValues(const QString& startDir, const QList<SystemIniValue>& values,
                           QString* error = nullptr);
+bool writeSystemIniValues(const QString& startDir, const QList<SystemIniValue>& values, SaveError* error);
 // As writeSystemIniValues, with the values decide gives for the file as it holds them in the
 // turn: a value read there stays what the file holds until the write. No values: nothing written.
 bool writeSystemIniValuesAsHeld(const QString& startDir,
                                 const std::function<QList<SystemIniValue>(const ProfileFile& held)>& decide,
-                                QString* error = nullptr);
+                                SaveError* error);
 // The keys and values of one section as values of their own.
 QList<SystemIniValue> systemIniValues(const QString& section,
                                       const QList<std::pair<QString, QString>>& values);

@@ -466,11 +466,10 @@ CounterOutcome StationFolderLock::StoreRadioId(uint32_t id, const RadioIdCounter
     const QString section = QStringLiteral("mes"), key = QStringLiteral("radio_id");
     CounterOutcome out;
     bool writes = false;
-    QString reason;
     // A store cut short that the other stations on the counter would not be told of would let
-    // them give its IDs again: the save refuses, before it writes, to keep its copy where they
-    // would not find it.
-    const olvy::UnseenCopyRefused unseen;
+    // them give its IDs again: the settings writer refuses, before it writes, to keep its copy
+    // where they would not find it.
+    olvy::SaveError failure;
     // Read and written in one turn: no program's write of the file comes between.
     const bool saved = olvy::writeSystemIniValuesAsHeld(
         m_folder,
@@ -498,9 +497,14 @@ CounterOutcome StationFolderLock::StoreRadioId(uint32_t id, const RadioIdCounter
             out = {Fault::None, {}, RadioIdCounter::Parse(QString::number(id))};
             return {{section, key, QString::number(id)}};
         },
-        &reason);
+        &failure);
+    if (!saved && !failure.kept.isNull()) { // cut short since this station looked
+        CounterOutcome kept{Fault::CopyKept, failure.kept.copy};
+        kept.kept = failure.kept;
+        return kept;
+    }
     if (!saved)
-        return {unseen.refused() ? Fault::CutUntold : Fault::NotWritable, reason};
+        return {failure.unseenRefused ? Fault::CutUntold : Fault::NotWritable, failure.text()};
     if (writes) {
         // A save gives the counter a new file: this station's own.
         knowCounter(out.counter);

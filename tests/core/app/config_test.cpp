@@ -7,13 +7,16 @@
 #include "core/base/files.h"
 #include "core/config/globals.h"
 #include "core/config/moduleswitches.h"
+#include "core/config/profilefile.h"
 #include "core/config/systemini.h"
 #include "core/model/machinedata.h"
 #include "core/model/modelstate.h"
 #include "filesizelimit.h"
 #include "nfslockrule.h"
 #include "privatemount.h"
+#include "teamchild.h"
 #include "testfiles.h"
+#include "testpaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -287,6 +290,81 @@ TEST_F(Config, ASystemIniThatReadsBothWaysIsSettledByItsPathAndWrittenOneWay)
                                          QStringLiteral("VR615")));
         EXPECT_EQ(read(QStringLiteral("system.ini")), "\xEF\xBB\xBF" + olvy::gbkToUnicode(bytes).toUtf8());
     }
+}
+
+// Settings writers take their turns in order: while another program writes the file turn after
+// turn (loading, deciding, saving), a writer that comes is given the next turn each time, never
+// left to find the file held whenever it looks.
+TEST_F(Config, SettingsWritersTakeTheirTurnsInOrder)
+{
+    using namespace teamchild;
+    write("system.ini", "[mes]\r\nradio_id=1\r\n");
+    const Signals sig;
+    const pid_t burst = startChild(0, [&] {
+        for (int turn = 0; turn < 100000 && !byteReady(sig.toChild[0]); ++turn)
+            if (!olvy::writeSystemIniValuesAsHeld(
+                    m_dir.path(),
+                    [&](const ProfileFile&) -> QList<olvy::SystemIniValue> {
+                        if (turn == 0)
+                            sig.tell('r');
+                        ::usleep(20000);
+                        return {{QStringLiteral("burst"), QStringLiteral("turn"), QString::number(turn)}};
+                    },
+                    nullptr))
+                return 1;
+        return 0;
+    });
+    ASSERT_TRUE(sig.heard());
+    for (int write = 0; write < 10; ++write) {
+        QString why;
+        EXPECT_TRUE(olvy::writeSystemIniString(m_dir.path(), QStringLiteral("mine"), QStringLiteral("write"),
+                                               QString::number(write), &why))
+            << write << ": " << why.toStdString();
+    }
+    sig.go();
+    EXPECT_EQ(awaitChild(burst), 0);
+    EXPECT_EQ(ini("mine", "write"), "9");
+}
+
+// A writer that waited for its turn while the writer before it saved the file anew takes its turn
+// on the file now at the name: a third writer coming meanwhile waits for it, and no write is lost.
+TEST_F(Config, AWriterThatWaitedWhileTheFileWasSavedAnewTakesItsTurnOnTheNewFile)
+{
+    using namespace teamchild;
+    write("system.ini", "[mes]\r\nradio_id=1\r\n");
+    const QString path = m_dir.filePath(QStringLiteral("system.ini"));
+    const auto writer = [this](const Signals& sig, const char* key) {
+        return startChild(0, [&sig, key, this] {
+            return olvy::writeSystemIniValuesAsHeld(
+                       m_dir.path(),
+                       [&](const ProfileFile&) -> QList<olvy::SystemIniValue> {
+                           sig.tell('i');
+                           sig.await();
+                           return {{QStringLiteral("w"), QLatin1String(key), QStringLiteral("1")}};
+                       },
+                       nullptr)
+                       ? 0
+                       : 1;
+        });
+    };
+    const Signals first, second, third;
+    const pid_t one = writer(first, "first");
+    ASSERT_TRUE(first.heard());
+    const pid_t two = writer(second, "second");
+    ASSERT_TRUE(AwaitLockWaitedOn(path)) << "the second writer did not wait for its turn";
+    first.go(); // the first saves the file anew
+    EXPECT_EQ(awaitChild(one), 0);
+    ASSERT_TRUE(second.heard());
+    const pid_t three = writer(third, "third");
+    EXPECT_TRUE(AwaitLockWaitedOn(path, [&] { return byteReady(third.fromChild[0]); }))
+        << "two writers had their turn at once";
+    second.go();
+    EXPECT_EQ(awaitChild(two), 0);
+    ASSERT_TRUE(third.heard());
+    third.go();
+    EXPECT_EQ(awaitChild(three), 0);
+    for (const char* key : {"first", "second", "third"})
+        EXPECT_EQ(ini("w", key), "1") << key;
 }
 
 TEST_F(Config, ValueAlreadyStoredIsNotWrittenAgain)
@@ -1340,22 +1418,30 @@ TEST_F(Config, RemovingAnAsideRemovesOnlyTheFilesItWrote)
     }
 }
 
+// A start folder that takes no new file gets its system.ini written in place, with the copy of what
+// it held in the user's own folder, where the file is the user's alone; where others may read it,
+// they would not be told of a write cut short, and the settings are not stored, saying why.
 TEST_F(Config, AReadOnlyStartDirectoryGetsSystemIniWrittenInPlace)
 {
     const QString path = m_dir.filePath(QStringLiteral("system.ini"));
     write(QStringLiteral("system.ini"), "[default]\nradio_kind=0\nradio_model=VR405\n");
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
     const QString missingDir = m_dir.filePath(QStringLiteral("sub"));
     ASSERT_TRUE(QDir().mkdir(missingDir));
     ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner));
     ASSERT_TRUE(QFile::setPermissions(missingDir, QFile::ReadOwner | QFile::ExeOwner));
-    bool written = false;
+    bool written = false, sharedWritten = true;
     bool createdFile = false;
+    QString why;
     {
         WithoutFileCapabilities asUser;
         // The folder really is read-only for this thread, root or not.
         QFile probe(m_dir.filePath(QStringLiteral("probe")));
         ASSERT_FALSE(probe.open(QIODevice::WriteOnly));
         written = theUf.WriteIniInt(QStringLiteral("default"), QStringLiteral("radio_kind"), 2);
+        ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                    QFile::ReadOther));
+        sharedWritten = theUf.WriteIniInt(QStringLiteral("default"), QStringLiteral("radio_kind"), 1, &why);
         // Without a file there is nothing to write in place.
         g_strStartDir = missingDir;
         createdFile = theUf.WriteIniInt(QStringLiteral("default"), QStringLiteral("radio_kind"), 2);
@@ -1364,6 +1450,9 @@ TEST_F(Config, AReadOnlyStartDirectoryGetsSystemIniWrittenInPlace)
     QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::setPermissions(missingDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_TRUE(written);
+    EXPECT_FALSE(sharedWritten);
+    EXPECT_TRUE(why.contains(QStringLiteral("the file's other users could not be told")))
+        << why.toStdString();
     EXPECT_FALSE(createdFile);
     EXPECT_EQ(readFile(path), "[default]\nradio_kind=2\nradio_model=VR405\n");
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),

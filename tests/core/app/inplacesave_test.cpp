@@ -1,15 +1,21 @@
 #include "core/app/savemessage.h"
+#include "core/app/ufapp.h"
 #include "core/base/atomicfile.h"
+#include "core/config/systemini.h"
 #include "core/model/datafilecheck.h"
 #include "core/model/machinedata.h"
 #include "platform/regularfile.h"
+#include "teamchild.h"
 #include "testfiles.h"
 #include "testpaths.h"
+
+#include <QCryptographicHash>
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -23,15 +29,11 @@
 #include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-// Two members of one team group, neither of them root.
-constexpr uid_t kUserA = 4201;
-constexpr uid_t kUserB = 4202;
-constexpr gid_t kTeam = 4200;
-// As long as a child's part may take on 2 busy cores.
-constexpr int kChildMs = 30000;
+using namespace teamchild;
 
 // A text as the shipped English file has it.
 QString englishText(int number)
@@ -54,39 +56,6 @@ struct stat statOf(const QString& path)
     struct stat info {};
     ::lstat(QFile::encodeName(path).constData(), &info);
     return info;
-}
-
-// Runs body in a child process, as user uid of the team group unless uid is 0; its wait status,
-// -1 when it did not end in time (it is then killed).
-int inChild(uid_t uid, const std::function<int()>& body)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const gid_t groups[] = {kTeam};
-        if (uid != 0 && (::setgroups(1, groups) != 0 || ::setresgid(kTeam, kTeam, kTeam) != 0 ||
-                         ::setresuid(uid, uid, uid) != 0))
-            ::_exit(90);
-        ::_exit(body());
-    }
-    const QDeadlineTimer deadline(kChildMs);
-    int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (deadline.hasExpired()) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            return -1;
-        }
-        ::usleep(5000);
-    }
-    return status;
-}
-
-// Waits for a byte from fd; false when none came in time.
-bool awaitByte(int fd)
-{
-    pollfd one{fd, POLLIN, 0};
-    char c = 0;
-    return ::poll(&one, 1, kChildMs) == 1 && ::read(fd, &c, 1) == 1;
 }
 
 class InPlaceSaves : public StartDirTest {
@@ -569,7 +538,8 @@ TEST_F(InPlaceSaves, ASaveInPlaceOvertakenByAWholeSaveSaysNothingOfItIsInTheFile
 // The file is known whole by what it holds, never by its birth time: a torn file whose folder was
 // moved to another disk (every file new) is still told; one that another program replaced with a
 // new file is told with both remedies, as the program cannot tell it from the first, and once the
-// copy is removed as told the file opens silently. The program's own whole save retires the copy.
+// copy is removed as told the file opens silently. The program's own whole save of a torn file is
+// refused until the copy is put back.
 TEST_F(InPlaceSaves, AFileIsKnownWholeByWhatItHoldsNotByWhenItWasMade)
 {
     const QByteArray old = filled('o', 20000), fresh = filled('n', 20000), replacement = filled('r', 20000);
@@ -607,7 +577,14 @@ TEST_F(InPlaceSaves, AFileIsKnownWholeByWhatItHoldsNotByWhenItWasMade)
     EXPECT_TRUE(CMachineData::KeptCopyMessage(moved, nullptr).isEmpty());
     EXPECT_EQ(entries(path("b")), QStringList{"k.dat"});
 
-    // The program's whole save retires it.
+    // The program's whole save of the torn file is refused as a save in place is, naming the copy:
+    // saved over whole, what it lost would be lost for good. Once the copy is put back, it saves.
+    olvy::SaveError refused;
+    EXPECT_FALSE(olvy::writeFileAtomically(file, replacement, &refused));
+    EXPECT_EQ(refused.kept.copy, copyName(file));
+    EXPECT_FALSE(refused.damaged);
+    EXPECT_FALSE(readFile(file) == replacement);
+    writeFile(file, readFile(copyName(file)));
     ASSERT_TRUE(olvy::writeFileAtomically(file, replacement));
     EXPECT_EQ(entries(path("a")), QStringList{"k.dat"});
 }
@@ -681,70 +658,89 @@ QByteArray aclOf(std::initializer_list<AclEntry> entries)
 }
 
 constexpr uint32_t kNoId = uint32_t(-1);
-constexpr uid_t kUserC = 4203;
-constexpr gid_t kOtherGroup = 4300;
 
 } // namespace
 
 // A copy and its record give everyone what the file gives, no more and no less: where the copy
-// takes the file's group its access list comes along (an entry that keeps a user out among them);
-// where it cannot (a file of its owner's own group, shared by an access list or by its mode), an
-// access list names the file's owner and group. So whoever may read the file is told of the cut.
+// takes the file's group (given it, in a folder that does not give its own) its access list comes
+// along (an entry that keeps a user out among them); where it cannot (a file of a group the saver
+// is not in, shared by an access list or by its mode), an access list names the file's owner and
+// group. So whoever may read the file is told of the cut, one who reads it through its group alone
+// too.
 TEST_F(InPlaceSaves, TheCopyAndItsRecordGiveEveryoneWhatTheFileGives)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as several users takes root";
-    const QString team = teamFolder(02777);
+    const QString team = teamFolder(0777);
     ASSERT_FALSE(team.isEmpty());
     const QString file = team + QStringLiteral("/k.dat");
     const QByteArray name = QFile::encodeName(file);
     const QByteArray old = filled('o', 20000), fresh = filled('n', 20000);
     const struct {
         const char* what;
+        mode_t folder;
         gid_t group;
         mode_t mode;
         QByteArray acl; // none: the mode alone
         bool copyKeepsAcl;
     } cases[] = {
-        {"C kept out by an entry of its own", kTeam, 0664,
+        {"the team's file in a folder that gives the saver's own group", 0777, kTeam, 0660, {}, true},
+        {"C kept out by an entry of its own", 02777, kTeam, 0664,
          aclOf({{0x01, 6, kNoId}, {0x02, 0, kUserC}, {0x04, 6, kNoId}, {0x10, 6, kNoId}, {0x20, 4, kNoId}}),
          true},
-        {"a group the saver is not in", kOtherGroup, 0664,
+        {"a group the saver is not in", 02777, kOtherGroup, 0664,
          aclOf({{0x01, 6, kNoId}, {0x02, 6, kUserB}, {0x04, 6, kNoId}, {0x10, 6, kNoId}, {0x20, 4, kNoId}}),
          false},
-        {"the owner's own group, the team by an access list", kOtherGroup, 0660,
+        {"a group the saver is not in, read through that group alone", 02777, kOtherGroup, 0660,
+         aclOf({{0x01, 6, kNoId}, {0x02, 6, kUserB}, {0x04, 4, kNoId}, {0x10, 6, kNoId}, {0x20, 0, kNoId}}),
+         false},
+        {"the owner's own group, the team by an access list", 02777, kOtherGroup, 0660,
          aclOf({{0x01, 6, kNoId}, {0x04, 4, kNoId}, {0x08, 6, kTeam}, {0x10, 6, kNoId}, {0x20, 0, kNoId}}),
          false},
-        {"a 0666 file of the owner's own group", kOtherGroup, 0666, {}, false},
+        {"a 0666 file of the owner's own group", 02777, kOtherGroup, 0666, {}, false},
     };
-    const auto readable = [](uid_t uid, const QString& path) {
-        return inChild(uid, [&] { return QFile(path).open(QIODevice::ReadOnly) ? 0 : 1; }) == 0;
+    const struct {
+        uid_t uid;
+        gid_t group;
+    } readers[] = {{kUserA, kTeam}, {kUserC, kTeam}, {kUserD, kOtherGroup}};
+    const auto readable = [](uid_t uid, gid_t group, const QString& path) {
+        return inChild(uid, [&] { return QFile(path).open(QIODevice::ReadOnly) ? 0 : 1; }, {group}) == 0;
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        ASSERT_EQ(::chmod(QFile::encodeName(team).constData(), c.folder), 0);
         writeFile(file, old);
         ASSERT_EQ(::chown(name.constData(), kUserA, c.group), 0);
         ASSERT_EQ(::chmod(name.constData(), c.mode), 0);
         if (!c.acl.isEmpty() && ::setxattr(name.constData(), "system.posix_acl_access", c.acl.constData(),
                                            size_t(c.acl.size()), 0) != 0)
             GTEST_SKIP() << "the file system keeps no access lists: " << std::strerror(errno);
-        const int killed = inChild(kUserB, [&] {
-            olvy::setSaveFaultsForTests({.writingInPlace = [](qint64) { ::raise(SIGKILL); }});
-            return olvy::writeFileAtomically(file, fresh) ? 0 : 1;
-        });
+        // B's own group is B's, the team one of B's groups.
+        const int killed =
+            inChild(kUserB,
+                    [&] {
+                        olvy::setSaveFaultsForTests({.writingInPlace = [](qint64) { ::raise(SIGKILL); }});
+                        return olvy::writeFileAtomically(file, fresh) ? 0 : 1;
+                    },
+                    {kUserB, kTeam});
         ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
         const QString copy = copyName(file);
         const QString record = olvy::inPlaceRecordName(copy);
         ASSERT_TRUE(readFile(copy) == old);
-        if (c.copyKeepsAcl)
+        if (c.copyKeepsAcl) {
             EXPECT_EQ(attribute(copy, "system.posix_acl_access"), c.acl);
-        for (const uid_t uid : {kUserA, kUserC}) {
-            SCOPED_TRACE(uid);
-            const bool reads = readable(uid, file);
-            EXPECT_EQ(readable(uid, copy), reads);
-            EXPECT_EQ(readable(uid, record), reads);
+            EXPECT_EQ(statOf(copy).st_gid, c.group);
+            EXPECT_EQ(statOf(record).st_gid, c.group);
+        }
+        for (const auto& reader : readers) {
+            SCOPED_TRACE(reader.uid);
+            const bool reads = readable(reader.uid, reader.group, file);
+            EXPECT_EQ(readable(reader.uid, reader.group, copy), reads);
+            EXPECT_EQ(readable(reader.uid, reader.group, record), reads);
             if (reads)
-                EXPECT_EQ(inChild(uid, [&] { return olvy::cutShortCopyOf(file).copy == copy ? 0 : 1; }), 0)
+                EXPECT_EQ(inChild(reader.uid, [&] { return olvy::cutShortCopyOf(file).copy == copy ? 0 : 1; },
+                                  {reader.group}),
+                          0)
                     << "told of the cut";
         }
         QFile::remove(copy);
@@ -753,8 +749,8 @@ TEST_F(InPlaceSaves, TheCopyAndItsRecordGiveEveryoneWhatTheFileGives)
 }
 
 // A record that exists but cannot be read (one only its maker may read, as earlier saves made
-// them) is told as such, never taken for none: the open says whose it is, a save in place is
-// refused, and a whole save removes nothing it names on a guess.
+// them) is told as such, never taken for none: the open says whose it is, and saves, in place and
+// whole, are refused and remove nothing it names on a guess.
 TEST_F(InPlaceSaves, ARecordThatCannotBeReadIsToldAndKept)
 {
     if (::geteuid() != 0)
@@ -790,7 +786,11 @@ TEST_F(InPlaceSaves, ARecordThatCannotBeReadIsToldAndKept)
                               refused.kept.isNull())
                               return 2;
                           olvy::setSaveFaultsForTests({});
-                          return olvy::writeFileAtomically(file, filled('w', 20000)) ? 0 : 3;
+                          refused = {};
+                          return !olvy::writeFileAtomically(file, filled('w', 20000), &refused) &&
+                                         refused.kept.record == record
+                                     ? 0
+                                     : 3;
                       }),
               0);
     EXPECT_TRUE(QFileInfo::exists(copy) && QFileInfo::exists(record));
@@ -845,4 +845,402 @@ TEST_F(InPlaceSaves, AFolderNamedInGbkTakesSavesThatReadBack)
     EXPECT_EQ(named.exitCode, 2);
     EXPECT_TRUE(named.err.contains(QStringLiteral("start datfile in that folder")))
         << named.err.toStdString();
+}
+
+// A member's save in place that starts the moment another user's whole save has given the file its
+// new contents keeps its copy: the whole save judged the copies beside the file before, holding
+// the file, and touches none after. Cut, the file is torn and its open names the copy.
+TEST_F(InPlaceSaves, ASaveInPlaceThatStartsAsAWholeSaveEndsKeepsItsCopy)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as two users of one group takes root";
+    const QString team = teamFolder(02775);
+    ASSERT_FALSE(team.isEmpty());
+    const QString file = team + QStringLiteral("/k.dat");
+    const QByteArray name = QFile::encodeName(file);
+    const QByteArray whole = filled('w', 20000), member = filled('m', 20000);
+    writeFile(file, filled('o', 20000));
+    ASSERT_EQ(::chown(name.constData(), kUserA, kTeam), 0);
+    ASSERT_EQ(::chmod(name.constData(), 0660), 0);
+    const Signals sig;
+    pid_t saver = -1;
+    bool kept = false;
+    // Root's whole save (it may give the new file A's owner); once its file has the name, B's save
+    // in place starts, and the whole save ends once B's save kept its copy.
+    olvy::setSaveFaultsForTests({.afterRename = [&] {
+        saver = startChild(kUserB, [&] {
+            olvy::setSaveFaultsForTests({.writingInPlace =
+                                             [&](qint64) {
+                                                 sig.await();
+                                                 ::raise(SIGKILL);
+                                             },
+                                         .inPlaceStep =
+                                             [&](olvy::SaveFaults::Step step) {
+                                                 if (step == olvy::SaveFaults::Step::CopyKept)
+                                                     sig.tell('k');
+                                             }});
+            return olvy::writeFileAtomically(file, member) ? 0 : 1;
+        });
+        kept = sig.heard();
+    }});
+    EXPECT_TRUE(olvy::writeFileAtomically(file, whole));
+    olvy::setSaveFaultsForTests({});
+    ASSERT_TRUE(kept) << "the save in place kept no copy";
+    sig.go();
+    const int killed = awaitChild(saver);
+    ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
+    EXPECT_EQ(readFile(file), member.left(4096) + whole.mid(4096));
+    const olvy::CutShortCopy told = olvy::cutShortCopyOf(file);
+    EXPECT_EQ(told.copy, copyName(file));
+    EXPECT_TRUE(readFile(copyName(file)) == whole);
+    EXPECT_EQ(told.user, QStringLiteral("4202"));
+}
+
+// A save in place that waited for a reader while another program renamed a new file over the file
+// writes the file at the name once it has it, never the old one that no name reaches.
+TEST_F(InPlaceSaves, ASaveInPlaceThatWaitedWhileTheFileWasReplacedWritesTheNewFile)
+{
+    const QString file = path("k.dat");
+    const QByteArray fresh = filled('n', 20000);
+    writeFile(file, filled('o', 20000));
+    // Started first: a child made while the reader holds the file would hold its lock too.
+    const Signals sig;
+    const pid_t saver = startChild(0, [&] {
+        sig.await();
+        olvy::setSaveFaultsForTests({.temporary = ENOSPC});
+        return olvy::writeFileAtomically(file, fresh) ? 0 : 1;
+    });
+    std::atomic<bool> reading{false}, done{false};
+    std::thread reader([&] {
+        platform::withReadLock(file, [&](int) {
+            reading = true;
+            const QDeadlineTimer deadline(kChildMs);
+            while (!done && !deadline.hasExpired())
+                ::usleep(1000);
+        });
+    });
+    while (!reading)
+        ::usleep(1000);
+    sig.go();
+    const bool waited = AwaitLockWaitedOn(file);
+    writeFile(path("other"), filled('r', 20000));
+    ASSERT_EQ(::rename(QFile::encodeName(path("other")).constData(), QFile::encodeName(file).constData()), 0);
+    done = true;
+    reader.join();
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(awaitChild(saver), 0);
+    EXPECT_TRUE(readFile(file) == fresh);
+    EXPECT_EQ(entries(m_dir.path()), QStringList{"k.dat"});
+}
+
+// Every writer of a file a save cut short left torn refuses it as its open does, in a set-group-ID
+// and in a sticky team folder: the owner's settings write (which would load the torn text and save
+// it whole) with the open's words, and a whole save of the file; the file and its copy stay, and
+// the open still names the copy.
+TEST_F(InPlaceSaves, EveryWriterRefusesAFileASaveCutShortLeftTorn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as two users of one group takes root";
+    for (const mode_t folder : {mode_t(02775), mode_t(03775)}) {
+        SCOPED_TRACE(folder);
+        const QString team = teamFolder(folder);
+        ASSERT_FALSE(team.isEmpty());
+        const QString ini = team + QStringLiteral("/system.ini");
+        const QByteArray name = QFile::encodeName(ini);
+        const QByteArray held = "[mes_server]\r\nurl=http://127.0.0.1:18080/\r\n[mes]\r\nradio_id=41\r\n";
+        writeFile(ini, held);
+        ASSERT_EQ(::chown(name.constData(), kUserA, kTeam), 0);
+        ASSERT_EQ(::chmod(name.constData(), 0660), 0);
+        // B's store, written over in place, killed after its first bytes: the header torn.
+        const int killed = inChild(kUserB, [&] {
+            olvy::setSaveFaultsForTests({.writingInPlace = [](qint64) { ::raise(SIGKILL); }});
+            return olvy::writeFileAtomically(ini, "[mes_serer]" + filled(' ', 8000)) ? 0 : 1;
+        });
+        ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
+        const QByteArray torn = readFile(ini);
+        ASSERT_TRUE(torn.startsWith("[mes_serer]"));
+        const QString copy = copyName(ini);
+        EXPECT_EQ(inChild(kUserA,
+                          [&] {
+                              g_strStartDir = team;
+                              QString why;
+                              olvy::CutShortCopy kept;
+                              if (theUf.WriteIniString(QStringLiteral("file"), QStringLiteral("file_path"),
+                                                       QStringLiteral("/data/a.dat"), &why) ||
+                                  theUf.WriteIniValues({{QStringLiteral("mes"), QStringLiteral("radio_id"),
+                                                         QStringLiteral("42")}},
+                                                       &why, &kept))
+                                  return 1;
+                              if (kept.copy != copy ||
+                                  why != CMachineData::CutShortCopyMessage(
+                                             kept, [](int number) { return theUf.LoadLangString(number); }))
+                                  return 2;
+                              olvy::SaveError refused;
+                              if (olvy::writeFileAtomically(ini, held, &refused) ||
+                                  refused.kept.copy != copy || refused.damaged)
+                                  return 3;
+                              return olvy::cutShortCopyOf(ini).copy == copy ? 0 : 4;
+                          }),
+                  0);
+        EXPECT_TRUE(readFile(ini) == torn);
+        EXPECT_TRUE(readFile(copy) == held);
+        ASSERT_TRUE(QDir(team).removeRecursively());
+    }
+}
+
+// A save in place that another program's new file overtook (renamed over the file while it wrote)
+// still runs on the old, unnamed file: its copy beside the new file is neither judged nor removed.
+// A reader waits for that save, however long it runs (up to a reader's wait), and once it ends
+// finds nothing to tell; a save of the file meanwhile is refused as one that runs.
+TEST_F(InPlaceSaves, ACopyWhoseSaveStillRunsIsNeitherJudgedNorRemoved)
+{
+    const QString file = path("k.dat");
+    const QByteArray replacement = filled('r', 20000);
+    writeFile(file, filled('o', 20000));
+    const Signals sig;
+    const pid_t saver = startChild(0, [&] {
+        olvy::setSaveFaultsForTests({.temporary = ENOSPC, .writingInPlace = [&](qint64 written) {
+                                         if (written == 4096) {
+                                             sig.tell('s');
+                                             sig.await();
+                                         }
+                                     }});
+        olvy::SaveError error;
+        return !olvy::writeFileAtomically(file, filled('n', 20000), &error) &&
+                       error.reason.contains(QStringLiteral("nothing of this save is in it")) &&
+                       !error.damaged
+                   ? 0
+                   : 1;
+    });
+    ASSERT_TRUE(sig.heard());
+    writeFile(path("other"), replacement);
+    ASSERT_EQ(::rename(QFile::encodeName(path("other")).constData(), QFile::encodeName(file).constData()), 0);
+    const QString record = olvy::inPlaceRecordName(copyName(file));
+    olvy::SaveError busy;
+    EXPECT_FALSE(olvy::writeFileAtomically(file, filled('x', 20000), &busy));
+    EXPECT_TRUE(busy.kept.isNull());
+    EXPECT_TRUE(busy.reason.contains(QStringLiteral("try again"))) << busy.reason.toStdString();
+    std::atomic<bool> judged{false};
+    olvy::CutShortCopy found;
+    std::thread reader([&] {
+        found = olvy::cutShortCopyOf(file);
+        judged = true;
+    });
+    EXPECT_TRUE(AwaitLockWaitedOn(record, [&] { return judged.load(); })) << "judged while its save ran";
+    sig.go();
+    reader.join();
+    EXPECT_TRUE(found.isNull()) << found.copy.toStdString();
+    EXPECT_EQ(awaitChild(saver), 0);
+    EXPECT_TRUE(readFile(file) == replacement);
+    EXPECT_EQ(entries(m_dir.path()), QStringList{"k.dat"});
+}
+
+// In a sticky team folder A's whole saves may not remove B's stale copy: they tell its record what
+// they write, in two notes that take each other's place, so the record does not grow with them; a
+// record an earlier version grew past what is read of it is still read to its last note, and the
+// file is never told as cut short. B, whose copy it is, removes it by opening the file.
+TEST_F(InPlaceSaves, AStaleCopysRecordDoesNotGrowWithWholeSavesNorIsItReadAsCutShortAtItsBound)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as two users of one group takes root";
+    const QString team = teamFolder(03775);
+    ASSERT_FALSE(team.isEmpty());
+    const QString file = team + QStringLiteral("/k.dat");
+    writeFile(file, filled('o', 20000));
+    ASSERT_EQ(::chown(QFile::encodeName(file).constData(), kUserA, kTeam), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0660), 0);
+    // B's save killed once its copy was kept: the file holds what it held, the copy is stale.
+    const int killed = inChild(kUserB, [&] {
+        olvy::setSaveFaultsForTests({.inPlaceStep = [](olvy::SaveFaults::Step step) {
+            if (step == olvy::SaveFaults::Step::CopyKept)
+                ::raise(SIGKILL);
+        }});
+        return olvy::writeFileAtomically(file, filled('n', 20000)) ? 0 : 1;
+    });
+    ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
+    const QString copy = copyName(file), record = olvy::inPlaceRecordName(copy);
+    ASSERT_TRUE(QFileInfo::exists(copy));
+    // As about 3,500 whole saves of an earlier version left it: a line for each.
+    {
+        QFile grown(record);
+        ASSERT_TRUE(grown.open(QIODevice::Append));
+        for (int i = 0; grown.size() < 300 * 1024; ++i)
+            grown.write("saved=20000 " +
+                        QCryptographicHash::hash(QByteArray::number(i), QCryptographicHash::Sha256).toHex() +
+                        '\n');
+    }
+    std::vector<qint64> sizes;
+    for (int save = 0; save < 4; ++save) {
+        SCOPED_TRACE(save);
+        EXPECT_EQ(inChild(kUserA,
+                          [&] {
+                              if (!olvy::writeFileAtomically(file, filled(char('a' + save), 20000)))
+                                  return 1;
+                              return olvy::cutShortCopyOf(file).isNull() ? 0 : 2;
+                          }),
+                  0);
+        EXPECT_TRUE(QFileInfo::exists(copy)) << "A may not remove B's copy";
+        sizes.push_back(QFileInfo(record).size());
+    }
+    EXPECT_EQ(sizes.front(), sizes.back()) << "the record grew with every save";
+    EXPECT_EQ(
+        inChild(kUserB,
+                [&] { return olvy::cutShortCopyOf(file).isNull() && !QFileInfo::exists(copy) ? 0 : 1; }),
+        0);
+}
+
+// A stale copy that another member made in a sticky folder, which this member may not remove,
+// holds up no save in place: the save writes over it and its record as its own (the file's
+// writers may write them), or where that member's save was killed before it named its copy, makes
+// its copy and writes over the record; where it is then cut, the open names the copy, holding what
+// the file held, as that save's. A stale copy or record this member may not write either refuses
+// the save, naming it and its maker.
+TEST_F(InPlaceSaves, AStaleCopyAnotherMemberMayNotRemoveHoldsUpNoSaveInPlace)
+{
+    using Step = olvy::SaveFaults::Step;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as three users of one group takes root";
+    const QByteArray c1 = filled('c', 20000), c2 = filled('d', 20000);
+    for (const Step killedAt : {Step::CopyKept, Step::RecordNamed}) {
+        SCOPED_TRACE(killedAt == Step::CopyKept ? "a copy B's save kept" : "a record alone");
+        const QString team = teamFolder(03775);
+        ASSERT_FALSE(team.isEmpty());
+        const QString file = team + QStringLiteral("/k.dat");
+        writeFile(file, filled('o', 20000));
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), kUserA, kTeam), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0660), 0);
+        const int killed = inChild(kUserB, [&] {
+            olvy::setSaveFaultsForTests({.inPlaceStep = [&](Step step) {
+                if (step == killedAt)
+                    ::raise(SIGKILL);
+            }});
+            return olvy::writeFileAtomically(file, filled('n', 20000)) ? 0 : 1;
+        });
+        ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
+        const QString copy = copyName(file), record = olvy::inPlaceRecordName(copy);
+        // C's save, which asks first where its copy would be unseen, writes the file in place.
+        EXPECT_EQ(inChild(kUserC,
+                          [&] {
+                              const olvy::UnseenCopyRefused ask;
+                              if (!olvy::writeFileAtomically(file, c1))
+                                  return 1;
+                              return olvy::cutShortCopyOf(file).isNull() ? 0 : 2;
+                          }),
+                  0);
+        EXPECT_TRUE(readFile(file) == c1);
+        const int cut = inChild(kUserC, [&] {
+            olvy::setSaveFaultsForTests({.writingInPlace = [](qint64) { ::raise(SIGKILL); }});
+            return olvy::writeFileAtomically(file, c2) ? 0 : 1;
+        });
+        ASSERT_TRUE(WIFSIGNALED(cut)) << cut;
+        const olvy::CutShortCopy kept = olvy::cutShortCopyOf(file);
+        EXPECT_EQ(kept.copy, copy);
+        EXPECT_EQ(kept.user, QStringLiteral("4203"));
+        EXPECT_TRUE(readFile(copy) == c1);
+        writeFile(file, readFile(copy));
+
+        // What stays B's: the copy, or the record alone once C's copy goes.
+        const QString blocking = killedAt == Step::CopyKept ? copy : record;
+        ASSERT_EQ(statOf(blocking).st_uid, kUserB);
+        ASSERT_EQ(::chmod(QFile::encodeName(blocking).constData(), 0640), 0);
+        EXPECT_EQ(inChild(kUserC,
+                          [&] {
+                              olvy::SaveError error;
+                              if (olvy::writeFileAtomically(file, c2, &error) || error.damaged)
+                                  return 1;
+                              return error.reason.contains(blocking) &&
+                                             error.reason.contains(QStringLiteral("user 4202's"))
+                                         ? 0
+                                         : 2;
+                          }),
+                  0);
+        EXPECT_TRUE(readFile(file) == c1);
+        ASSERT_TRUE(QDir(team).removeRecursively());
+    }
+}
+
+// A copy whose record cannot be given the file's access (a file system that keeps the maker's
+// group, as bindfs --chgrp-deny does) would be unseen by the file's other users: where the saver
+// asks first, the save is refused before anything is kept beside the file, the program's own
+// settings writes always; told to go on, the save goes.
+TEST_F(InPlaceSaves, ACopyThatCannotBeGivenTheFilesAccessIsAskedForAndKeptNowhere)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as two users of one group takes root";
+    const QString team = teamFolder(02775);
+    ASSERT_FALSE(team.isEmpty());
+    const QString file = team + QStringLiteral("/k.dat"), ini = team + QStringLiteral("/system.ini");
+    const QByteArray old = filled('o', 20000);
+    writeFile(file, old);
+    writeFile(ini, "[mes]\r\nradio_id=4\r\n");
+    for (const QString& shared : {file, ini}) {
+        ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), kUserA, kTeam), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0660), 0);
+    }
+    EXPECT_EQ(inChild(kUserB,
+                      [&] {
+                          olvy::setSaveFaultsForTests({.copyAccess = EPERM});
+                          olvy::SaveError error;
+                          {
+                              const olvy::UnseenCopyRefused ask;
+                              if (olvy::writeFileAtomically(file, filled('n', 20000), &error) ||
+                                  !error.unseenRefused || error.damaged)
+                                  return 1;
+                          }
+                          QString why;
+                          if (olvy::writeSystemIniString(team, QStringLiteral("mes"),
+                                                         QStringLiteral("radio_id"), QStringLiteral("5"),
+                                                         &why) ||
+                              !why.contains(QStringLiteral("other users could not be told")))
+                              return 2;
+                          return olvy::writeFileAtomically(file, filled('n', 20000)) ? 0 : 3;
+                      }),
+              0);
+    EXPECT_EQ(readFile(ini), "[mes]\r\nradio_id=4\r\n");
+    EXPECT_TRUE(readFile(file) == filled('n', 20000));
+    EXPECT_EQ(entries(team), (QStringList{"k.dat", "system.ini"}));
+}
+
+// Each flush a save makes before it writes over the file is checked: one that fails leaves the
+// file as it was and nothing beside it. The file's own flush after writing it in place failing
+// says it may be damaged and where the copy is; a whole save's new file failing to flush is not
+// renamed over the file.
+TEST_F(InPlaceSaves, AFlushThatFailsLeavesTheFileAsItWasOrSaysWhereItsCopyIs)
+{
+    using Sync = olvy::SaveFaults::Sync;
+    const QString file = path("k.dat");
+    const QByteArray old = filled('o', 20000), fresh = filled('n', 20000);
+    const struct {
+        const char* what;
+        Sync sync;
+        bool inPlace;
+        bool damaged;
+    } cases[] = {
+        {"the copy's", Sync::Copy, true, false},
+        {"its record's", Sync::Record, true, false},
+        {"the folder's, once both are named", Sync::CopyFolder, true, false},
+        {"the file's, written in place", Sync::InPlace, true, true},
+        {"the new file's", Sync::NewFile, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(file, old);
+        olvy::setSaveFaultsForTests({.temporary = c.inPlace ? ENOSPC : 0,
+                                     .syncFault = [&](Sync sync) { return sync == c.sync ? EIO : 0; }});
+        olvy::SaveError error;
+        EXPECT_FALSE(olvy::writeFileAtomically(file, fresh, &error));
+        olvy::setSaveFaultsForTests({});
+        EXPECT_TRUE(error.reason.contains(QString::fromLocal8Bit(std::strerror(EIO))))
+            << error.reason.toStdString();
+        EXPECT_EQ(error.damaged, c.damaged);
+        if (c.damaged) {
+            EXPECT_EQ(error.copy, copyName(file));
+            EXPECT_TRUE(readFile(error.copy) == old);
+            QFile::remove(error.copy);
+            QFile::remove(olvy::inPlaceRecordName(error.copy));
+        } else {
+            EXPECT_TRUE(readFile(file) == old);
+        }
+        EXPECT_EQ(entries(m_dir.path()), QStringList{"k.dat"});
+    }
 }
