@@ -1367,6 +1367,46 @@ TEST_F(OlvyApp, ALastFileASaveCutShortInPlaceNamesItsCopyAtStart)
     EXPECT_TRUE(m_messages.join(u'|').contains(told)) << m_messages.join(u'|').toStdString();
 }
 
+// A write of system.ini cut short while it wrote the file over (a station's store killed) leaves it
+// torn: start-up says so once, as an open says it, a setting chosen meanwhile is refused with those
+// words, and the close writes nothing over the torn file and says nothing more of it. The copy
+// stays until it is put back or removed.
+TEST_F(OlvyApp, ASystemIniASaveCutShortLeftTornIsSaidOnceAndNeverWrittenOver)
+{
+    const QByteArray held = kPortableIniNoFile + "[mes_server]\nurl=http://127.0.0.1:18080/\n";
+    writeFile(QStringLiteral("system.ini"), held);
+    {
+        // Written over in place and cut after its first bytes: neither what it held nor the write.
+        olvy::setSaveFaultsForTests({.temporary = ENOSPC, .writeLimit = 12, .writeError = EIO});
+        const auto restore = qScopeGuard([] { olvy::setSaveFaultsForTests({}); });
+        ASSERT_FALSE(olvy::writeFileAtomically(path("system.ini"), "[dEfault]\n" + held));
+    }
+    QFile file(path("system.ini"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray torn = file.readAll();
+    file.close();
+    const olvy::CutShortCopy kept = olvy::cutShortCopyOf(path("system.ini"));
+    ASSERT_FALSE(kept.isNull());
+    ASSERT_TRUE(m_app.InitInstance(m_dir.path()));
+    const QString told =
+        CMachineData::CutShortCopyMessage(kept, [](int number) { return theUf.LoadLangString(number); });
+    EXPECT_EQ(m_messages.filter(kept.copy), QStringList{told}) << m_messages.join(u'|').toStdString();
+
+    m_messages.clear();
+    EXPECT_FALSE(
+        theUi.StoreSetting(QStringLiteral("option"), QStringLiteral("auto_id_add1"), QStringLiteral("1")));
+    EXPECT_EQ(m_messages, QStringList{olvy::withArgs(theUf.LoadLangString(CUfUi::kSettingNotStoredText),
+                                                     {path("system.ini"), told})});
+
+    m_messages.clear();
+    ASSERT_TRUE(m_app.MainFrame()->close());
+    m_app.ExitInstance();
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == torn);
+    EXPECT_TRUE(QFileInfo::exists(kept.copy));
+}
+
 namespace {
 
 const QByteArray kPortableIni =

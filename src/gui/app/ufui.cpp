@@ -158,11 +158,16 @@ bool CUfUi::StoreSettings(const QString& section, const QList<std::pair<QString,
     return StoreSettings(olvy::systemIniValues(section, values), text, more);
 }
 
-bool CUfUi::StoreSettings(const QList<olvy::SystemIniValue>& values, int text, const QStringList& more)
+bool CUfUi::StoreSettings(const QList<olvy::SystemIniValue>& values, int text, const QStringList& more,
+                          const QString& saidCopy)
 {
     QString why;
-    if (theUf.WriteIniValues(values, &why))
+    olvy::CutShortCopy kept;
+    if (theUf.WriteIniValues(values, &why, &kept))
         return true;
+    if (!saidCopy.isEmpty() && kept.copy == saidCopy)
+        return false; // logged by the writer
+
     ShowMessage(olvy::withArgs(theUf.LoadLangString(text),
                                QStringList{olvy::systemIniPath(g_strStartDir), why} + more));
     return false;

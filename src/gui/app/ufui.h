@@ -43,8 +43,10 @@ public:
     static constexpr int kSettingNotStoredText = 96462;
     bool StoreSettings(const QString& section, const QList<std::pair<QString, QString>>& values,
                        int text = kSettingNotStoredText, const QStringList& more = {});
-    // The same for keys of several sections.
-    bool StoreSettings(const QList<olvy::SystemIniValue>& values, int text, const QStringList& more = {});
+    // The same for keys of several sections. A refusal for the copy saidCopy, which a save of
+    // system.ini cut short left and the user was told of already, is logged, not said again.
+    bool StoreSettings(const QList<olvy::SystemIniValue>& values, int text, const QStringList& more = {},
+                       const QString& saidCopy = {});
     bool StoreSetting(const QString& section, const QString& key, const QString& value,
                       int text = kSettingNotStoredText);
     // Tests and batch runs divert messages here instead of a modal box; empty restores the box.

@@ -202,6 +202,7 @@ bool COlvyApp::InitInstance(const QString& startDir)
     if (!InitProgramState(startDir) || !CreateMainFrame())
         return false;
     NoteSystemIniReading();
+    NoteSystemIniCutShort();
     // Once the frame has loaded the texts that name the repeater's variants.
     NoteStartupModelCorrection(m_storedModelState);
     OpenLastFile();
@@ -259,6 +260,18 @@ void COlvyApp::NoteSystemIniReading()
     else if (reading.verdict == olvy::EightBitVerdict::Neither)
         m_startupSaid << olvy::withArgs(theUf.LoadLangString(kSystemIniNeitherText),
                                         {QString::number(reading.line), reading.gbkLine});
+}
+
+void COlvyApp::NoteSystemIniCutShort()
+{
+    // Judged as an open judges a file: what start-up read of it may be torn, and no settings
+    // write of the program saves over it until the copy is put back or removed.
+    const olvy::CutShortCopy kept = olvy::cutShortCopyOf(olvy::systemIniPath(g_strStartDir));
+    if (kept.isNull())
+        return;
+    m_systemIniCutSaid = kept.copy;
+    m_startupSaid << CMachineData::CutShortCopyMessage(
+        kept, [](int number) { return theUf.LoadLangString(number); });
 }
 
 void COlvyApp::SayWhenTheBandIsNotOffered()
@@ -603,9 +616,10 @@ void COlvyApp::StoreModelState()
         if (network.size() == 2 && m_pMainWnd->NetSettingsChangedAtClose()) {
             theUi.StoreSettings(values, kModelAndNetworkNotStoredText,
                                 {shownModel, network[0].value,
-                                 theUf.LoadLangString(network[1].value.toInt() ? kOnText : kOffText)});
+                                 theUf.LoadLangString(network[1].value.toInt() ? kOnText : kOffText)},
+                                m_systemIniCutSaid);
         } else {
-            theUi.StoreSettings(values, kModelNotStoredText, {shownModel});
+            theUi.StoreSettings(values, kModelNotStoredText, {shownModel}, m_systemIniCutSaid);
         }
     }
 }

@@ -80,6 +80,8 @@ private:
     void NoteSignalSetTaken();
     // system.ini read as GBK though its bytes read another way too, or neither way well.
     void NoteSystemIniReading();
+    // A save of system.ini cut short while it wrote the file over: said once, at start.
+    void NoteSystemIniCutShort();
     void ShowMainFrame();
     void SayWhenTheBandIsNotOffered();
     // The model state and the network settings into system.ini, once; what cannot be stored is said.
@@ -93,6 +95,9 @@ private:
     bool m_bModelStateStored = false;
     // What start-up has to tell the user once the main window is up, in turn.
     QStringList m_startupSaid;
+    // The copy of system.ini a save cut short left, as start-up told it: the settings written at
+    // close write nothing over the torn file and say nothing more of it.
+    QString m_systemIniCutSaid;
     Restarter m_restart;
     // The image's own mapping (AllocateImage), or null when it came from the heap.
     void* m_imageMap = nullptr;
