@@ -160,7 +160,7 @@ protected:
 
 } // namespace
 
-// Frequency cells are brought into the band as typed values; an empty transmit cell stores 0.
+// Frequency cells are brought into the band as typed values; an emptied cell keeps its value.
 TEST_F(AnalogPageTest, FrequencyCellsKeepToTheBand)
 {
     makeImage();
@@ -175,9 +175,9 @@ TEST_F(AnalogPageTest, FrequencyCellsKeepToTheBand)
         const char* shown;
     };
     const Case cases[] = {
-        {true, "999", 470.0, "470.000000"},   {true, "", 400.0, "400.000000"},
+        {true, "999", 470.0, "470.000000"},   {true, "", 470.0, "470.000000"},
         {true, "433.5", 433.5, "433.500000"}, {false, "12", 400.0, "400.000000"},
-        {false, "", 0.0, "0.000000"},
+        {false, "", 400.0, "400.000000"},
     };
     for (const Case& c : cases) {
         typeInto(page, 1, c.rx ? rxCol : txCol, QString::fromLatin1(c.typed));

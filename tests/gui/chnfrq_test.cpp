@@ -448,7 +448,10 @@ TEST_F(ChnFrqPage, TypedFrequenciesAreTakenWholeOrNamed)
             EXPECT_EQ(edit->text(), before);
             EXPECT_EQ(value(0, key), storedBefore);
         } else {
-            EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
+            // An emptied field keeps its value, and says so.
+            EXPECT_EQ(m_messages,
+                      *c.typed == '\0' ? QStringList{theUf.LoadLangString(97472).arg(before)} : QStringList())
+                << m_messages.join(u'|').toStdString();
             EXPECT_EQ(edit->text(), QString::fromUtf8(c.shown));
             EXPECT_EQ(value(0, key), QString::fromUtf8(c.stored));
         }

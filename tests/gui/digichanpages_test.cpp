@@ -1213,3 +1213,123 @@ TEST_F(ChannelPagesTest, EditDialogLeavesTheRowItEndedOnCurrent)
         closeAll();
     }
 }
+
+// What a frequency cell is given is taken into the band (400 to 470 MHz) at the 10 Hz a channel is
+// stored in, or not taken at all, and either is said; the text typed is never cut to the cell's
+// length. The digital, analog and relay lists alike, receive and transmit.
+TEST_F(ChannelPagesTest, FrequencyCellsSayWhatTheyTake)
+{
+    const QString band = u" MHz is outside the band of 400.000000 to 470.000000 MHz, so "_qs;
+    const QString finer = u" MHz is finer than the 10 Hz steps a channel frequency is stored in, so "_qs;
+    const auto tooLong = [](const char* typed) -> QString {
+        return u"\""_qs + QLatin1String(typed) +
+               u"\" is longer than the 10 characters the field holds, so it was not taken: it shows "
+               u"\"431.000000\" again."_qs;
+    };
+    const struct {
+        const char* typed;
+        double stored;
+        QString said;
+    } cases[] = {
+        {"441.5", 441.5, {}},
+        {"", 431,
+         u"The field was left empty, so nothing was taken: it shows \"431.000000\" again. Type a value."_qs},
+        {"-0", 400, u"-0"_qs + band + u"400.000000 MHz was taken."_qs},
+        {"480", 470, u"480"_qs + band + u"470.000000 MHz was taken."_qs},
+        {"399.9", 400, u"399.9"_qs + band + u"400.000000 MHz was taken."_qs},
+        {"999999999999", 431, tooLong("999999999999")},
+        {"430.1234567", 431, tooLong("430.1234567")},
+        {"430.123456", 430.12346, u"430.123456"_qs + finer + u"430.123460 MHz was taken."_qs},
+        {"42O.5", 431,
+         u"\"42O.5\" is not a number, so it was not taken: the field shows \"431.000000\" again. Type "
+         u"digits, "
+         u"with one decimal separator at most."_qs},
+    };
+    const auto tryCells = [&](CChanListBase* page) {
+        ASSERT_NE(page, nullptr);
+        const int slot = page->SlotOfRow(1);
+        ASSERT_GE(slot, 0);
+        CHANNEL_INFO& ch = m_image->m_channels[slot];
+        for (const int col : {1, 2}) {
+            double& freq = col == 1 ? ch.RxFreq : ch.TxFreq;
+            for (const auto& c : cases) {
+                SCOPED_TRACE(testing::Message() << "column " << col << " \"" << c.typed << "\"");
+                freq = 431;
+                page->ReloadGrid();
+                m_messages.clear();
+                Click(page, 1, col);
+                CSubEdit* edit = page->CellEdit();
+                ASSERT_TRUE(edit->isVisible());
+                edit->selectAll();
+                QTest::keyClick(edit, Qt::Key_Delete);
+                QTest::keyClicks(edit, QLatin1String(c.typed));
+                EXPECT_EQ(edit->text(), QLatin1String(c.typed)) << "as typed, whole";
+                QTest::keyClick(edit, Qt::Key_Return);
+                EXPECT_NEAR(freq, c.stored, 1e-9);
+                EXPECT_EQ(m_messages, c.said.isEmpty() ? QStringList() : QStringList{c.said});
+            }
+        }
+    };
+    Start("VR615");
+    tryCells(Open<CDigiChanInfoFrm>());
+    closeAll();
+    tryCells(Open<CAnaChanInfoFrm>());
+    closeAll();
+    m_frame.reset();
+    Start("VR625Max");
+    tryCells(Open<CTrunkChanInfoFrm>());
+}
+
+// A save (Ctrl+S) and the page's closing take what an open frequency editor holds, saying what
+// moved, or name a text that is no number; neither drops it without a word.
+TEST_F(ChannelPagesTest, SavingOrClosingTakesOrNamesAnOpenFrequencyEditor)
+{
+    Start("VR615");
+    m_frame->RebuildTreeAndMenu();
+    g_strFileName = m_dir.filePath(u"radio.dat"_qs);
+    const QString notNumber =
+        u"\"42O.5\" is not a number, so it was not taken: the field shows \"431.000000\" again. Type digits, "
+        u"with one decimal separator at most."_qs;
+    const QString moved = u"480 MHz is outside the band of 400.000000 to 470.000000 MHz, so 470.000000 MHz "
+                          u"was taken."_qs;
+    const struct {
+        const char* typed;
+        bool save; // else the page is closed
+        double stored;
+        QString said;
+    } cases[] = {
+        {"42O.5", true, 431, notNumber},
+        {"480", true, 470, moved},
+        {"42O.5", false, 431, notNumber},
+        {"480", false, 470, moved},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typed << (c.save ? " Ctrl+S" : " closed"));
+        auto* page = Open<CDigiChanInfoFrm>();
+        ASSERT_NE(page, nullptr);
+        CHANNEL_INFO& ch = m_image->m_channels[page->SlotOfRow(1)];
+        ch.RxFreq = 431;
+        page->ReloadGrid();
+        m_messages.clear();
+        Click(page, 1, 1);
+        CSubEdit* edit = page->CellEdit();
+        ASSERT_TRUE(edit->isVisible());
+        edit->selectAll();
+        QTest::keyClicks(edit, QLatin1String(c.typed));
+        if (c.save) {
+            g_bModified = 1;
+            QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+            ASSERT_EQ(g_bModified, 0) << "saved";
+            QFile file(g_strFileName);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            auto saved = std::make_unique<CMachineData>();
+            ASSERT_TRUE(saved->LoadDataBytes(file.readAll()));
+            EXPECT_NEAR(saved->m_channels[page->SlotOfRow(1)].RxFreq, c.stored, 1e-9);
+        } else {
+            closeAll();
+        }
+        EXPECT_NEAR(ch.RxFreq, c.stored, 1e-9);
+        EXPECT_EQ(m_messages, QStringList{c.said});
+        closeAll();
+    }
+}

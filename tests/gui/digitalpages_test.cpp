@@ -462,7 +462,7 @@ TEST_F(DigitalPages, EmbeddedTexts)
     EXPECT_FALSE(page->ControlWidget(CEmbedMsgFrm::IDC_TEXT2)->isVisible());
     EXPECT_EQ(first->echoMode(), QLineEdit::Password);
     first->setFocus();
-    QTest::keyClicks(first, u"12a3456789"_qs);
+    QTest::keyClicks(first, u"12a345678"_qs);
     third->setFocus();
     third->selectAll();
     QTest::keyClick(third, Qt::Key_Delete);

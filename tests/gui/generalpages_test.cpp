@@ -24,6 +24,8 @@
 #include "pageinput.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -263,6 +265,37 @@ TEST_F(GeneralPages, BasicSettingsLifeCycle)
     EXPECT_EQ(int32_t(m_image->m_pocDevice.BusinessPort), -1);
     EXPECT_EQ(m_image->m_pocDevice.NetworkIP, 0xFF010203u);
     EXPECT_EQ(g_bModified, 1);
+}
+
+// A port is a number: a letter typed is not taken, a pasted text that is no number ("2301Y") is
+// named as the field is left, which shows the stored port again, and one past what a port holds
+// is brought in and said. Nothing is stored that was not typed.
+TEST_F(GeneralPages, BasicSettingsPortTakesOnlyANumber)
+{
+    m_image->m_pocDevice.BusinessPort = 2301;
+    auto* page = open<CBasicFrm>(34059);
+    ASSERT_NE(page, nullptr);
+    auto* port = qobject_cast<QLineEdit*>(page->ControlWidget(PocBasicIds::Port[0]));
+    ASSERT_NE(port, nullptr);
+    port->setFocus();
+    port->end(false);
+    QTest::keyClicks(port, u"Y"_qs);
+    EXPECT_EQ(port->text(), u"2301"_qs);
+    QApplication::clipboard()->setText(u"Y"_qs);
+    QTest::keyClick(port, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(port->text(), u"2301Y"_qs);
+    m_messages.clear();
+    QTest::keyClick(port, Qt::Key_Tab);
+    EXPECT_EQ(port->text(), u"2301"_qs);
+    EXPECT_EQ(m_messages, QStringList{theUf.LoadLangString(97451).arg(u"2301Y"_qs, u"2301"_qs)});
+    m_messages.clear();
+    type(page, PocBasicIds::Port[0], u"99999999999"_qs);
+    QTest::keyClick(port, Qt::Key_Tab);
+    EXPECT_EQ(port->text(), u"2147483647"_qs);
+    EXPECT_EQ(m_messages,
+              QStringList{u"99999999999 is outside -2147483648 to 2147483647, so 2147483647 was taken."_qs});
+    closeAll();
+    EXPECT_EQ(int32_t(m_image->m_pocDevice.BusinessPort), 2147483647);
 }
 
 // The call overview of a full image: 1536 calls.

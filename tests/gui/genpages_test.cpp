@@ -212,8 +212,9 @@ TEST_F(GenPages, EditsTakeOnlyTheCharactersTheirRowsAllowAndSpinsOfferTheirTexts
     };
     const Case cases[] = {
         {32906, GenAudioIds::Level[0], u"-1x2"_qs, u"-12"_qs},
-        // A portable's gain is whole: its point stays for leaving to name, never dropped into -15.
-        {32912, GenMicIds::Gain[0], u"-1.5x"_qs, u"-1."_qs},
+        // A portable's gain is whole: its point stays for leaving to name, never dropped into -15,
+        // and nothing typed is cut to the field's length.
+        {32912, GenMicIds::Gain[0], u"-1.5x"_qs, u"-1.5"_qs},
     };
     for (const Case& c : cases) {
         CFormPage* page = open(c.command);

@@ -213,8 +213,8 @@ TEST_F(GridPageTest, ContactNameFaults)
     click(page, 2, 1);
     type(page, u"Call 1"_qs);
     m_messages.clear();
-    deactivate(*m_frame); // the refused name goes; the record keeps its own
-    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u"|"_qs).toStdString();
+    deactivate(*m_frame); // the refused name goes, said; the record keeps its own
+    EXPECT_EQ(m_messages.size(), 1) << m_messages.join(u"|"_qs).toStdString();
     EXPECT_EQ(nameOf(1), u"Call 2"_qs);
     EXPECT_EQ(page->Grid()->GetTextMatrix(2, 1), u"Call 2"_qs);
 }

@@ -203,7 +203,10 @@ TEST_F(KitPages, DecodePageEditsReachTheImage)
     EXPECT_EQ(g_bModified, 0);
     closeAll();
     EXPECT_EQ(g_bModified, 1);
-    EXPECT_TRUE(m_messages.isEmpty());
+    // What the range moved was said as each field was left.
+    EXPECT_EQ(m_messages,
+              (QStringList{u"5000 is outside 288.5 to 3106.0, so 3106.0 was taken."_qs,
+                           u"\"75\" is none of the values the field offers, so \"100\" was taken."_qs}));
 }
 
 // The vibration page: the switch brings the occasions; the last edit counts when the page is

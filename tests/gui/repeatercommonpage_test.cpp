@@ -83,10 +83,13 @@ TEST_F(RepeaterCommonPage, EditsAreCheckedWhenLeftAndTheValidatingStoreRaisesThe
                     .entries[size_t(page->Form().CurSel(kCommonTimeZoneList))]
                     .text.startsWith("(UTC+00:00)"));
 
+    // Emptied, and left: the field keeps its value, and says so.
+    const QString deviceId = value(u"SECTION_COMMON", u"bs_id");
     type(page, kCommonDeviceIdEdit, "");
     EXPECT_EQ(editText(page, kCommonDeviceIdEdit), "");
     leave(page, kCommonDeviceIdEdit);
-    EXPECT_EQ(value(u"SECTION_COMMON", u"bs_id"), "1");
+    EXPECT_EQ(value(u"SECTION_COMMON", u"bs_id"), deviceId);
+    EXPECT_EQ(editText(page, kCommonDeviceIdEdit), deviceId);
     click(page, kCommonTimeSyncCheck);
     EXPECT_EQ(value(u"SECTION_COMMON", u"enable_net_time_sync"), "1");
     type(page, kCommonPeriodEdit, "300");

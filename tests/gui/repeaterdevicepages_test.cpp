@@ -159,10 +159,13 @@ TEST_F(RepeaterDevicePages, DialPlanChecksRangesWhenLeftAndKeepsUnofferedValues)
     type(page, 1387, "70000");
     leave(page, 1387);
     EXPECT_EQ(value(u"SECTION_DIALPLAN", u"ts1_gateway_port"), "65535");
+    // Emptied and left, it keeps its value, and says so.
+    const QString lineId = editText(page, 1388);
+    const QString storedLineId = value(u"SECTION_DIALPLAN", u"ts0_default_lineid");
     type(page, 1388, "");
     leave(page, 1388);
-    EXPECT_EQ(value(u"SECTION_DIALPLAN", u"ts0_default_lineid"), "1");
-    EXPECT_EQ(editText(page, 1388), "1");
+    EXPECT_EQ(value(u"SECTION_DIALPLAN", u"ts0_default_lineid"), storedLineId);
+    EXPECT_EQ(editText(page, 1388), lineId);
 
     // An address that is none keeps the stored one; a good one is taken.
     type(page, 3682, "10.1.2");
@@ -199,9 +202,10 @@ TEST_F(RepeaterDevicePages, AccessoryGainsAndIdsStayInRangeInEveryStore)
     EXPECT_TRUE(m_frame->CommitActiveRepeaterPage());
     EXPECT_EQ(value(u"SECTION_ACCY", u"accy_speakergain"), "62");
 
+    const QString storedId = value(u"SECTION_ACCY", u"accy_src_dmrid");
     type(page, 3697, "");
     leave(page, 3697);
-    EXPECT_EQ(value(u"SECTION_ACCY", u"accy_src_dmrid"), "1");
+    EXPECT_EQ(value(u"SECTION_ACCY", u"accy_src_dmrid"), storedId) << "an emptied field keeps its value";
     choose(page, 3690, 1);
     EXPECT_EQ(value(u"SECTION_ACCY", u"ts0_audio_src"), "1");
 }

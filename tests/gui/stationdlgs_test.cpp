@@ -673,18 +673,26 @@ TEST_F(StationTest, TestFrequencyPageStoresOnlyEditedPoints)
     ASSERT_NE(page, nullptr);
     CFlexGrid* grid = page->Grid();
     EXPECT_EQ(grid->GetTextMatrix(3, 1), QString::asprintf("%.6f", m_image->m_testFreqs[2].RxFreq));
+    // What is taken other than as typed is said: brought to the band beyond 10 MHz from it, or to
+    // the 10 Hz a frequency is stored in.
     struct Case {
         const char* typed;
         const char* shown;
         bool named = false; // not a number: said, and the cell keeps what it showed
-    } cases[] = {{"395", "395.000000"},
-                 {"389.9", "400.000000"},
-                 {"480", "480.000000"},
-                 {"481", "470.000000"},
-                 {"", "0.000000"},
-                 {"421,5", "421.500000"},
-                 {"420.1.5", "421.500000", true},
-                 {"42O.5", "421.500000", true}};
+        QString said = {};
+    } cases[] = {
+        {"395", "395.000000"},
+        {"389.9", "400.000000", false,
+         u"389.9 is outside 390.000000 to 480.000000, so 400.000000 was taken."_qs},
+        {"480", "480.000000"},
+        {"481", "470.000000", false, u"481 is outside 390.000000 to 480.000000, so 470.000000 was taken."_qs},
+        {"", "0.000000"},
+        {"421,5", "421.500000"},
+        {"430.1234567", "430.123460", false,
+         u"430.1234567 MHz is finer than the 10 Hz steps a channel frequency is stored in, so 430.123460 "
+         u"MHz was taken."_qs},
+        {"420.1.5", "430.123460", true},
+        {"42O.5", "430.123460", true}};
     for (const Case& c : cases) {
         const QString before = grid->GetTextMatrix(3, 1);
         m_messages.clear();
@@ -696,7 +704,8 @@ TEST_F(StationTest, TestFrequencyPageStoresOnlyEditedPoints)
         EXPECT_EQ(grid->GetTextMatrix(3, 1), QString::fromLatin1(c.shown)) << c.typed;
         EXPECT_EQ(m_messages,
                   c.named ? QStringList{theUf.LoadLangString(97450).arg(QLatin1String(c.typed), before)}
-                          : QStringList())
+                  : c.said.isEmpty() ? QStringList()
+                                     : QStringList{c.said})
             << c.typed;
     }
     grid->SetRow(3);

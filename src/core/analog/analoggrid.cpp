@@ -2,7 +2,6 @@
 
 #include "core/analog/analogchannelrules.h"
 #include "core/app/ufapp.h"
-#include "core/base/cnumber.h"
 #include "core/model/bytefield.h"
 #include "core/model/channelpack.h"
 #include "core/model/recordrefs.h"
@@ -51,27 +50,6 @@ void mendSquelch(CHANNEL_INFO& ch, bool decodeEmpty)
         ch.OptA9 = 0;
     if ((ch.OptA9 == 0 || ch.OptA9 == 2) && ch.OptC3 == 2)
         ch.OptC3 = 0;
-}
-
-double parseFreq(const QString& text, QChar decimalSep)
-{
-    QString t = text.trimmed();
-    if (decimalSep != u'.')
-        t.replace(decimalSep, u'.');
-    return olvy::cStrToDouble(t);
-}
-
-// The value the cell's "%.6f" text gives back.
-double asShown(double mhz)
-{
-    return olvy::cStrToDouble(FormatChannelFreq(mhz));
-}
-
-double clampFreq(double v, double minMhz, double maxMhz)
-{
-    if (std::isnan(v))
-        return minMhz;
-    return std::clamp(v, minMhz, std::max(minMhz, maxMhz));
 }
 
 } // namespace
@@ -228,25 +206,6 @@ bool AnalogGridRules::CellGrey(const AnalogRowValues& v, AnalogColumn column) co
 }
 
 // ---- frequencies ----
-
-QString FormatChannelFreq(double mhz)
-{
-    return QString::asprintf("%.6f", mhz);
-}
-
-double NormalizeRxFreqText(const QString& text, double minMhz, double maxMhz, QChar decimalSep)
-{
-    if (text.trimmed().isEmpty())
-        return asShown(minMhz);
-    return asShown(clampFreq(parseFreq(text, decimalSep), minMhz, maxMhz));
-}
-
-std::optional<double> NormalizeTxFreqText(const QString& text, double minMhz, double maxMhz, QChar decimalSep)
-{
-    if (text.trimmed().isEmpty())
-        return std::nullopt;
-    return asShown(clampFreq(parseFreq(text, decimalSep), minMhz, maxMhz));
-}
 
 void ApplyFrequencyTalkaround(CHANNEL_INFO& ch, double rxMhz, double txMhz)
 {

@@ -4,6 +4,7 @@
 // depend on it. A row is saved from typed values (item data, parsed numbers), never from the
 // texts a cell shows, so a missing language file cannot change what is stored.
 
+#include "core/channels/channelfreq.h"
 #include "core/channels/channeltable.h"
 
 #include <QByteArray>
@@ -95,15 +96,6 @@ private:
     ChannelTable::TextSource m_texts;
     AnalogGridLayout m_layout;
 };
-
-// A frequency cell's typed text as the editor leaves it: the receive cell makes an empty text the
-// band's bottom and clamps anything else into the band; the transmit cell does the same but keeps
-// an empty text empty (nullopt). decimalSep is the locale's separator, accepted beside '.'.
-double NormalizeRxFreqText(const QString& text, double minMhz, double maxMhz, QChar decimalSep = u'.');
-std::optional<double> NormalizeTxFreqText(const QString& text, double minMhz, double maxMhz,
-                                          QChar decimalSep = u'.');
-// A frequency as the cells show it: six decimals.
-QString FormatChannelFreq(double mhz);
 
 // After a frequency edit: talkaround on when both frequencies are equal in whole hertz, and the
 // talkaround inhibit off.

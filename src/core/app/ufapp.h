@@ -10,6 +10,13 @@
 #include <string>
 #include <vector>
 
+// What a field takes of a value typed into it: the text it then shows and stores (none: nothing
+// is taken), and what the user is told of it (empty where the value is taken as typed).
+struct TakenValue {
+    std::optional<QString> text;
+    QString note;
+};
+
 class CUfApp : public CBase {
 public:
     // ---- hex byte texts (ufapp_bytes.cpp) ----
@@ -63,6 +70,13 @@ public:
     // digit. shown, when given, gets the text as the edit shows it: no blanks, sep as separator.
     std::optional<double> TypedNumber(const QString& text, QChar sep = u'.', bool fraction = true,
                                       QString* shown = nullptr) const;
+    // Why a number field takes nothing of a text the user left in it: empty (where the field holds
+    // a value always), no number (with fraction one decimal separator at most; allowed, where not
+    // empty, the characters the field takes), or longer than the limit (0: none) of characters it
+    // holds. The note names the text beside before, the text the field shows again; empty where
+    // the field takes the text.
+    QString NumberTextRefusal(const QString& text, const QString& before, bool fraction, int limit,
+                              bool emptyTaken, QChar sep = u'.', const QString& allowed = QString()) const;
     // Number of decimals a step shows: digits after the point of "%f", trailing zeros dropped.
     int StepDecimals(double step) const;
     // value x scale cut toward zero, without losing a unit to binary representation (4.35 x 100);
@@ -78,6 +92,13 @@ public:
     // An integer edit clamped to lo..hi and rounded toward zero to a multiple of the step; when
     // that rounding leaves the range the nearest multiple inside it (or the limit) wins.
     QString ClampValueText(const QString& text, int lo, int hi, int step) const;
+    // The numeric and the list check of a typed text, with what they moved said: a value outside
+    // lo..hi names the range, one between the steps the step, a text none of the entries (its
+    // number aside: 007 is 7) the entry taken. A text that reads the same before and after says
+    // nothing.
+    TakenValue TakeIntoRange(const QString& text, double lo, double hi, double step, QChar sep = u'.') const;
+    TakenValue TakeIntoList(const QString& text, const QStringList& entries, int mode,
+                            QChar sep = u'.') const;
     int ClampValue(int value, int lo, int hi, int step) const;
 };
 

@@ -202,3 +202,77 @@ QString CUfApp::CheckListRangeText(const QString& text, const QStringList& entri
     }
     return entries.at(std::min(i, entries.size() - 1));
 }
+
+namespace {
+// %1 is outside %2 to %3, so %4 was taken.
+constexpr int kOutsideRangeText = 97474;
+// %1 is not one of the values the field takes (steps of %2), so %3 was taken.
+constexpr int kBetweenStepsText = 97475;
+// "%1" is none of the values the field offers, so "%2" was taken.
+constexpr int kNotOfferedText = 97476;
+
+// The field was left empty, so nothing was taken: it shows "%1" again.
+constexpr int kLeftEmptyText = 97472;
+// "%1" is longer than the %2 characters the field holds, so it was not taken: it shows "%3" again.
+constexpr int kTooLongText = 97473;
+constexpr int kNoNumberText = 97450;
+constexpr int kNoWholeNumberText = 97451;
+
+bool sameValue(double a, double b)
+{
+    return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(a));
+}
+} // namespace
+
+TakenValue CUfApp::TakeIntoRange(const QString& text, double lo, double hi, double step, QChar sep) const
+{
+    TakenValue taken{CheckFloatRangeText(text, lo, hi, step, sep), {}};
+    const std::optional<double> typed = TypedNumber(text, sep);
+    const std::optional<double> shown = TypedNumber(*taken.text, sep);
+    if (!typed || !shown || sameValue(*typed, *shown))
+        return taken;
+    const int decimals = StepDecimals(step);
+    const auto number = [&](double v) {
+        QString t = QString::number(v, 'f', decimals);
+        return sep == u'.' ? t : t.replace(u'.', sep);
+    };
+    if (*typed < lo || *typed > hi)
+        taken.note =
+            LoadLangString(kOutsideRangeText).arg(text.trimmed(), number(lo), number(hi), *taken.text);
+    else
+        taken.note = LoadLangString(kBetweenStepsText).arg(text.trimmed(), number(step), *taken.text);
+    return taken;
+}
+
+TakenValue CUfApp::TakeIntoList(const QString& text, const QStringList& entries, int mode, QChar sep) const
+{
+    TakenValue taken{CheckListRangeText(text, entries, mode, sep), {}};
+    const QString t = text.trimmed();
+    if (*taken.text == t || entries.isEmpty())
+        return taken;
+    // A number written another way (007, +7) is that number.
+    const std::optional<double> typed = TypedNumber(t, sep, false);
+    const std::optional<double> shown = TypedNumber(*taken.text, sep, false);
+    if (typed && shown && sameValue(*typed, *shown))
+        return taken;
+    taken.note = LoadLangString(kNotOfferedText).arg(t, *taken.text);
+    return taken;
+}
+
+QString CUfApp::NumberTextRefusal(const QString& text, const QString& before, bool fraction, int limit,
+                                  bool emptyTaken, QChar sep, const QString& allowed) const
+{
+    if (text.trimmed().isEmpty())
+        return emptyTaken ? QString() : LoadLangString(kLeftEmptyText).arg(before);
+    QString shown;
+    const bool number = TypedNumber(text, sep, fraction, &shown).has_value();
+    // A sign or a separator the field does not take makes no number of the field's.
+    const bool takes = allowed.isEmpty() || std::all_of(shown.cbegin(), shown.cend(), [&](QChar c) {
+                           return allowed.contains(c) || (c == sep && fraction);
+                       });
+    if (!number || !takes)
+        return LoadLangString(fraction ? kNoNumberText : kNoWholeNumberText).arg(text, before);
+    if (limit > 0 && shown.size() > limit)
+        return LoadLangString(kTooLongText).arg(text.trimmed(), QString::number(limit), before);
+    return {};
+}

@@ -1,5 +1,6 @@
 #include "core/digital/digichanform.h"
 
+#include "core/channels/channelfreq.h"
 #include "core/digital/digichanfields.h"
 #include "core/digital/digigrid.h"
 #include "core/model/bytefield.h"
@@ -292,9 +293,9 @@ void CDigiChanForm::SaveChannel()
     number(TotReKey, F::TotReKey(c));
     number(TotPreAlert, F::TotPreAlert(c));
     if (touched(RxFreq))
-        c.RxFreq = m_form.Text(RxFreq).toDouble();
+        c.RxFreq = ChannelFreqOfText(m_form.Text(RxFreq));
     if (touched(TxFreq))
-        c.TxFreq = m_form.Text(TxFreq).toDouble();
+        c.TxFreq = ChannelFreqOfText(m_form.Text(TxFreq));
     if (m_form.Text(Name) != ChannelNameText(c.Name))
         setName(c.Name, m_form.Text(Name));
     data(TxContact, c.TxContact);
@@ -341,28 +342,49 @@ int CDigiChanForm::NameRefusal(const QString& name) const
     return 0;
 }
 
-void CDigiChanForm::showFrequency(int id, double mhz, bool talkaroundReset)
+void CDigiChanForm::showFrequency(int id, const TakenValue& taken, bool talkaroundReset)
 {
-    m_form.SetText(id, freqText(std::clamp(mhz, minFreq(), maxFreq())));
-    if (talkaroundReset && m_rules.simplex)
-        m_rules.pendingTalkaroundReset = true;
-    m_rules.UpdateControlStates(false);
+    if (taken.text) {
+        m_form.SetText(id, *taken.text);
+        if (talkaroundReset && m_rules.simplex)
+            m_rules.pendingTalkaroundReset = true;
+        m_rules.UpdateControlStates(false);
+    } else {
+        const auto loaded = m_loaded.find(id);
+        m_form.SetText(id, loaded != m_loaded.end() ? loaded->second.text : QString());
+    }
+    if (!taken.note.isEmpty() && m_tell)
+        m_tell(taken.note);
 }
 
 void CDigiChanForm::OnFrequencyLeft(int id)
 {
-    const QString text = m_form.Text(id).trimmed();
-    showFrequency(id, text.isEmpty() ? minFreq() : text.toDouble(), true);
+    if (!touched(id))
+        return;
+    const auto loaded = m_loaded.find(id);
+    showFrequency(id,
+                  ChannelFreqTyped(m_form.Text(id),
+                                   loaded != m_loaded.end() ? loaded->second.text : QString(), minFreq(),
+                                   maxFreq()),
+                  true);
 }
 
 void CDigiChanForm::OnTxCopy()
 {
-    showFrequency(TxFreq, m_form.Text(RxFreq).toDouble() + m_form.Text(Offset).toDouble(), true);
+    showFrequency(
+        TxFreq,
+        ChannelFreqWorkedOut(ChannelFreqOfText(m_form.Text(RxFreq)) + ChannelFreqOfText(m_form.Text(Offset)),
+                             minFreq(), maxFreq()),
+        true);
 }
 
 void CDigiChanForm::OnRxCopy()
 {
-    showFrequency(RxFreq, m_form.Text(TxFreq).toDouble() + m_form.Text(Offset).toDouble(), false);
+    showFrequency(
+        RxFreq,
+        ChannelFreqWorkedOut(ChannelFreqOfText(m_form.Text(TxFreq)) + ChannelFreqOfText(m_form.Text(Offset)),
+                             minFreq(), maxFreq()),
+        false);
 }
 
 void CDigiChanForm::OnOnlyRxClicked()

@@ -3,9 +3,11 @@
 // load and save of a channel, the name check and the handlers of its controls, on the form model
 // the widgets mirror. The option rules are CDigiChanRules.
 
+#include "core/app/ufapp.h"
 #include "core/channels/channeltable.h"
 #include "core/digital/digichanrules.h"
 
+#include <functional>
 #include <map>
 
 constexpr int TEXT_NAME_REFUSED_EMPTY = 80029;
@@ -40,6 +42,8 @@ public:
     CDigiChanForm(CFormModel& form, CMachineTables& tables, const ModelState& model, TextSource texts);
 
     CDigiChanRules& Rules() { return m_rules; }
+    // Where what a handler has to tell the user goes (a frequency it moved); nowhere when unset.
+    void SetTeller(std::function<void(const QString&)> tell) { m_tell = std::move(tell); }
     CFormModel& Form() { return m_form; }
     int Slot() const { return m_rules.Slot(); }
 
@@ -59,6 +63,8 @@ public:
     int NameRefusal(const QString& name) const;
 
     // Handlers, by control id.
+    // A frequency the user changed comes into the band, at the 10 Hz it is stored in, and what
+    // moved is told; one shown as loaded stays as stored.
     void OnFrequencyLeft(int id);
     void OnTxCopy();
     void OnRxCopy();
@@ -74,9 +80,9 @@ private:
     double minFreq() const { return m_model.minRxFreq; }
     double maxFreq() const { return m_model.maxRxFreq; }
     QString freqText(double mhz) const;
-    // A frequency shown in the model's range; a receive or transmit frequency the user set (not a
-    // receive frequency copied back) asks for the talkaround reset in simplex.
-    void showFrequency(int id, double mhz, bool talkaroundReset);
+    // A frequency taken into the model's range (what moved told); a receive or transmit frequency
+    // the user set (not a receive frequency copied back) asks for the talkaround reset in simplex.
+    void showFrequency(int id, const TakenValue& taken, bool talkaroundReset);
     // The control differs from what the load left in it.
     bool touched(int id) const;
 
@@ -88,4 +94,5 @@ private:
     bool m_loading = false;
     unsigned m_previousContact = 0;
     std::map<int, FormControl> m_loaded;
+    std::function<void(const QString&)> m_tell;
 };

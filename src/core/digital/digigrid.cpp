@@ -305,14 +305,13 @@ void DigiGridRules::CommitChoice(int slot, int col, int data)
     }
 }
 
-void DigiGridRules::CommitFrequency(int slot, int col, const QString& typed, QChar decimalSep)
+void DigiGridRules::CommitFrequency(int slot, int col, double mhz)
 {
     CHANNEL_INFO& ch = m_t.m_channels[slot];
-    const ModelState& m = m_table.Model();
     if (col == RxFreq)
-        ch.RxFreq = NormalizeRxFreqText(typed, m.minRxFreq, m.maxRxFreq, decimalSep);
+        ch.RxFreq = mhz;
     else if (col == TxFreq)
-        ch.TxFreq = NormalizeTxFreqText(typed, m.minRxFreq, m.maxRxFreq, decimalSep).value_or(0.0);
+        ch.TxFreq = mhz;
     else
         return;
     ApplyFrequencyRules(slot, ch.RxFreq, ch.TxFreq);

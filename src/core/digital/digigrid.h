@@ -57,9 +57,9 @@ public:
     std::vector<DigiChoice> Choices(int slot, int col) const;
     int ChoiceValue(int slot, int col) const;
 
-    // A typed frequency cell: normalised into the band (an empty receive frequency is the band's
-    // bottom, an empty transmit frequency stays 0) and stored with the frequency rules.
-    void CommitFrequency(int slot, int col, const QString& typed, QChar decimalSep = u'.');
+    // A frequency cell's value (as the cell took it: ChannelFreqTyped), stored with the frequency
+    // rules.
+    void CommitFrequency(int slot, int col, double mhz);
     // A list cell chosen by item data, with the repairs the choice brings.
     void CommitChoice(int slot, int col, int data);
 

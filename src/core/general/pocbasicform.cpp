@@ -71,8 +71,14 @@ std::vector<PageControl<P>> PocBasicTable()
         rows.push_back(TextEdit(Address[n], 8079 + n,
                                 textField(Address[n], kAddresses[n], PocAddressText, PocAddressValue),
                                 {.label = AddressLabel[n], .maxLength = 15}));
+        // A port is a number: what is no number is named as the field is left, never read up to
+        // its first stray character.
         rows.push_back(TextEdit(Port[n], 8083, textField(Port[n], kPorts[n], PocPortText, PocPortValue),
-                                {.label = PortLabel[n]}));
+                                {.label = PortLabel[n],
+                                 .allowed = "0123456789+-",
+                                 .lo = double(std::numeric_limits<int32_t>::min()),
+                                 .hi = double(std::numeric_limits<int32_t>::max()),
+                                 .step = 1}));
     }
     rows.push_back(TextEdit(
         Account, 8084,

@@ -96,10 +96,12 @@ void CCellEditor::OpenEdit(int row, int col, const QString& text, const EditOpti
         return;
     m_edit->SetAllowedChars(options.allowedChars, options.caseSensitive);
     // The grid checks what the cell takes as it commits it.
-    if (options.decimal)
+    if (options.decimal) {
         m_edit->SetNumberField(true, false);
-    else
+        m_edit->SetEmptyTaken(options.emptyTaken);
+    } else {
         m_edit->SetTextField();
+    }
     m_edit->setMaxLength(options.maxLength > 0 ? options.maxLength : kNoLimit);
     m_edit->setReadOnly(options.readOnly);
     m_edit->setText(text);

@@ -31,7 +31,8 @@ struct CellEditOptions {
     QString allowedChars;       // the only characters typing takes; any when empty
     bool caseSensitive = false; // otherwise both cases of each allowed letter
     bool decimal = false;       // a number with a fraction: '.' and ',' typed give the separator
-    int maxLength = 0;          // 0: no limit
+    bool emptyTaken = false;    // a number cell that may be left empty
+    int maxLength = 0;          // 0: no limit (a number's is never cut to, but said as it commits)
     bool readOnly = false;      // shows a value to read or copy
 };
 

@@ -2,11 +2,15 @@
 
 #include "core/app/ufapp.h"
 #include "gui/controls/decimalsep.h"
+#include "gui/controls/subspin.h"
 
 #include <QKeyEvent>
 #include <algorithm>
 
 namespace {
+
+// QLineEdit's own "no limit".
+constexpr int kNoLimit = 32767;
 
 // A hexadecimal text read the way strtoul reads it: leading digits only, no digits = 0.
 quint64 hexValue(const QString& text)
@@ -125,6 +129,12 @@ void CSubEdit::keyPressEvent(QKeyEvent* event)
 
 namespace {
 CNumberFieldHost* g_numberFieldHost = nullptr;
+
+void say(const QString& message)
+{
+    if (g_numberFieldHost != nullptr)
+        g_numberFieldHost->ShowRefusal(message);
+}
 } // namespace
 
 void CSubEdit::SetNumberFieldHost(CNumberFieldHost* host)
@@ -134,66 +144,147 @@ void CSubEdit::SetNumberFieldHost(CNumberFieldHost* host)
 
 void CSubEdit::SetNumberField(bool fraction, bool checkOnLeave)
 {
+    if (!m_number) {
+        // The limit the field had is its own from now on: nothing typed is cut to it.
+        const int limit = QLineEdit::maxLength();
+        m_limit = limit < kNoLimit ? limit : m_limit;
+        QLineEdit::setMaxLength(kNoLimit);
+    }
     m_number = true;
     m_fraction = fraction;
     m_checkOnLeave = checkOnLeave;
 }
 
+void CSubEdit::SetTextField()
+{
+    m_number = m_fraction = false;
+    QLineEdit::setMaxLength(m_limit > 0 ? m_limit : kNoLimit);
+}
+
+void CSubEdit::setMaxLength(int length)
+{
+    m_limit = length > 0 && length < kNoLimit ? length : 0;
+    if (!m_number)
+        QLineEdit::setMaxLength(m_limit > 0 ? m_limit : kNoLimit);
+}
+
+void CSubEdit::SetRangeSpin(const CSubSpin* spin, int mode)
+{
+    m_rangeSpin = spin;
+    m_rangeMode = mode;
+}
+
+bool CSubEdit::fractionWith(const CSubSpin* spin) const
+{
+    // A list's texts may hold a fraction; a numeric spin shows its step's decimals.
+    if (spin != nullptr)
+        return !spin->IsNumeric() || spin->GetDecimals() > 0;
+    return m_fraction;
+}
+
+QString CSubEdit::refusalOf(const QString& text, const QString& before, const CSubSpin* spin) const
+{
+    if (spin != nullptr && !spin->IsNumeric() && spin->GetStrings().contains(text.trimmed()))
+        return {};
+    return theUf.NumberTextRefusal(text, before, fractionWith(spin), m_limit, m_emptyTaken, ShownDecimalSep(),
+                                   m_allowed);
+}
+
+void CSubEdit::SetNumberRange(double lo, double hi, double step)
+{
+    m_range = Range{lo, hi, step};
+}
+
+TakenValue CSubEdit::takenInto(const QString& text, const CSubSpin* spin, int mode) const
+{
+    const QChar sep = ShownDecimalSep();
+    if (spin == nullptr) {
+        if (!m_range || !theUf.TypedNumber(text, sep))
+            return {text, {}};
+        return theUf.TakeIntoRange(text, m_range->lo, m_range->hi, m_range->step, sep);
+    }
+    // What is neither a number nor one of the spin's texts stays as it is, for its refusal to name.
+    if (!theUf.TypedNumber(text, sep) && (spin->IsNumeric() || !spin->GetStrings().contains(text.trimmed())))
+        return {text, {}};
+    return spin->IsNumeric() ? theUf.TakeIntoRange(text, spin->GetMin(), spin->GetMax(), spin->GetStep(), sep)
+                             : theUf.TakeIntoList(text, spin->GetStrings(), mode, sep);
+}
+
+QString CSubEdit::Refusal(const QString& before) const
+{
+    return m_number ? refusalOf(text(), before, rangeSpin()) : QString();
+}
+
 bool CSubEdit::HoldsStorableText() const
 {
-    const QString typed = text();
-    return !m_number || typed.trimmed().isEmpty() ||
-           theUf.TypedNumber(typed, ShownDecimalSep(), m_fraction).has_value();
+    return Refusal(QString()).isEmpty();
+}
+
+std::optional<QString> CSubEdit::StorableText() const
+{
+    if (!HoldsStorableText())
+        return std::nullopt;
+    if (!m_number)
+        return text();
+    QString shown = text();
+    theUf.TypedNumber(shown, ShownDecimalSep(), fractionWith(rangeSpin()), &shown);
+    return takenInto(shown, rangeSpin(), m_rangeMode).text;
+}
+
+const CSubSpin* CSubEdit::rangeSpin() const
+{
+    // A spin the page hides holds no range of the field's.
+    return m_rangeSpin != nullptr && !m_rangeSpin->isHidden() ? m_rangeSpin.data() : nullptr;
 }
 
 bool CSubEdit::TakeTypedNumber(Qt::FocusReason reason)
 {
-    return !m_number || !m_checkOnLeave || TakeTypedNumber(reason, m_fraction, {});
+    const bool checks = m_number ? m_checkOnLeave : rangeSpin() != nullptr;
+    return !checks || TakeTypedNumber(reason, rangeSpin(), m_rangeMode);
 }
 
-bool CSubEdit::TakeTypedNumber(Qt::FocusReason reason, bool fraction, const QStringList& words)
+bool CSubEdit::TakeTypedNumber(Qt::FocusReason reason, const CSubSpin* spin, int mode)
 {
-    // Nobody answers a message while the program ends: what is no number stays unstored as typed.
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+    const QString typed = text();
+    // Taken first: the field showing another text makes that its text before the user's typing.
+    const QString before = m_textAtFocus;
+    // Nobody answers a message while the program ends, nor while the focus is in another window or
+    // a menu: what was typed stays as it is until the user comes back.
+    if (typed == before || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
         (g_numberFieldHost != nullptr && g_numberFieldHost->Ending()))
         return true;
-    const QString typed = text();
-    if (typed == m_textAtFocus || typed.trimmed().isEmpty())
-        return true;
-    if (words.contains(typed.trimmed())) {
-        m_textAtFocus = typed;
-        return true;
+    if (spin != nullptr && !spin->IsNumeric()) {
+        const QStringList& words = spin->GetStrings();
+        // The start of one word alone is that word: a field as short as its numbers cuts the word,
+        // which is shown whole.
+        QStringList started;
+        for (const QString& word : words)
+            if (!typed.trimmed().isEmpty() && word.startsWith(typed.trimmed(), Qt::CaseInsensitive))
+                started << word;
+        if (!words.contains(typed.trimmed()) && started.size() == 1 &&
+            !theUf.TypedNumber(typed, ShownDecimalSep(), true)) {
+            if (QLineEdit::maxLength() < started.front().size())
+                QLineEdit::setMaxLength(int(started.front().size()));
+            setText(started.front());
+        }
     }
-    // The start of one word alone is that word: a field as short as its numbers cuts the word.
-    QStringList started;
-    for (const QString& word : words)
-        if (word.startsWith(typed.trimmed(), Qt::CaseInsensitive))
-            started << word;
-    if (started.size() == 1 && !theUf.TypedNumber(typed, ShownDecimalSep(), fraction)) {
-        setText(started.front());
-        m_textAtFocus = started.front();
-        return true;
+    if (const QString refusal = refusalOf(text(), before, spin); !refusal.isEmpty()) {
+        // Put back before the message is shown: nothing that runs while it is open sees the text.
+        setText(before);
+        say(refusal);
+        return false;
     }
-    const QChar sep = ShownDecimalSep();
     QString shown;
-    const bool number = theUf.TypedNumber(typed, sep, fraction, &shown).has_value();
-    const bool allowed = m_allowed.isEmpty() || std::all_of(shown.cbegin(), shown.cend(), [&](QChar c) {
-                             return m_allowed.contains(c) || (c == sep && fraction);
-                         });
-    if (number && allowed) {
-        if (shown != typed)
-            setText(shown);
-        // Taken: leaving again checks nothing more.
-        m_textAtFocus = shown;
-        return true;
-    }
-    // Put back before the message is shown: nothing that runs while it is open sees the text.
-    const QString before = m_textAtFocus;
-    setText(before);
-    const QString message = theUf.LoadLangString(fraction ? 97450 : 97451).arg(typed, before);
-    if (g_numberFieldHost != nullptr)
-        g_numberFieldHost->ShowRefusal(message);
-    return false;
+    if (theUf.TypedNumber(text(), ShownDecimalSep(), fractionWith(spin), &shown) && shown != text())
+        setText(shown);
+    // Taken into range, and what moved said; leaving again checks nothing more.
+    const TakenValue taken = takenInto(text(), spin, mode);
+    if (*taken.text != text())
+        setText(*taken.text);
+    m_textAtFocus = text();
+    if (!taken.note.isEmpty())
+        say(taken.note);
+    return true;
 }
 
 void CSubEdit::focusInEvent(QFocusEvent* event)

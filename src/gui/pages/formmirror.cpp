@@ -47,8 +47,12 @@ void CFormMirror::PairSpin(int editId, int spinId, int mode)
 {
     m_pairs[editId] = {spinId, mode};
     auto* edit = qobject_cast<QLineEdit*>(Widget(editId));
-    if (CSubSpin* spin = Spin(spinId); spin && edit)
+    if (CSubSpin* spin = Spin(spinId); spin && edit) {
         spin->SetBuddy(edit);
+        // The field takes what is typed into the spin's range itself, Enter as well as leaving.
+        if (auto* sub = qobject_cast<CSubEdit*>(edit))
+            sub->SetRangeSpin(spin, mode);
+    }
 }
 
 void CFormMirror::Attach()
@@ -218,17 +222,13 @@ bool CFormMirror::eventFilter(QObject* watched, QEvent* event)
             const auto it = m_pairs.find(id);
             CSubSpin* spin =
                 it != m_pairs.end() && m_model.IsVisible(it->second.spin) ? Spin(it->second.spin) : nullptr;
-            // A text that is no number is named and taken back before anything reads it; one the
-            // focus took to another window or a menu stays as typed, unchecked, until it comes back.
+            // A text that is no number is named and taken back before anything reads it, and a
+            // value typed that the spin's range moves is said; one the focus took to another window
+            // or a menu stays as typed, unchecked, until it comes back. Any other number comes into
+            // range as it is.
             auto* sub = qobject_cast<CSubEdit*>(edit);
-            if (sub != nullptr && !untouched) {
-                if (spin != nullptr)
-                    sub->TakeTypedNumber(static_cast<QFocusEvent*>(event)->reason(),
-                                         !spin->IsNumeric() || spin->GetDecimals() > 0,
-                                         spin->IsNumeric() ? QStringList() : spin->GetStrings());
-                else
-                    sub->TakeTypedNumber(static_cast<QFocusEvent*>(event)->reason());
-            }
+            if (sub != nullptr && !untouched)
+                sub->TakeTypedNumber(static_cast<QFocusEvent*>(event)->reason());
             const QString text = edit->text().trimmed();
             const bool left = sub != nullptr && !text.isEmpty() &&
                               !theUf.TypedNumber(text, theUi.DecimalSep()).has_value() &&
@@ -248,6 +248,22 @@ QLineEdit* lineEditOf(QWidget* w)
     if (auto* combo = qobject_cast<QComboBox*>(w))
         return combo->isEditable() ? combo->lineEdit() : nullptr;
     return qobject_cast<QLineEdit*>(w);
+}
+
+// The longest text an edit takes, as the edit keeps it: a number field's own limit cuts nothing.
+int textLimitOf(const QLineEdit* edit)
+{
+    if (const auto* sub = qobject_cast<const CSubEdit*>(edit); sub && sub->IsNumberField())
+        return sub->TextLimit() > 0 ? sub->TextLimit() : 32767;
+    return edit->maxLength();
+}
+
+void setTextLimitOf(QLineEdit* edit, int limit)
+{
+    if (auto* sub = qobject_cast<CSubEdit*>(edit))
+        sub->setMaxLength(limit);
+    else
+        edit->setMaxLength(limit);
 }
 
 // The text with some of its characters taken out (or as it is).
@@ -346,19 +362,19 @@ void CFormMirror::fitLimit(int id, QLineEdit* edit, const QString& text, int lim
     m_whole.erase(id);
     if (text.size() > limit)
         m_whole[id] = {text, limit, int(text.size())};
-    edit->setMaxLength(std::max(limit, int(text.size())));
+    setTextLimitOf(edit, std::max(limit, int(text.size())));
 }
 
 void CFormMirror::showText(int id, QLineEdit* edit, const QString& text)
 {
     // An edit cuts a longer text it is given, and the cut text would be taken back as the user's
     // when the focus leaves: a stored value is shown whole, the limit raised only while it is.
-    int limit = edit->maxLength();
+    int limit = textLimitOf(edit);
     if (const auto it = m_whole.find(id); it != m_whole.end() && limit == it->second.shownLimit)
         limit = it->second.pageLimit;
     // Raised before the text is set, which the old limit would cut.
     if (text.size() > limit)
-        edit->setMaxLength(int(text.size()));
+        setTextLimitOf(edit, int(text.size()));
     edit->setText(text);
     fitLimit(id, edit, text, limit);
 }
@@ -369,7 +385,7 @@ bool CFormMirror::keepsToLimit(int id, QLineEdit* edit)
     if (it == m_whole.end())
         return true;
     const Whole whole = it->second;
-    if (edit->maxLength() != whole.shownLimit) { // the page set a limit of its own since
+    if (textLimitOf(edit) != whole.shownLimit) { // the page set a limit of its own since
         m_whole.erase(it);
         return true;
     }
@@ -385,6 +401,6 @@ bool CFormMirror::keepsToLimit(int id, QLineEdit* edit)
         return false;
     }
     m_whole.erase(it);
-    edit->setMaxLength(whole.pageLimit);
+    setTextLimitOf(edit, whole.pageLimit);
     return true;
 }

@@ -120,8 +120,12 @@ CSubEdit* NewItemEdit(const FormItem& item, QWidget* parent)
     const QLatin1String allowed(item.allowed ? item.allowed : "");
     if (item.decimalPoint || (!allowed.isEmpty() && std::all_of(allowed.begin(), allowed.end(), [](char c) {
             return (c >= '0' && c <= '9') || c == '+' || c == '-';
-        })))
+        }))) {
         edit->SetNumberField(item.decimalPoint);
+        // A range without a spin is the field's own.
+        if (item.spin == 0 && item.step != 0)
+            edit->SetNumberRange(item.lo, item.hi, item.step);
+    }
     if (item.upper || item.hexMax != nullptr)
         edit->SetRangeCheck(item.hexMax != nullptr, QLatin1String(item.hexMax), QLatin1String(item.hexMin),
                             item.upper);

@@ -31,6 +31,9 @@ int twipsToPixels(int twips)
     return twips / 15;
 }
 
+// "%1" cannot be stored as typed, so "%2" was taken.
+constexpr int kNotStoredAsTypedText = 97477;
+
 constexpr QRgb kReadOnlyBack = 0xC0C0C0;
 constexpr QRgb kEditableBack = 0xFFFFFF;
 constexpr int kRowNumberHeader = 90030;
@@ -348,6 +351,7 @@ void OpenColumnEditor(CCellEditor& cells, const GridColumn& column, int slot, in
             // Any key shows: a letter dropped as typed (42O.5 as 42.5) would store what no one
             // typed; the commit names a text that is no number.
             options.decimal = true;
+            options.emptyTaken = column.opensEmpty;
         } else {
             options.allowedChars = column.allowedChars;
         }
@@ -375,27 +379,41 @@ void OpenColumnEditor(CCellEditor& cells, const GridColumn& column, int slot, in
     }
 }
 
-QString NumberCellFault(const GridColumn& column, int slot, CCellEditor::Value& value, const QString& shown)
+TakenValue TakeColumnValue(const GridColumn& column, int slot, const CCellEditor& cells,
+                           const CCellEditor::Value& value, const QString& shown)
 {
+    if (value.kind == CCellEditor::Kind::List)
+        return {value.text, {}};
     const GridEditor editor = column.editorFor ? column.editorFor(slot) : column.editor;
-    if (value.kind != CCellEditor::Kind::Edit || editor != GridEditor::Number ||
-        value.text.trimmed().isEmpty())
-        return {};
-    QString typed;
-    if (!theUf.TypedNumber(value.text, theUi.DecimalSep(), true, &typed))
-        return theUf.LoadLangString(97450).arg(value.text, shown);
-    value.text = typed;
-    return {};
+    if (value.kind != CCellEditor::Kind::Edit || editor != GridEditor::Number)
+        return {value.kind == CCellEditor::Kind::Edit && column.clamp ? column.clamp(value.text) : value.text,
+                {}};
+    // The cell's number field judges what it holds: a number as typed (a decimal comma the
+    // separator), of its length.
+    if (const QString refusal = cells.Edit()->Refusal(shown); !refusal.isEmpty())
+        return {std::nullopt, refusal};
+    const QChar sep = theUi.DecimalSep();
+    QString typed = value.text;
+    if (!typed.trimmed().isEmpty())
+        theUf.TypedNumber(value.text, sep, true, &typed);
+    if (column.take)
+        return column.take(slot, typed);
+    TakenValue taken{column.clamp ? column.clamp(typed) : typed, {}};
+    const std::optional<double> before = theUf.TypedNumber(typed, sep);
+    const std::optional<double> after = theUf.TypedNumber(*taken.text, sep);
+    if (before && after && *before != *after)
+        taken.note = theUf.LoadLangString(kNotStoredAsTypedText).arg(typed, *taken.text);
+    return taken;
 }
 
-void CommitColumnValue(const GridColumn& column, int slot, const CCellEditor::Value& value)
+void CommitColumnValue(const GridColumn& column, int slot, const CCellEditor::Value& value,
+                       const QString& text)
 {
     if (value.kind == CCellEditor::Kind::List) {
         if (value.index >= 0 && column.commitChoice)
             column.commitChoice(slot, value.data);
     } else if (column.commitText) {
-        const bool clamped = value.kind == CCellEditor::Kind::Edit && column.clamp;
-        column.commitText(slot, clamped ? column.clamp(value.text) : value.text);
+        column.commitText(slot, text);
     }
 }
 
@@ -439,32 +457,33 @@ bool CGridPage::CommitValue(const CCellEditor::Value& value)
         return true;
     }
     // A number cell takes what reads whole as a number, a decimal comma as the separator.
-    CCellEditor::Value taken = value;
-    QString fault = NumberCellFault(*column, slot, taken, m_grid->GetTextMatrix(row, col));
-    if (fault.isEmpty() && value.kind == CCellEditor::Kind::Edit && (column->isName || column->check)) {
-        const QString text = column->clamp ? column->clamp(taken.text) : taken.text;
-        fault = column->check ? column->check(slot, row, text) : CheckName(slot, row, text);
-    }
+    const TakenValue taken = TakeColumnValue(*column, slot, *m_cells, value, m_grid->GetTextMatrix(row, col));
+    QString fault = taken.text ? QString() : taken.note;
+    if (fault.isEmpty() && value.kind == CCellEditor::Kind::Edit && (column->isName || column->check))
+        fault = column->check ? column->check(slot, row, *taken.text) : CheckName(slot, row, *taken.text);
     if (!fault.isEmpty()) {
-        // The cell, the edit and the record keep the previous name.
+        // The cell, the edit and the record keep the previous value.
         CSubEdit* edit = m_cells->Edit();
         FillGridRow(slot, row);
         m_grid->SetRow(row);
         m_grid->SetCol(col);
         edit->setText(m_grid->GetTextMatrix(row, col));
         edit->setModified(false);
-        if (IsActivePage() && !m_writingBack) {
-            theUi.ShowMessage(fault);
-            if (edit->isVisible()) {
-                edit->setFocus();
-                edit->selectAll();
-            }
+        // What an editor held is never dropped without a word: the page being left or a command of
+        // the frame's (a save, a write to the radio, an export, a close) says it as Enter does.
+        theUi.ShowMessage(fault);
+        if (IsActivePage() && !m_writingBack && edit->isVisible()) {
+            edit->setFocus();
+            edit->selectAll();
         }
         return false;
     }
     HideEditors();
-    CommitColumnValue(*column, slot, taken);
+    CommitColumnValue(*column, slot, value, *taken.text);
     SaveGridRow(row);
+    // A value the cell moved (into its range, to what it stores) is said.
+    if (!taken.note.isEmpty())
+        theUi.ShowMessage(taken.note);
     return true;
 }
 
@@ -480,13 +499,13 @@ void CGridPage::SaveGridRow(int row)
 
 void CGridPage::CommitPendingEdit()
 {
-    // WriteBack commits the editors itself: taking the focus away would report a refused name.
+    // WriteBack commits the editors itself, and says what it refuses once.
 }
 
 void CGridPage::WriteBack()
 {
-    // Leaving the page with a refused name in the edit drops that name, silently: an empty or
-    // repeated name never reaches the record, which keeps its own.
+    // Leaving the page with a text the cell refuses (an empty or repeated name, no number) drops
+    // that text, said as the commit said it: it never reaches the record, which keeps its own.
     const QScopedValueRollback<bool> leaving(m_writingBack, true);
     if (!CommitEditor()) {
         const int slot = SlotOfRow(EditRow());
@@ -520,16 +539,17 @@ bool CGridPage::TakeEditsInMemory()
     const GridColumn* column = ColumnAt(held->col);
     if (slot < 0 || column == nullptr)
         return true;
-    CCellEditor::Value taken = *held;
-    if (!NumberCellFault(*column, slot, taken, m_grid->GetTextMatrix(held->row, held->col)).isEmpty())
+    const TakenValue taken =
+        TakeColumnValue(*column, slot, *m_cells, *held, m_grid->GetTextMatrix(held->row, held->col));
+    if (!taken.text)
         return false;
     if (held->kind == CCellEditor::Kind::Edit && (column->isName || column->check)) {
-        const QString text = column->clamp ? column->clamp(taken.text) : taken.text;
-        if (!(column->check ? column->check(slot, held->row, text) : CheckName(slot, held->row, text))
+        if (!(column->check ? column->check(slot, held->row, *taken.text)
+                            : CheckName(slot, held->row, *taken.text))
                  .isEmpty())
             return false;
     }
-    CommitColumnValue(*column, slot, taken);
+    CommitColumnValue(*column, slot, *held, *taken.text);
     return true;
 }
 

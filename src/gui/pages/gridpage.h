@@ -11,6 +11,7 @@
 // rule, a combo choice by its item data) and the row is drawn again from the record: the grid's
 // texts are never read back as values. The hidden last column ties a row to its record slot.
 
+#include "core/app/ufapp.h"
 #include "core/exchange/tablesheets.h"
 #include "core/pagekit/recordsource.h"
 #include "gui/controls/celleditor.h"
@@ -44,7 +45,9 @@ struct GridColumn {
     QString
         allowedChars;    // Text editor: the only characters it takes (letters in either case); any when empty
     bool isName = false; // committed only when the page's name check passes
-    bool opensEmpty = false; // an empty cell still opens the editor (tables of fixed rows)
+    // An empty cell still opens the editor (tables of fixed rows), and a number cell may be left
+    // empty.
+    bool opensEmpty = false;
     // The column's own check of a typed value: the message that refuses it, empty to store it.
     // Runs where the name check runs, with the same effect.
     std::function<QString(int slot, int row, const QString&)> check;
@@ -53,6 +56,9 @@ struct GridColumn {
     std::function<std::vector<GridChoice>()> choices; // Choice: the entries, by item data
     std::function<int(int slot)> choiceValue;         // Choice: the record's item data
     std::function<QString(const QString&)> clamp;     // Text/Number: typed text into range
+    // Number: what the cell takes of a number typed into it (in the shown form) and what is said
+    // of it; none taken refuses the text. Unset, the text through clamp, a value it moved said.
+    std::function<TakenValue(int slot, const QString& typed)> take;
     std::function<void(int slot, const QString&)> commitText;
     std::function<void(int slot, int data)> commitChoice;
     // Where a record's cell takes another editor or other entries than the column's own.
@@ -72,11 +78,15 @@ struct GridColumn {
 // value is none of the entries shows the cell's text, or else the entry at missingIndex.
 void OpenColumnEditor(CCellEditor& cells, const GridColumn& column, int slot, int row, int col,
                       const QString& cellText, int missingIndex);
-// A committed value through the column's rule into the record.
-void CommitColumnValue(const GridColumn& column, int slot, const CCellEditor::Value& value);
-// A number cell's typed text that reads as no number: the message naming it beside the cell's
-// shown text; empty for any other value, and a number is then given back in the shown form.
-QString NumberCellFault(const GridColumn& column, int slot, CCellEditor::Value& value, const QString& shown);
+// What a committed value gives the record: a choice by its item data; a text as the column takes
+// it (a number cell's as the cell's number field takes it, then through take or clamp), with what
+// is said of it. Nothing is taken of a number cell's text the field refuses (no number, left
+// empty, too long): the note names it beside shown, the cell's text.
+TakenValue TakeColumnValue(const GridColumn& column, int slot, const CCellEditor& cells,
+                           const CCellEditor::Value& value, const QString& shown);
+// The value into the record through the column's rule: a choice by its item data, else text.
+void CommitColumnValue(const GridColumn& column, int slot, const CCellEditor::Value& value,
+                       const QString& text);
 // An empty grid over the columns: its header row, the row-number column and a column for each,
 // then hiddenCols columns of no width.
 void SetUpColumnGrid(CFlexGrid& grid, const std::vector<GridColumn>& columns, int rowNumberWidthTwips,

@@ -130,14 +130,15 @@ bool CSecondGrid::commitValue(const CCellEditor::Value& value)
     HideEditors();
     if (slot < 0 || column == nullptr || !value.changed)
         return true;
-    CCellEditor::Value taken = value;
-    if (const QString fault =
-            NumberCellFault(*column, slot, taken, m_grid->GetTextMatrix(value.row, value.col));
-        !fault.isEmpty()) {
-        theUi.ShowMessage(fault);
+    const TakenValue taken =
+        TakeColumnValue(*column, slot, *m_cells, value, m_grid->GetTextMatrix(value.row, value.col));
+    if (!taken.text) {
+        theUi.ShowMessage(taken.note);
         return true;
     }
-    CommitColumnValue(*column, slot, taken);
+    CommitColumnValue(*column, slot, value, *taken.text);
+    if (!taken.note.isEmpty())
+        theUi.ShowMessage(taken.note);
     if (m_fixedRows)
         fillRow(value.row, slot);
     Q_EMIT Committed(slot);

@@ -46,17 +46,16 @@ void CTestFrequencyFrm::OnInitialUpdate()
     m_cells = new CCellEditor(m_grid, {.edit = IDC_EDIT});
     m_cells->SetOpener([this](int row, int col) { openCell(row, col); });
     m_cells->SetCommitter([this](const CCellEditor::Value& value) {
-        const std::optional<double> mhz =
-            TestFrequencyEntry(value.text, m_minRx, m_maxRx, theUi.DecimalSep());
-        if (!mhz) {
-            theUi.ShowMessage(
-                theUf.LoadLangString(97450).arg(value.text, m_grid->GetTextMatrix(value.row, value.col)));
-            return true;
+        const TakenValue taken = TestFrequencyEntry(value.text, m_grid->GetTextMatrix(value.row, value.col),
+                                                    m_minRx, m_maxRx, theUi.DecimalSep());
+        if (taken.text) {
+            if (*taken.text != m_grid->GetTextMatrix(value.row, value.col))
+                m_edited.insert(value.row - 1);
+            m_grid->SetTextMatrix(value.row, value.col, *taken.text);
         }
-        const QString shown = QString::asprintf("%.6f", *mhz);
-        if (shown != m_grid->GetTextMatrix(value.row, value.col))
-            m_edited.insert(value.row - 1);
-        m_grid->SetTextMatrix(value.row, value.col, shown);
+        // What was not taken is named; what moved is said.
+        if (!taken.note.isEmpty())
+            theUi.ShowMessage(taken.note);
         return true;
     });
 

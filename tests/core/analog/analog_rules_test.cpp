@@ -20,30 +20,6 @@ std::string text(const QString& s)
 
 // ---- frequency cells ----
 
-TEST(AnalogFreqCells, TypedTextsAreNormalisedIntoTheBand)
-{
-    struct Case {
-        const char* typed;
-        QChar sep;
-        double rx;
-        std::optional<double> tx;
-    } cases[] = {
-        {"999", u'.', 470.0, 470.0},
-        {"", u'.', 400.0, std::nullopt}, // empty: the band's bottom, or an empty transmit cell
-        {"  ", u'.', 400.0, std::nullopt},
-        {"12", u'.', 400.0, 400.0},
-        {"450,5", u',', 450.5, 450.5},                 // the locale's separator
-        {"450.1234567", u'.', 450.123457, 450.123457}, // as the six decimals of the cell show it
-        {"1e999", u'.', 470.0, 470.0},
-        {",", u',', 400.0, 400.0},
-    };
-    for (const Case& c : cases) {
-        EXPECT_DOUBLE_EQ(NormalizeRxFreqText(c.typed, 400, 470, c.sep), c.rx) << c.typed;
-        EXPECT_EQ(NormalizeTxFreqText(c.typed, 400, 470, c.sep), c.tx) << c.typed;
-    }
-    EXPECT_EQ(text(FormatChannelFreq(NormalizeRxFreqText("999", 400, 470))), "470.000000");
-}
-
 TEST(AnalogFreqCells, EqualFrequenciesInWholeHertzSwitchTalkaround)
 {
     CHANNEL_INFO ch{};

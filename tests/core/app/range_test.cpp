@@ -1,5 +1,8 @@
 #include "core/app/ufapp.h"
+#include "core/config/globals.h"
+#include "testpaths.h"
 
+#include <QScopeGuard>
 #include <cmath>
 #include <limits>
 
@@ -126,6 +129,103 @@ TEST(EditRangeCheck, StepDecimalsAndLeadingNumbers)
     EXPECT_EQ(theUf.ScaleTruncate(-std::numeric_limits<double>::infinity(), 1),
               std::numeric_limits<long long>::min());
     EXPECT_EQ(theUf.ScaleTruncate(std::nan(""), 10), 0);
+}
+
+// The shipped English texts, for what is said.
+class SaidInEnglish : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_strStartDir = TestResDir();
+        g_nLangBase = 200000;
+    }
+    void TearDown() override
+    {
+        g_strStartDir = m_startDir;
+        g_nLangBase = m_langBase;
+    }
+
+private:
+    QString m_startDir = g_strStartDir;
+    int m_langBase = g_nLangBase;
+};
+
+// A value the range check moves is said with the value typed, the range or step and the value
+// taken; one it only writes another way (007, 5.50) is not.
+TEST_F(SaidInEnglish, WhatARangeCheckMovesIsSaid)
+{
+    const struct {
+        const char* typed;
+        double lo, hi, step;
+        const char* taken;
+        const char* said;
+    } numeric[] = {
+        {"45", 1, 30, 1, "30", "45 is outside 1 to 30, so 30 was taken."},
+        {"0", 1, 30, 1, "1", "0 is outside 1 to 30, so 1 was taken."},
+        {"-0", 0, 10, 1, "0", ""},
+        {"007", 1, 30, 1, "7", ""},
+        {"7", 0, 100, 5, "5", "7 is not one of the values the field takes (steps of 5), so 5 was taken."},
+        {"3.3", 0.5, 10, 0.5, "3.0",
+         "3.3 is not one of the values the field takes (steps of 0.5), so 3.0 was taken."},
+        {"5.50", 0.5, 10, 0.5, "5.5", ""},
+    };
+    for (const auto& c : numeric) {
+        const TakenValue t = theUf.TakeIntoRange(QLatin1String(c.typed), c.lo, c.hi, c.step);
+        EXPECT_EQ(t.text, QLatin1String(c.taken)) << c.typed;
+        EXPECT_EQ(t.note, QLatin1String(c.said)) << c.typed;
+    }
+    const QStringList entries{QStringLiteral("Off"), QStringLiteral("5"), QStringLiteral("10")};
+    const struct {
+        const char* typed;
+        int mode;
+        const char* taken;
+        const char* said;
+    } list[] = {
+        {"Off", 0, "Off", ""},
+        {"010", 0, "10", ""},
+        {"7", 1, "10", "\"7\" is none of the values the field offers, so \"10\" was taken."},
+        {"7", 0, "Off", "\"7\" is none of the values the field offers, so \"Off\" was taken."},
+    };
+    for (const auto& c : list) {
+        const TakenValue t = theUf.TakeIntoList(QLatin1String(c.typed), entries, c.mode);
+        EXPECT_EQ(t.text, QLatin1String(c.taken)) << c.typed;
+        EXPECT_EQ(t.note, QLatin1String(c.said)) << c.typed;
+    }
+}
+
+// A number field takes a number that fits it; an emptied one, one that is no number and one
+// longer than the field are named beside what the field shows again.
+TEST_F(SaidInEnglish, WhatANumberFieldRefusesIsNamed)
+{
+    const struct {
+        const char* typed;
+        bool fraction;
+        int limit;
+        bool emptyTaken;
+        const char* said;
+    } cases[] = {
+        {"12", false, 2, false, ""},
+        {"", false, 2, true, ""},
+        {"", false, 2, false,
+         "The field was left empty, so nothing was taken: it shows \"7\" again. Type a value."},
+        {"  ", true, 0, false,
+         "The field was left empty, so nothing was taken: it shows \"7\" again. Type a value."},
+        {"12a", false, 0, false,
+         "\"12a\" is not a whole number, so it was not taken: the field shows \"7\" again. Type digits "
+         "only."},
+        {"1,5", true, 0, false, ""},
+        {"123", false, 2, false,
+         "\"123\" is longer than the 2 characters the field holds, so it was not taken: it shows \"7\" "
+         "again."},
+        {"999999999999", true, 10, false,
+         "\"999999999999\" is longer than the 10 characters the field holds, so it was not taken: it shows "
+         "\"7\" again."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(theUf.NumberTextRefusal(QLatin1String(c.typed), QStringLiteral("7"), c.fraction, c.limit,
+                                          c.emptyTaken),
+                  QLatin1String(c.said))
+            << c.typed;
 }
 
 } // namespace

@@ -97,7 +97,7 @@ TEST(DigiGrid, EqualFrequencyEditLeavesRoaming)
     ch.RoamList = 2;
     ch.ScanList = 0;
     g.f.Ch(2).RoamList = 1;
-    g.grid.CommitFrequency(0, TxFreq, QStringLiteral("440"));
+    g.grid.CommitFrequency(0, TxFreq, 440);
     EXPECT_DOUBLE_EQ(ch.TxFreq, 440);
     EXPECT_EQ(F::TalkAround(ch), 1);
     EXPECT_EQ(F::RoamEnable(ch), 0);
@@ -110,14 +110,10 @@ TEST(DigiGrid, EqualFrequencyEditLeavesRoaming)
     EXPECT_TRUE(g.grid.CellSilver(0, TimeSlot));
 
     F::TdmaMode(ch) = 1;
-    g.grid.CommitFrequency(0, RxFreq, QStringLiteral("450.5"));
+    g.grid.CommitFrequency(0, RxFreq, 450.5);
     EXPECT_EQ(F::TdmaMode(ch), 0);
     EXPECT_EQ(F::TalkAround(ch), 0);
     EXPECT_FALSE(g.grid.CellSilver(0, TimeSlot));
-    g.grid.CommitFrequency(0, RxFreq, QString());
-    EXPECT_DOUBLE_EQ(ch.RxFreq, 400) << "an empty receive frequency is the band's bottom";
-    g.grid.CommitFrequency(0, TxFreq, QStringLiteral("999"));
-    EXPECT_DOUBLE_EQ(ch.TxFreq, 470);
 }
 
 // Receive only re-points the emergency systems on the channel or on none to the first other

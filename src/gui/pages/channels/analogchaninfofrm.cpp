@@ -1,7 +1,7 @@
 #include "gui/pages/channels/analogchaninfofrm.h"
 
 #include "core/app/ufapp.h"
-#include "core/base/cnumber.h"
+#include "core/channels/channelfreq.h"
 #include "core/channels/channeltable.h"
 #include "core/config/globals.h"
 #include "core/model/machinedata.h"
@@ -18,13 +18,6 @@
 #include <algorithm>
 
 namespace {
-
-double parseFreq(const QString& text)
-{
-    QString t = text.trimmed();
-    t.replace(theUi.DecimalSep(), u'.');
-    return olvy::cStrToDouble(t);
-}
 
 const AnalogChannelRules kAnalogRules;
 
@@ -123,16 +116,9 @@ void CAnaChanInfoFrm::BuildColumns()
             c.commitChoice = [this](int slot, int point) {
                 SaveRow(slot, [point](AnalogRowValues& v) { v.freqPoint = uint8_t(point); });
             };
-            c.clamp = [this, rx](const QString& typed) {
-                const ModelState& m = Data().Model();
-                if (rx)
-                    return FormatChannelFreq(
-                        NormalizeRxFreqText(typed, m.minRxFreq, m.maxRxFreq, theUi.DecimalSep()));
-                const auto tx = NormalizeTxFreqText(typed, m.minRxFreq, m.maxRxFreq, theUi.DecimalSep());
-                return tx ? FormatChannelFreq(*tx) : QString();
-            };
+            c.take = FrequencyCellRule();
             c.commitText = [this, rx](int slot, const QString& text) {
-                const double value = text.isEmpty() ? 0.0 : parseFreq(text);
+                const double value = ChannelFreqOfText(text);
                 AnalogRowValues v = m_rules->RowValues(slot);
                 (rx ? v.rxFreq : v.txFreq) = value;
                 ApplyFrequencyTalkaround(Data().m_channels[slot], v.rxFreq, v.txFreq);

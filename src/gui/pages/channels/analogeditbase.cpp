@@ -5,6 +5,7 @@
 #include "core/analog/analoggrid.h"
 #include "core/app/ufapp.h"
 #include "core/base/cnumber.h"
+#include "core/channels/channelfreq.h"
 #include "core/channels/channeltable.h"
 #include "core/config/globals.h"
 #include "core/model/bytefield.h"
@@ -38,7 +39,7 @@ using namespace AnalogDlgId;
 namespace {
 
 constexpr int kTimeOutOff = 4882;
-constexpr double kOffsetLimit = 70.0;
+constexpr double kOffsetLimit = kChannelOffsetLimitMhz;
 constexpr const char* kDigits = "0123456789";
 
 // The controls that a receive-only channel cannot use.
@@ -242,13 +243,17 @@ void CAnaChanEditBase::SetUp()
         {.kind = K::List, .id = Admit, .text = 4804, .label = 1445},
         {.kind = K::List, .id = EmergencySystem, .text = 4816, .label = 1457},
         {.kind = K::List, .id = TxSignalling, .text = 4830, .label = 1471},
+        // The offsets the radio can use: a typed 80 is the largest, said, not a fallback.
         {.kind = K::Edit,
          .id = Offset,
          .text = 4908,
          .label = 1472,
          .maxLength = 10,
          .allowed = "-0123456789",
-         .decimalPoint = true},
+         .decimalPoint = true,
+         .lo = -kOffsetLimit,
+         .hi = kOffsetLimit,
+         .step = kChannelOffsetStepMhz},
         {.kind = K::Button, .id = TxCopy, .text = 90054},
         {.kind = K::Button, .id = RxCopy, .text = 90063},
         {.kind = K::List, .id = MoniSquelch, .text = 4849, .label = 1467},
@@ -550,9 +555,18 @@ void CAnaChanEditBase::ApplyMixedChannel()
 
 void CAnaChanEditBase::OnFreqLeave(int id)
 {
-    const ModelState& m = m_data.Model();
-    m_form.SetText(id, FormatChannelFreq(NormalizeRxFreqText(m_form.Text(id), m.minRxFreq, m.maxRxFreq,
-                                                             theUi.DecimalSep())));
+    // A frequency shown as stored stays as stored; one the user changed comes into the band, at
+    // the 10 Hz it is stored in, and what moved is said.
+    const CHANNEL_INFO& ch = m_data.m_channels[m_current.slot];
+    const QString stored = FormatChannelFreq(id == RxFreq ? ch.RxFreq : ch.TxFreq);
+    if (m_form.Has(id) && m_form.Text(id) != stored) {
+        const ModelState& m = m_data.Model();
+        const TakenValue taken =
+            ChannelFreqTyped(m_form.Text(id), stored, m.minRxFreq, m.maxRxFreq, theUi.DecimalSep());
+        m_form.SetText(id, taken.text.value_or(stored));
+        if (!taken.note.isEmpty())
+            theUi.ShowMessage(taken.note);
+    }
     UpdateTalkaroundAvailability(m_form, nullptr);
 }
 
@@ -572,11 +586,11 @@ void CAnaChanEditBase::CopyFreq(int from, int to)
 {
     const ModelState& m = m_data.Model();
     OnOffsetLeave();
-    double v = parseNumber(m_form.Text(from)) + parseNumber(m_form.Text(Offset));
-    if (!std::isfinite(v))
-        v = m.minRxFreq;
-    v = std::clamp(v, m.minRxFreq, std::max(m.minRxFreq, m.maxRxFreq));
-    m_form.SetText(to, FormatChannelFreq(v));
+    const TakenValue taken = ChannelFreqWorkedOut(
+        parseNumber(m_form.Text(from)) + parseNumber(m_form.Text(Offset)), m.minRxFreq, m.maxRxFreq);
+    m_form.SetText(to, *taken.text);
+    if (!taken.note.isEmpty())
+        theUi.ShowMessage(taken.note);
     UpdateTalkaroundAvailability(m_form, nullptr);
 }
 

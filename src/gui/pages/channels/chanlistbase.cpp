@@ -1,6 +1,7 @@
 #include "gui/pages/channels/chanlistbase.h"
 
 #include "core/app/ufapp.h"
+#include "core/channels/channelfreq.h"
 #include "core/channels/channellistsource.h"
 #include "core/channels/channeltable.h"
 #include "core/config/globals.h"
@@ -360,6 +361,15 @@ GridColumn CChanListBase::NameColumn()
         0, [](const CHANNEL_INFO& c) { return ChannelNameText(c.Name); },
         [](CHANNEL_INFO& c, const QString& text) { setName(c.Name, text); });
     return GridCol::NameText({4800, 1750}, GridCol::SlotsOf(m_data.m_channels), name, 16);
+}
+
+std::function<TakenValue(int, const QString&)> CChanListBase::FrequencyCellRule() const
+{
+    return [this](int, const QString& typed) {
+        const ModelState& m = m_data.Model();
+        return ChannelFreqTyped(typed, Grid()->GetTextMatrix(EditRow(), EditCol()), m.minRxFreq, m.maxRxFreq,
+                                theUi.DecimalSep());
+    };
 }
 
 GridColumn CChanListBase::EditColumn()

@@ -97,6 +97,9 @@ protected:
     void SetDigiChoices(GridColumn& c, DigiGridRules* rules, int col,
                         std::function<std::vector<std::pair<QString, int>>()> entries);
     static GridColumn EditColumn();
+    // What a receive or transmit frequency cell takes of a typed number: into the model's band, at
+    // the 10 Hz a channel is stored in, what moved said.
+    std::function<TakenValue(int, const QString&)> FrequencyCellRule() const;
     // A channel of the list was deleted (-1: all of them): a copy of it pastes nothing, even once a
     // new channel takes its number.
     void ForgetCopiedChannel(int number);

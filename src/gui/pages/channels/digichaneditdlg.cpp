@@ -1,6 +1,7 @@
 #include "gui/pages/channels/digichaneditdlg.h"
 
 #include "core/app/ufapp.h"
+#include "core/channels/channelfreq.h"
 #include "core/channels/channeltable.h"
 #include "core/digital/digichanform.h"
 #include "core/model/bytefield.h"
@@ -51,7 +52,16 @@ CDigiChanEditDlg::CDigiChanEditDlg(CMachineData& data, ChannelTable& table, std:
     l.Check(EmerCallIndi, 4819);
     l.Check(EmerAlarmIndi, 4817);
     l.Check(EmerAlarmAck, 4818);
-    l.Edit(1461, 4908, Offset, 10);
+    // The offsets the radio can use, to the six decimals a frequency shows: a number field that
+    // brings what is typed into them, saying what moved.
+    l.Edit(4908, Offset,
+           {.label = 1461,
+            .maxLength = 10,
+            .allowed = "-0123456789",
+            .decimalPoint = true,
+            .lo = -kChannelOffsetLimitMhz,
+            .hi = kChannelOffsetLimitMhz,
+            .step = kChannelOffsetStepMhz});
     l.Button(kTxCopyId, 90054);
     l.Button(kRxCopyId, 90063);
     l.Group(1897, 4826);
@@ -91,6 +101,7 @@ CDigiChanEditDlg::CDigiChanEditDlg(CMachineData& data, ChannelTable& table, std:
 
     m_rules = std::make_unique<CDigiChanForm>(m_form, data, data.Model(),
                                               [](int n) { return theUf.LoadLangString(n); });
+    m_rules->SetTeller([](const QString& note) { theUi.ShowMessage(note); });
     m_rules->SetUp();
     m_mirror = new CFormMirror(m_form, this);
     m_mirror->Attach();

@@ -1,6 +1,7 @@
 #include "gui/pages/channels/digichaninfofrm.h"
 
 #include "core/app/ufapp.h"
+#include "core/channels/channelfreq.h"
 #include "core/channels/digitalchannelrules.h"
 #include "core/config/globals.h"
 #include "core/digital/digichanrules.h"
@@ -39,8 +40,9 @@ CDigiChanInfoFrm::CDigiChanInfoFrm(const PageContext& context)
         case TxFreq:
             c.editor = GridEditor::Number;
             c.maxLength = 10;
+            c.take = FrequencyCellRule();
             c.commitText = [this, rules, col](int s, const QString& text) {
-                rules->CommitFrequency(s, col, text, theUi.DecimalSep());
+                rules->CommitFrequency(s, col, ChannelFreqOfText(text));
                 ReloadAfterCommit();
             };
             break;

@@ -1,6 +1,7 @@
 #include "gui/pages/channels/trunkchaneditdlg.h"
 
 #include "core/app/ufapp.h"
+#include "core/channels/channelfreq.h"
 #include "core/digital/digichanfields.h"
 #include "core/digital/digichanform.h"
 #include "core/digital/digichanrules.h"
@@ -153,9 +154,9 @@ void CTrunkChanEditDlg::SaveChannel()
     F::TotReKey(c) = uint8_t(m_form.Text(kReKey).toInt());
     F::TotPreAlert(c) = uint8_t(m_form.Text(kPreAlert).toInt());
     if (m_form.Text(kRxFreq) != freqText(c.RxFreq))
-        c.RxFreq = m_form.Text(kRxFreq).toDouble();
+        c.RxFreq = ChannelFreqOfText(m_form.Text(kRxFreq));
     if (m_form.Text(kTxFreq) != freqText(c.TxFreq))
-        c.TxFreq = m_form.Text(kTxFreq).toDouble();
+        c.TxFreq = ChannelFreqOfText(m_form.Text(kTxFreq));
     if (m_form.Text(kName) != ChannelNameText(c.Name))
         setName(c.Name, m_form.Text(kName));
     F::PeerPriorityInterrupt(c) = m_form.IsChecked(kPeerPriority);
@@ -214,9 +215,17 @@ void CTrunkChanEditDlg::onChanged(int id)
         break;
     case kRxFreq:
     case kTxFreq: {
-        const QString t = m_form.Text(id).trimmed();
-        m_form.SetText(
-            id, freqText(t.isEmpty() ? m.minRxFreq : std::clamp(t.toDouble(), m.minRxFreq, m.maxRxFreq)));
+        // A frequency shown as stored stays as stored; one the user changed comes into the band,
+        // at the 10 Hz it is stored in, and what moved is said.
+        const CHANNEL_INFO& c = m_data.m_channels[m_slot];
+        const QString stored = freqText(id == kRxFreq ? c.RxFreq : c.TxFreq);
+        if (m_form.Text(id) == stored)
+            break;
+        const TakenValue taken =
+            ChannelFreqTyped(m_form.Text(id), stored, m.minRxFreq, m.maxRxFreq, theUi.DecimalSep());
+        m_form.SetText(id, taken.text.value_or(stored));
+        if (!taken.note.isEmpty())
+            theUi.ShowMessage(taken.note);
         break;
     }
     case kTimeOut:

@@ -2,6 +2,7 @@
 
 #include "core/analog/analoggrid.h"
 #include "core/app/ufapp.h"
+#include "core/channels/channelfreq.h"
 #include "core/digital/digichanrules.h"
 #include "core/digital/digigrid.h"
 #include "core/digital/relaychannelrules.h"
@@ -21,7 +22,7 @@ CTrunkChanInfoFrm::CTrunkChanInfoFrm(const PageContext& context)
 {
     DigiGridRules* rules = m_grid.get();
     CMachineData* image = &context.image;
-    const auto frequency = [image](int col) {
+    const auto frequency = [this, image](int col) {
         GridColumn c;
         c.widthTwips = 1100;
         c.editor = GridEditor::Number;
@@ -29,14 +30,10 @@ CTrunkChanInfoFrm::CTrunkChanInfoFrm(const PageContext& context)
         c.text = [image, col](int s) {
             return FormatChannelFreq(col == 1 ? image->m_channels[s].RxFreq : image->m_channels[s].TxFreq);
         };
+        c.take = FrequencyCellRule();
         c.commitText = [image, col](int s, const QString& text) {
-            const ModelState& m = image->Model();
             CHANNEL_INFO& ch = image->m_channels[s];
-            if (col == 1)
-                ch.RxFreq = NormalizeRxFreqText(text, m.minRxFreq, m.maxRxFreq, theUi.DecimalSep());
-            else
-                ch.TxFreq =
-                    NormalizeTxFreqText(text, m.minRxFreq, m.maxRxFreq, theUi.DecimalSep()).value_or(0.0);
+            (col == 1 ? ch.RxFreq : ch.TxFreq) = ChannelFreqOfText(text);
         };
         return c;
     };

@@ -16,7 +16,7 @@
 #include "gui/pages/gridcolumns.h"
 #include "gui/pages/secondgrid.h"
 
-#include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -26,6 +26,11 @@
 #include <utility>
 
 using F = CPdtFixedChannels;
+
+namespace {
+// "%1" cannot be stored as typed, so "%2" was taken.
+constexpr int kNotStoredAsTypedText = 97477;
+} // namespace
 
 CPdtScanFixChFrm::CPdtScanFixChFrm(const PageContext& context)
     : CPdtChannelGridPage(context, SheetKind::PdtFixedScan, true), m_rules(context.image)
@@ -114,9 +119,18 @@ CSubEdit* CPdtScanFixChFrm::headerEdit(int id, int label, int textNumber, int ma
     auto* l = new QLabel(LangText(textNumber), this);
     l->setObjectName(QString::number(label));
     m_header->addWidget(l, row, col);
-    CSubEdit* edit = NewItemEdit(
-        // The bases are frequencies in MHz: number fields with the separator the program shows.
-        EditItem(id, 0, {.maxLength = maxLength, .allowed = "0123456789", .decimalPoint = spin == 0}), this);
+    // The bases are frequencies in MHz, nothing in one its band's edge; the other fields whole
+    // numbers in their spin's range, which the field brings what is typed into, saying so.
+    const FormItem item = EditItem(id, 0,
+                                   {.spin = spin,
+                                    .maxLength = maxLength,
+                                    .allowed = "0123456789",
+                                    .decimalPoint = spin == 0,
+                                    .lo = lo,
+                                    .hi = hi,
+                                    .step = spin != 0 ? 1.0 : 0.0});
+    CSubEdit* edit = NewItemEdit(item, this);
+    edit->SetEmptyTaken(spin == 0);
     edit->installEventFilter(this);
     m_header->addWidget(edit, row, col + 1);
     m_edits[id] = edit;
@@ -125,12 +139,10 @@ CSubEdit* CPdtScanFixChFrm::headerEdit(int id, int label, int textNumber, int ma
             m_dirty[id] = true;
     });
     if (spin != 0) {
-        auto* s = new CSubSpin(this);
-        s->setObjectName(QString::number(spin));
+        CSubSpin* s = NewItemSpin(item, this);
         s->SetBuddy(edit);
-        s->SetRange(lo, hi, 1);
+        edit->SetRangeSpin(s);
         m_header->addWidget(s, row, col + 2);
-        m_spins[id] = s;
         // The labels and edits of the shifted sub-types' hidden fields go with them.
         if (id == kOption || id == kVersion)
             for (QWidget* w : std::initializer_list<QWidget*>{l, edit, s})
@@ -160,41 +172,50 @@ void CPdtScanFixChFrm::loadHeader()
     m_dirty.clear();
 }
 
-void CPdtScanFixChFrm::commitHeader(int id)
+void CPdtScanFixChFrm::commitHeader(int id, Qt::FocusReason reason)
 {
     if (!m_dirty[id])
         return;
-    m_dirty[id] = false;
-    // What is no number is neither cut nor stored: the field names it as it is left.
-    if (!m_edits[id]->HoldsStorableText())
-        return;
     CSubEdit* edit = m_edits[id];
+    // The field judges what was typed first: what it does not take is named, what its range moves
+    // said.
+    edit->TakeTypedNumber(reason);
+    m_dirty[id] = false;
+    const std::optional<QString> text = edit->StorableText();
+    if (!text)
+        return;
     m_loading = true;
-    // The field shows what it stores.
-    if (id == kBase1 || id == kBase2)
-        edit->setText(m_rules.ClampBase(edit->text()));
-    else if (id != kOption)
-        theUi.CheckEditRange(edit, m_spins[id], 0);
-    storeHeader(id, edit->text());
+    // The field shows what it stores; a base beyond its band moves to the band's edge, said.
+    QString shown = *text;
+    if (id == kBase1 || id == kBase2) {
+        shown = m_rules.ClampBase(*text);
+        const std::optional<double> typed = theUf.TypedNumber(*text, theUi.DecimalSep());
+        const std::optional<double> taken = theUf.TypedNumber(shown, theUi.DecimalSep());
+        if (typed && taken && *typed != *taken)
+            theUi.ShowMessage(theUf.LoadLangString(kNotStoredAsTypedText).arg(text->trimmed(), shown));
+    }
+    edit->setText(shown);
+    storeHeader(id);
     if (id == kBase1 || id == kBase2)
         ReloadGrid();
     m_loading = false;
 }
 
-bool CPdtScanFixChFrm::storeHeader(int id, const QString& text)
+bool CPdtScanFixChFrm::storeHeader(int id)
 {
-    if (!m_edits.at(id)->HoldsStorableText())
+    const std::optional<QString> text = m_edits.at(id)->StorableText();
+    if (!text)
         return false;
     switch (id) {
     case kBase1:
     case kBase2:
-        m_rules.CommitBase(id == kBase1 ? 1 : 2, text);
+        m_rules.CommitBase(id == kBase1 ? 1 : 2, *text);
         break;
     case kOption:
-        m_rules.CommitOption(text);
+        m_rules.CommitOption(*text);
         break;
     default: {
-        const int value = theUf.LeadingInt(theUi.CheckedRangeText(text, m_spins[id], 0));
+        const int value = theUf.LeadingInt(*text);
         if (id == kVersion)
             m_rules.CommitVersion(value);
         else
@@ -210,14 +231,14 @@ bool CPdtScanFixChFrm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusOut)
         for (const auto& [id, edit] : m_edits)
             if (watched == edit)
-                commitHeader(id);
+                commitHeader(id, static_cast<QFocusEvent*>(event)->reason());
     return CPdtChannelGridPage::eventFilter(watched, event);
 }
 
 void CPdtScanFixChFrm::WriteBack()
 {
     for (const auto& entry : m_edits)
-        commitHeader(entry.first);
+        commitHeader(entry.first, Qt::OtherFocusReason);
     m_extra->CommitEditor();
     CPdtChannelGridPage::WriteBack();
 }
@@ -230,7 +251,7 @@ bool CPdtScanFixChFrm::TakeEditsInMemory()
     bool taken = true;
     for (auto& [id, dirty] : m_dirty)
         if (std::exchange(dirty, false))
-            taken = storeHeader(id, m_edits.at(id)->text()) && taken;
+            taken = storeHeader(id) && taken;
     return CPdtChannelGridPage::TakeEditsInMemory() && !m_extra->HoldsEdit() && taken;
 }
 

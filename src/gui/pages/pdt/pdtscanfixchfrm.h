@@ -37,15 +37,16 @@ protected:
 private:
     CSubEdit* headerEdit(int id, int label, int text, int maxLength, int spin, double lo, double hi);
     void loadHeader();
-    void commitHeader(int id);
-    // The write-back's rule on the text alone: what a header field would be shown as, stored;
-    // false where the text is none the field takes.
-    bool storeHeader(int id, const QString& text);
+    // A header field the user changed: judged by the field (reason: how it was left), shown as it
+    // is stored, and stored.
+    void commitHeader(int id, Qt::FocusReason reason);
+    // What a header field holds, as the field takes it, stored without the field shown again;
+    // false where it holds nothing the field takes.
+    bool storeHeader(int id);
 
     CPdtFixedChannels m_rules;
     CSecondGrid* m_extra = nullptr;
     std::map<int, CSubEdit*> m_edits;
-    std::map<int, CSubSpin*> m_spins;
     std::map<int, bool> m_dirty;
     class QGridLayout* m_header = nullptr;
     bool m_loading = false;
