@@ -20,6 +20,7 @@
 #include "pageinput.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -361,6 +362,49 @@ TEST_F(EmergencyPages, TelemetryStoresTheChosenRecordNotTheLastOfItsName)
     deactivate(*m_frame);
     EXPECT_EQ(m_messages,
               QStringList{theUf.LoadLangString(97451).arg(QStringLiteral("2,"), QStringLiteral("30"))});
+    EXPECT_EQ(m.m_telemetry.enabled, 30u);
+}
+
+// Typing takes digits only; a paste is not filtered, and "12a" pasted is no whole number: no
+// write-back stores it as 12 (the frame's save, the display gone), and leaving the field names it.
+// A value outside 1..30 is brought into range and said.
+TEST_F(EmergencyPages, TelemetryValueTakesAPasteOnlyAsAWholeNumber)
+{
+    CMachineData& m = *m_image;
+    m.m_telemetry.enabled = 5;
+    auto* page = open<CTelemtryFrm>(kTelemetry);
+    ASSERT_NE(page, nullptr);
+    CSubEdit* value = page->ValueEdit();
+    value->setFocus();
+    value->selectAll();
+    QTest::keyClicks(value, QStringLiteral("12a"));
+    EXPECT_EQ(value->text(), QStringLiteral("12"));
+    value->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("12a"));
+    QTest::keyClick(value, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(value->text(), QStringLiteral("12a"));
+    m_messages.clear();
+    page->SyncWithImage();
+    EXPECT_EQ(m.m_telemetry.enabled, 5u);
+    page->KeepInImage(true);
+    EXPECT_EQ(m.m_telemetry.enabled, 5u);
+    QTest::keyClick(value, Qt::Key_Tab);
+    EXPECT_EQ(value->text(), QStringLiteral("5"));
+    EXPECT_EQ(m_messages,
+              QStringList{theUf.LoadLangString(97451).arg(QStringLiteral("12a"), QStringLiteral("5"))});
+    deactivate(*m_frame);
+    EXPECT_EQ(m.m_telemetry.enabled, 5u);
+
+    activate(*m_frame, page);
+    m_messages.clear();
+    value->setFocus();
+    value->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("45"));
+    QTest::keyClick(value, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(value, Qt::Key_Tab);
+    EXPECT_EQ(value->text(), QStringLiteral("30"));
+    EXPECT_EQ(m_messages, QStringList{QStringLiteral("45 is outside 1 to 30, so 30 was taken.")});
+    deactivate(*m_frame);
     EXPECT_EQ(m.m_telemetry.enabled, 30u);
 }
 

@@ -7,6 +7,7 @@
 #include "gui/controls/gridfind.h"
 #include "gui/controls/subedit.h"
 #include "gui/controls/subspin.h"
+#include "gui/pages/formpage.h"
 #include "gui/pages/gridcolumns.h"
 
 #include <QHBoxLayout>
@@ -74,25 +75,26 @@ void CTelemtryFrm::OnInitialUpdate()
         auto* row = new QHBoxLayout;
         auto* label = new QLabel(theUf.LoadLangString(5636), this);
         label->setObjectName(QString::number(kValueLabelId));
-        m_value = new CSubEdit(this);
-        m_value->setObjectName(QString::number(kValueId));
-        m_value->setMaxLength(2);
-        // A whole number: leaving it names a text that is none.
-        m_value->SetAllowedChars(QStringLiteral("0123456789"), true);
-        m_value->SetNumberField(false);
+        // The value's row: a whole number of two digits at most, 1 to 30; the field judges what
+        // is typed or pasted and brings it into that range, saying what it moved.
+        const FormItem item = EditItem(kValueId, 0,
+                                       {.spin = kValueSpinId,
+                                        .maxLength = 2,
+                                        .allowed = "0123456789",
+                                        .lo = kValueLo,
+                                        .hi = kValueHi,
+                                        .step = 1});
+        m_value = NewItemEdit(item, this);
         m_value->setMaximumWidth(60);
-        m_spin = new CSubSpin(this);
-        m_spin->setObjectName(QString::number(kValueSpinId));
-        m_spin->SetRange(kValueLo, kValueHi, 1);
+        m_spin = NewItemSpin(item, this);
         m_spin->SetBuddy(m_value);
+        m_value->SetRangeSpin(m_spin);
         row->addWidget(label);
         row->addWidget(m_value);
         row->addWidget(m_spin);
         row->addStretch(1);
         page->insertLayout(page->count() - 1, row);
         connect(m_value, &QLineEdit::textChanged, this, [this] { m_valueEdited = true; });
-        connect(m_value, &QLineEdit::editingFinished, this,
-                [this] { theUi.CheckEditRange(m_value, m_spin, 0); });
     }
     loadValue();
     theUi.ApplyUiFont(this);
@@ -109,28 +111,27 @@ void CTelemtryFrm::loadValue()
 void CTelemtryFrm::WriteBack()
 {
     CGridPage::WriteBack();
-    if (m_value == nullptr || !m_valueEdited)
-        return;
-    // What is no number is neither cut nor stored (the field names it as it is left).
-    if (!m_value->HoldsStorableText())
-        return;
-    theUi.CheckEditRange(m_value, m_spin, 0);
-    m_data.m_telemetry.enabled = uint32_t(theUf.LeadingInt(m_value->text()));
-    m_valueEdited = false;
+    takeValue();
 }
 
 bool CTelemtryFrm::TakeEditsInMemory()
 {
     const bool taken = CGridPage::TakeEditsInMemory();
+    return takeValue() && taken;
+}
+
+bool CTelemtryFrm::takeValue()
+{
     if (m_value == nullptr || !m_valueEdited)
-        return taken;
-    if (!m_value->HoldsStorableText())
+        return true;
+    // What is no number is neither cut nor stored (the field names it as it is left); a number
+    // is stored as the field brings it into range, without the field being shown again.
+    const std::optional<QString> value = m_value->StorableText();
+    if (!value)
         return false;
-    // The range check the write-back makes, on the text alone: the field is not shown again.
-    m_data.m_telemetry.enabled =
-        uint32_t(theUf.LeadingInt(theUi.CheckedRangeText(m_value->text(), m_spin, 0)));
+    m_data.m_telemetry.enabled = uint32_t(theUf.LeadingInt(*value));
     m_valueEdited = false;
-    return taken;
+    return true;
 }
 
 void CTelemtryFrm::Reload()

@@ -28,6 +28,8 @@ protected:
 
 private:
     void loadValue();
+    // The value, as the field holds it, into the image; false where it holds nothing to store.
+    bool takeValue();
 
     CMachineData& m_data;
     CSubEdit* m_value = nullptr;
