@@ -282,7 +282,8 @@ TEST_F(FileLoadDlgTest, StringListSavedAs8BitText)
               QStringList{path + QStringLiteral(" was not read: line 2 (\"2  Z\uFFFD\") reads neither "
                                                 "as UTF-8 nor as GBK text. Save the file as Unicode "
                                                 "text (UTF-16 with a byte-order mark), as UTF-8 or as "
-                                                "GBK, and try again.")});
+                                                "GBK, and try again. It may be in another encoding, "
+                                                "such as CP1252, where it reads \"2  Z\u00FC\".")});
     EXPECT_TRUE(latin1.Path().isEmpty());
     EXPECT_EQ(m_sim.download().records().size(), sent);
 }
