@@ -1,5 +1,6 @@
 #include "core/app/ufapp.h"
 #include "core/config/globals.h"
+#include "shippedenglish.h"
 #include "testpaths.h"
 
 #include <QScopeGuard>
@@ -131,24 +132,7 @@ TEST(EditRangeCheck, StepDecimalsAndLeadingNumbers)
     EXPECT_EQ(theUf.ScaleTruncate(std::nan(""), 10), 0);
 }
 
-// The shipped English texts, for what is said.
-class SaidInEnglish : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        g_strStartDir = TestResDir();
-        g_nLangBase = 200000;
-    }
-    void TearDown() override
-    {
-        g_strStartDir = m_startDir;
-        g_nLangBase = m_langBase;
-    }
-
-private:
-    QString m_startDir = g_strStartDir;
-    int m_langBase = g_nLangBase;
-};
+using SaidInEnglish = ShippedEnglishTexts;
 
 // A value the range check moves is said with the value typed, the range or step and the value
 // taken; one it only writes another way (007, 5.50) is not.

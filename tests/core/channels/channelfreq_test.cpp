@@ -1,29 +1,13 @@
 #include "core/channels/channelfreq.h"
 #include "core/config/globals.h"
+#include "shippedenglish.h"
 #include "testpaths.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The shipped English texts, for what is said.
-class ChannelFreq : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        g_strStartDir = TestResDir();
-        g_nLangBase = 200000;
-    }
-    void TearDown() override
-    {
-        g_strStartDir = m_startDir;
-        g_nLangBase = m_langBase;
-    }
-
-private:
-    QString m_startDir = g_strStartDir;
-    int m_langBase = g_nLangBase;
-};
+using ChannelFreq = ShippedEnglishTexts;
 
 // A typed frequency outside the band 400..470 MHz is taken at its edge, one finer than the 10 Hz
 // a channel is stored in as stored; both are said, with the value typed, the band and the value
