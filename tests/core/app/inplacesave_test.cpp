@@ -1243,4 +1243,41 @@ TEST_F(InPlaceSaves, AFlushThatFailsLeavesTheFileAsItWasOrSaysWhereItsCopyIs)
         }
         EXPECT_EQ(entries(m_dir.path()), QStringList{"k.dat"});
     }
+    // Writing over a stale copy another member made in a sticky folder, which this member may not
+    // remove, flushes the same steps.
+    if (::geteuid() != 0)
+        return;
+    for (const Sync sync : {Sync::Copy, Sync::Record}) {
+        SCOPED_TRACE(sync == Sync::Copy ? "the copy's, over a stale one" : "its record's, over a stale one");
+        const QString team = teamFolder(03775);
+        ASSERT_FALSE(team.isEmpty());
+        const QString shared = team + QStringLiteral("/k.dat");
+        writeFile(shared, old);
+        ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), kUserA, kTeam), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0660), 0);
+        const int killed = inChild(kUserB, [&] {
+            olvy::setSaveFaultsForTests({.inPlaceStep = [](olvy::SaveFaults::Step step) {
+                if (step == olvy::SaveFaults::Step::CopyKept)
+                    ::raise(SIGKILL);
+            }});
+            return olvy::writeFileAtomically(shared, filled('b', 20000)) ? 0 : 1;
+        });
+        ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
+        EXPECT_EQ(inChild(kUserC,
+                          [&] {
+                              olvy::setSaveFaultsForTests(
+                                  {.syncFault = [&](Sync at) { return at == sync ? EIO : 0; }});
+                              olvy::SaveError error;
+                              if (olvy::writeFileAtomically(shared, fresh, &error))
+                                  return 1;
+                              return error.reason.contains(QString::fromLocal8Bit(std::strerror(EIO))) &&
+                                             !error.damaged
+                                         ? 0
+                                         : 2;
+                          }),
+                  0);
+        EXPECT_TRUE(readFile(shared) == old);
+        EXPECT_TRUE(olvy::cutShortCopyOf(shared).isNull());
+        ASSERT_TRUE(QDir(team).removeRecursively());
+    }
 }
