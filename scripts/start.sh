@@ -20,15 +20,8 @@ while IFS= read -r -d '' from; do
   cp -f "$from" "$start/$rel"
 done < <(find "$ROOT/res" -type f ! -name .keep -print0)
 cd "$start"
-# With no session bus to find, D-Bus would start one for the program on its X display, the one it
-# was given or the run's own, and that bus would outlive the program (and hold the run's display):
-# the program runs without one. The address names a path that cannot exist.
-bus=()
-if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && ! [ -S "${XDG_RUNTIME_DIR:-/nonexistent}/bus" ]; then
-  bus=("DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null/no-session-bus")
-fi
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ -n "${QT_QPA_PLATFORM:-}" ]; then
-  exec env "${bus[@]}" "$program" "$@"
+  exec "$program" "$@"
 fi
 
 # Ctrl+C and a closed terminal reach the whole foreground group. The display lives in a session
@@ -211,7 +204,7 @@ echo "run: no display found; started a virtual X display (Xvfb $display)"
 run_program() {
   local first="$1"
   shift
-  env DISPLAY="$display" XAUTHORITY="$auth" OLVY_RESTART_REQUEST_FILE="$restart" "${bus[@]}" \
+  env DISPLAY="$display" XAUTHORITY="$auth" OLVY_RESTART_REQUEST_FILE="$restart" \
     bash -c '[ "$1" = again ] || {
 echo "run: the program runs with PID $$ on a virtual display; nothing is shown."
 echo "run: stop it with: kill $$   (or kill $2, this run, or Ctrl+C here); it closes normally and keeps its settings."

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "core/base/atomicfile.h"
+#include "gui/app/sessionbus.h"
 #include "gui/app/startupprobe.h"
 #include "gui/app/ufui.h"
 #include "gui/frame/olvyapp.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
     // Before anything can wait on a file: a termination signal during start-up ends the program.
     InstallTerminationHandlers();
     olvy::ignoreFileSizeLimitSignal();
+    GoWithoutAStartedSessionBus();
     // Once the program and its display connection are closed.
     return ProgramEndStatus(run(argc, argv));
 }

@@ -886,6 +886,7 @@ enum class DisplayEnd {
     RunCommandTerminatedWhileTheProgramIsRenamed,
     ProgramKilledWithoutASessionBus,
     ProgramOnAGivenDisplayKilledWithoutASessionBus,
+    ProgramStartedOnAGivenDisplayWithoutASessionBus,
     DisplayGone,
     DisplayKilledWithAPageOpen,
     DisplayKilledWithAFormPageEdited,
@@ -1057,8 +1058,9 @@ TEST_P(TerminationOnADisplay, KeepsTheWorkAndLeavesNothingRunning)
     TerminationChildStart how = RunCommand(start.path());
     QProcess server;
     QString display;
-    const bool givenDisplay =
-        displayGone || GetParam() == DisplayEnd::ProgramOnAGivenDisplayKilledWithoutASessionBus;
+    const bool startedDirectly = GetParam() == DisplayEnd::ProgramStartedOnAGivenDisplayWithoutASessionBus;
+    const bool givenDisplay = displayGone || startedDirectly ||
+                              GetParam() == DisplayEnd::ProgramOnAGivenDisplayKilledWithoutASessionBus;
     if (givenDisplay) {
         // A display of the test's own, which it ends under the program where it goes away.
         display = StartOwnDisplay(server);
@@ -1066,18 +1068,21 @@ TEST_P(TerminationOnADisplay, KeepsTheWorkAndLeavesNothingRunning)
         how.unset.removeAll(QStringLiteral("DISPLAY"));
         how.environment << QStringLiteral("DISPLAY=") + display;
     }
-    if (displayGone) {
+    if (displayGone || startedDirectly) {
+        // The program itself, not the run command.
         how.launcher.clear();
         how.wholeGroup = false;
+    }
+    if (displayGone) {
         if (GetParam() == DisplayEnd::DisplayGone)
             how.cue = [&server] { server.terminate(); };
         else
             how.cue = [&server] { server.kill(); };
     } else if (GetParam() == DisplayEnd::ProgramKilledWithoutASessionBus ||
-               GetParam() == DisplayEnd::ProgramOnAGivenDisplayKilledWithoutASessionBus) {
+               GetParam() == DisplayEnd::ProgramOnAGivenDisplayKilledWithoutASessionBus || startedDirectly) {
         // `kill PID` as the run command says, from a shell with no session bus (root over ssh):
-        // D-Bus could start a bus on the program's display, the run's or the one it was given,
-        // which would outlive the program.
+        // D-Bus could start a bus on the program's display, the run's or the one it was given
+        // (also to a program started without the run command), which would outlive the program.
         if (QStandardPaths::findExecutable(QStringLiteral("dbus-launch")).isEmpty())
             GTEST_SKIP() << "dbus-launch is not installed";
         how.unset << QStringLiteral("DBUS_SESSION_BUS_ADDRESS") << QStringLiteral("XDG_RUNTIME_DIR");
@@ -1151,6 +1156,7 @@ std::string displayEndName(const ::testing::TestParamInfo<DisplayEnd>& info)
                                         "RunCommandTerminatedWhileTheProgramIsRenamed",
                                         "ProgramKilledWithoutASessionBus",
                                         "ProgramOnAGivenDisplayKilledWithoutASessionBus",
+                                        "ProgramStartedOnAGivenDisplayWithoutASessionBus",
                                         "DisplayGone",
                                         "DisplayKilledWithAPageOpen",
                                         "DisplayKilledWithAFormPageEdited",
@@ -1169,7 +1175,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DisplayEnd::RunCommandInterrupted, DisplayEnd::RunCommandHungUp, DisplayEnd::RunCommandTerminated,
         DisplayEnd::RunCommandTerminatedWhileTheProgramIsRenamed, DisplayEnd::ProgramKilledWithoutASessionBus,
-        DisplayEnd::ProgramOnAGivenDisplayKilledWithoutASessionBus, DisplayEnd::DisplayGone,
+        DisplayEnd::ProgramOnAGivenDisplayKilledWithoutASessionBus,
+        DisplayEnd::ProgramStartedOnAGivenDisplayWithoutASessionBus, DisplayEnd::DisplayGone,
         DisplayEnd::DisplayKilledWithAPageOpen, DisplayEnd::DisplayKilledWithAFormPageEdited,
         DisplayEnd::DisplayKilledWithACellEditorOpen, DisplayEnd::DisplayKilledWithARowDialogOpen,
         DisplayEnd::DisplayKilledWithAnAnalogRowDialogOpen, DisplayEnd::DisplayKilledWithAnAlertCellOpen,
