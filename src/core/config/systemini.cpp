@@ -36,7 +36,8 @@ constexpr int kUnreadableText = 96755;
 // file lock is a record lock), the turn is not held, as it would hold off that save.
 // Turns are taken in order: a writer waits for its turn holding the way in, a lock on the file's
 // folder, which outlives the files each save puts under the name, until it has the turn on the
-// file at the name; so one whose turn ends takes no next turn before the writer waiting.
+// file at the name; so one whose turn ends takes no next turn before the writer waiting. Among
+// writers that wait for the way in at once, the system chooses which goes first.
 class WriterTurn {
 public:
     explicit WriterTurn(const QString& path)

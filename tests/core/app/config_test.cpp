@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
+#include <atomic>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -35,6 +36,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
+#include <thread>
 
 namespace {
 
@@ -324,6 +326,67 @@ TEST_F(Config, SettingsWritersTakeTheirTurnsInOrder)
     sig.go();
     EXPECT_EQ(awaitChild(burst), 0);
     EXPECT_EQ(ini("mine", "write"), "9");
+}
+
+// A writer whose turn ends takes no next turn before a writer that waits for it, however quick it
+// is to ask again: the waiter's load holds what the turn it waited on stored, never a later one.
+TEST_F(Config, AWriterWhoseTurnEndsTakesNoNextTurnBeforeTheWriterWaiting)
+{
+    using namespace teamchild;
+    write("system.ini", "[burst]\r\nturn=0\r\n");
+    const QString path = m_dir.filePath(QStringLiteral("system.ini"));
+    constexpr int kRounds = 20;
+    const Signals sig;
+    // Turns 1 to kRounds + 1 without a pause between them, each held until the test lets it end.
+    const pid_t burst = startChild(0, [&] {
+        for (int turn = 1; turn <= kRounds + 1; ++turn)
+            if (!olvy::writeSystemIniValuesAsHeld(
+                    m_dir.path(),
+                    [&](const ProfileFile&) -> QList<olvy::SystemIniValue> {
+                        sig.tell('t');
+                        sig.await();
+                        return {{QStringLiteral("burst"), QStringLiteral("turn"), QString::number(turn)}};
+                    },
+                    nullptr))
+                return 1;
+        return 0;
+    });
+    ASSERT_TRUE(sig.heard());
+    bool inOrder = true;
+    for (int round = 0; round < kRounds && inOrder; ++round) {
+        // The burst holds its turn round + 1.
+        std::atomic<int> seen{-1};
+        bool written = false;
+        std::thread waiter([&] {
+            written = olvy::writeSystemIniValuesAsHeld(
+                m_dir.path(),
+                [&](const ProfileFile& held) -> QList<olvy::SystemIniValue> {
+                    seen = held.value(QStringLiteral("burst"), QStringLiteral("turn")).toInt();
+                    return {{QStringLiteral("waiter"), QStringLiteral("round"), QString::number(round)}};
+                },
+                nullptr);
+        });
+        EXPECT_TRUE(AwaitLockWaitedOn(path)) << "the writer did not wait for its turn";
+        sig.go();
+        // The burst's next turn has begun: the waiter's came before it, or it waits still.
+        const bool asked = sig.heard();
+        EXPECT_TRUE(asked);
+        inOrder = asked && seen == round + 1;
+        EXPECT_EQ(seen, round + 1)
+            << "round " << round
+            << ": the writer whose turn ended took the next one before the writer waiting";
+        if (!inOrder)
+            ::kill(burst, SIGKILL); // lets the waiter in
+        waiter.join();
+        EXPECT_TRUE(written) << round;
+    }
+    if (!inOrder) {
+        awaitChild(burst);
+        return;
+    }
+    sig.go();
+    EXPECT_EQ(awaitChild(burst), 0);
+    EXPECT_EQ(ini("waiter", "round"), QString::number(kRounds - 1));
 }
 
 // A writer that waited for its turn while the writer before it saved the file anew takes its turn
