@@ -24,7 +24,9 @@ fi
 echo "== all tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 if ((built)); then
   source scripts/sanitizers.sh
-  if ! ctest --test-dir build-asan -j "$JOBS" --output-on-failure; then
+  # About a quarter of the tests' time goes in waiting (on peers, displays, timers), so half again
+  # as many tests as cores keep the cores busy: on two cores a fifth less time than one a core.
+  if ! ctest --test-dir build-asan -j "$((JOBS + (JOBS + 1) / 2))" --output-on-failure; then
     # The run command's tests start a virtual display and end the program on it by signals; now
     # and then, beside many others, the leak check reports memory inside Qt's D-Bus module as that
     # program ends. Where only they failed, they run once more, alone, and their result stands;
