@@ -18,6 +18,7 @@
 #include "gui/app/qttranslations.h"
 #include "gui/app/ufui.h"
 #include "gui/app/uiglobals.h"
+#include "gui/controls/iconstyle.h"
 #include "gui/controls/wheelguard.h"
 #include "gui/frame/gridprinter.h"
 #include "gui/frame/mainframe.h"
@@ -199,6 +200,7 @@ bool COlvyApp::InitInstance()
 bool COlvyApp::InitInstance(const QString& startDir)
 {
     CWheelGuard::Install();
+    CIconStyle::Install();
     if (!InitProgramState(startDir) || !CreateMainFrame())
         return false;
     NoteSystemIniReading();
