@@ -195,7 +195,7 @@ TEST_F(RwDlgNetTest, EndsWithAClearMessage)
         CRWDlg dlg(true);
         dlg.SetNetSock(&sock);
         ASSERT_TRUE(run(dlg));
-        EXPECT_EQ(m_messages, QStringList{text(80016)});
+        EXPECT_EQ(m_messages, QStringList{text(NetworkTransfer::kTextNotConnected).arg(QString())});
     }
     // A radio that never finishes, and one that says nothing.
     struct Case {

@@ -1,6 +1,7 @@
 // handheldsim --folder DIR [options]: a simulated network handheld on 127.0.0.1. Options:
 //   --port N (2301)  --model NAME (QM48)  --password PW
-//   --mode normal|silent|busy|refuse-password|drop-after-end|lose-end-answer|drop-before-end
+//   --mode normal|silent|busy|refuse-password|drop-after-end|lose-end-answer|drop-before-end|
+//          close-after-write
 #include "core/base/atomicfile.h"
 #include "handheldsim.h"
 #include "simprogram.h"
@@ -43,6 +44,8 @@ int main(int argc, char** argv)
                 config.mode = M::LoseEndAnswer;
             else if (mode == "drop-before-end")
                 config.mode = M::DropBeforeEnd;
+            else if (mode == "close-after-write")
+                config.mode = M::CloseAfterWrite;
             else {
                 std::fprintf(stderr, "handheldsim: unknown mode %s\n", mode.c_str());
                 return 2;
@@ -54,7 +57,7 @@ int main(int argc, char** argv)
                 help ? stdout : stderr,
                 "usage: handheldsim --folder DIR [--port N] [--model NAME] [--password PW]\n"
                 "                   [--mode normal|silent|busy|refuse-password|drop-after-end|\n"
-                "                           lose-end-answer|drop-before-end]\n"
+                "                           lose-end-answer|drop-before-end|close-after-write]\n"
                 "DIR is the program's start directory, where the configuration files are exchanged.\n"
                 "The port is 2301 and the model QM48 unless given; no password is asked unless given.\n");
             return help ? 0 : 2;

@@ -136,16 +136,21 @@ void HandheldSim::ServeConnection(int fd)
             continue;
         }
         const std::string answer = Answer(std::string(buffer, size_t(n)));
-        bool heartbeatFirst, close, reset;
+        bool heartbeatFirst, close, reset, closeAfter;
         {
             std::lock_guard lock(m_mutex);
             heartbeatFirst = m_config.heartbeatFirst;
             dropped = std::exchange(m_dropNow, false);
             close = std::exchange(m_closeNow, false);
             reset = std::exchange(m_resetNow, false);
+            closeAfter = std::exchange(m_closeAfter, false);
         }
         if (close)
             return;
+        if (closeAfter) {
+            SendAll(fd, answer);
+            return;
+        }
         if (reset) {
             SendAll(fd, answer);
             const linger abort{1, 0}; // closing then resets the connection
@@ -215,6 +220,7 @@ std::string HandheldSim::Answer(const std::string& request)
     if (keyword == "CMD_RD_PROGRESS_INQUIRY") {
         if (m_config.mode == Mode::Busy || m_inquiries++ < m_config.busyInquiries)
             return "CMD_RD_PROGRESS_NO_COMPLETE_RESP";
+        m_closeAfter = m_config.mode == Mode::CloseAfterWrite;
         return "CMD_RD_PROGRESS_COMPLETE_RESP";
     }
     if (keyword == "CMD_ANDROID_TO_PC_END") {

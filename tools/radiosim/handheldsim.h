@@ -17,7 +17,18 @@ struct HandheldSimConfig {
     // shut) but goes on reading what arrives, counting the requests. LoseEndAnswer: the radio takes
     // the files at the end of a write and closes the connection without answering. DropBeforeEnd:
     // the radio accepts a write and resets the connection at once, so the end cannot be sent.
-    enum class Mode { Normal, Silent, Busy, RefusePassword, DropAfterEnd, LoseEndAnswer, DropBeforeEnd };
+    // CloseAfterWrite: the radio says a write is complete and then closes the connection, as one
+    // that restarts to take its new configuration; it takes new connections as before.
+    enum class Mode {
+        Normal,
+        Silent,
+        Busy,
+        RefusePassword,
+        DropAfterEnd,
+        LoseEndAnswer,
+        DropBeforeEnd,
+        CloseAfterWrite
+    };
 
     std::vector<uint8_t> identity; // empty: a QM48 identity block
     std::string password;          // empty: none asked
@@ -76,9 +87,10 @@ private:
     std::string m_data;
     std::string m_json;
     int m_inquiries = 0;
-    bool m_dropNow = false;  // set by the answer to the end of a write in DropAfterEnd
-    bool m_closeNow = false; // set by the end of a write in LoseEndAnswer
-    bool m_resetNow = false; // set by the answer to a write's begin in DropBeforeEnd
+    bool m_dropNow = false;    // set by the answer to the end of a write in DropAfterEnd
+    bool m_closeNow = false;   // set by the end of a write in LoseEndAnswer
+    bool m_resetNow = false;   // set by the answer to a write's begin in DropBeforeEnd
+    bool m_closeAfter = false; // set by the answer that completes a write in CloseAfterWrite
     int m_afterDrop = 0;
     int m_listen = -1;
     uint16_t m_port = 0;

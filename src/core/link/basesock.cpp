@@ -301,6 +301,8 @@ int BaseSock::DrainInput()
     char scratch[1024];
     while (fd >= 0 && WaitReadable(fd, 0) == 1) {
         const ssize_t n = ::recv(fd, scratch, sizeof scratch, MSG_DONTWAIT);
+        if (n == 0)
+            m_bPeerClosed = true; // readable with nothing to read: the end of the stream
         if (n <= 0)
             break;
         total += int(n);
@@ -308,6 +310,22 @@ int BaseSock::DrainInput()
         m_bHeard = true;
     }
     return total;
+}
+
+bool BaseSock::NoticePeerClose()
+{
+    std::lock_guard lock(m_lock);
+    const int fd = m_socket.load();
+    if (fd >= 0 && m_nState.load() == kConnected && !m_bPeerClosed.load() && WaitReadable(fd, 0) == 1) {
+        char byte;
+        ssize_t n;
+        do
+            n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        while (n < 0 && errno == EINTR);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
+            m_bPeerClosed = true;
+    }
+    return m_bPeerClosed.load();
 }
 
 bool BaseSock::SendHeartbeat()

@@ -73,6 +73,9 @@ public:
     // The peer ended its side: a receive found the end of the stream. Cleared by Connect and Close.
     // Recv still returns 0 then, as for a time-out; a caller that waits for an answer asks this.
     bool PeerClosed() const { return m_bPeerClosed.load(); }
+    // Looks, without waiting and without taking what waits to be read, whether the peer of a
+    // connected link has ended its side or reset it since the last receive; then PeerClosed.
+    bool NoticePeerClose();
     // Held for a whole exchange (send, then the reading of its answer) by a caller that shares
     // the link with the heartbeat.
     std::recursive_mutex& ExchangeLock() { return m_lock; }

@@ -17,7 +17,13 @@ class CMachineData;
 class NetworkTransfer {
 public:
     // Texts of the outcomes.
-    static constexpr int kTextNotConnected = 80016;
+    // The handheld's link is down and cannot be made (%1: its address); the user has not asked
+    // for the network link; the link was lost and not made again at once (%1: the address).
+    static constexpr int kTextNotConnected = 97140;
+    static constexpr int kTextNetworkOff = 97141;
+    static constexpr int kTextLinkLost = 97142;
+    // How long a command waits for a link it asked to be made anew (the connect and the greeting).
+    static constexpr int kRelinkWaitMs = 6000;
     static constexpr int kTextReceiveError = 90050;
     static constexpr int kTextModelMismatch = 80009;
     static constexpr int kTextPasswordRefused = 80066;

@@ -1146,23 +1146,31 @@ void CMainFrame::NetworkLinkPass()
 {
     // The repeater and the network handheld are reached alike: in network mode, while Connect is
     // pressed (switching the mode off releases it), at the address in the toolbar.
-    const int target = m_nLinkTarget;
-    if ((target != kRepeaterTarget && target != kHandheldTarget) || !m_bConnectChecked || !m_bNetMode) {
+    const unsigned presses = m_nConnectPresses.load();
+    if (!NetLinkWanted()) {
         if (m_sock.State() != BaseSock::kClosed)
             m_sock.Close();
+        m_bLinkWasUp = false;
+        m_nConnectPressesDone = presses;
         return;
     }
     const QString address = CIPAddressCtrl::AddressText(m_dwNetAddress.load());
     // Connect pressed again: the link is made anew, whatever became of the one there.
-    if (const unsigned presses = m_nConnectPresses.load(); presses != m_nConnectPressesServed) {
+    if (presses != m_nConnectPressesServed) {
         m_nConnectPressesServed = presses;
         if (m_sock.State() != BaseSock::kClosed)
             m_sock.Close();
+        m_bLinkWasUp = false;
     }
+    // A peer that ended its side answers nothing more (a handheld restarting after a write): the
+    // link is made anew in this pass, not left standing until the heartbeats give up.
+    if (m_sock.State() == BaseSock::kConnected && m_sock.NoticePeerClose())
+        m_sock.Close();
+    const bool lost = m_bLinkWasUp && m_sock.State() == BaseSock::kClosed;
     switch (m_sock.State()) {
     case BaseSock::kClosed:
         if (!m_sock.HasSocket() && !m_sock.Create(false))
-            return;
+            break;
         m_sock.Connect(address, m_nNetPort, kConnectTimeoutMs);
         break;
     case BaseSock::kCreated:
@@ -1181,6 +1189,23 @@ void CMainFrame::NetworkLinkPass()
             m_sock.SendHeartbeat();
         break;
     }
+    // A handheld's link lost and not made again at once is said when it happens, not by the next
+    // command that finds it down. (The repeater's link drops by design when a write reboots it.)
+    if (lost && !m_sock.IsConnected() && m_nLinkTarget == kHandheldTarget &&
+        !m_bLostMessageOpen.exchange(true))
+        QMetaObject::invokeMethod(this, &CMainFrame::ShowNetLost, Qt::QueuedConnection);
+    m_bLinkWasUp = m_sock.IsConnected() && address == m_sock.GetHost();
+    m_nConnectPressesDone = presses;
+}
+
+void CMainFrame::ShowNetLost()
+{
+    // A transfer under way says how its link ended; a link made again meanwhile is not lost.
+    const auto* rw = qobject_cast<const CRWDlg*>(m_pRWDlg.data());
+    if (!(rw && rw->IsTransferRunning()) && NetLinkWanted() && !m_sock.IsConnected() &&
+        !TerminationRequested())
+        theUi.ShowMessage(LangText(NetworkTransfer::kTextLinkLost).arg(NetDeviceAddress()));
+    m_bLostMessageOpen = false;
 }
 
 void CMainFrame::ShowNetBusy()

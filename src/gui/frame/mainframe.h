@@ -254,6 +254,8 @@ public:
     BaseSock& Sock() { return m_sock; }
     BaseSock& NetSock() override;
     QString NetDeviceAddress() const override;
+    bool NetLinkWanted() const override;
+    bool AwaitNetLink(int ms, const std::atomic<bool>* cancel) override;
     int NetMode() const { return m_bNetMode; }
     void SetNetMode(int on);
     CIPAddressCtrl* NetAddress() const { return m_wndNetAddress; }
@@ -373,6 +375,7 @@ private:
     void NetworkLinkThread();
     void NetworkLinkPass();
     void ShowNetBusy();
+    void ShowNetLost();
     QLabel* Pane(int id) const;
 
     bool m_bCreated = false;
@@ -435,6 +438,12 @@ private:
     // released (pressed again within one pass).
     std::atomic<unsigned> m_nConnectPresses{0};
     unsigned m_nConnectPressesServed = 0; // the link thread's own
+    // The last press whose pass has ended, its connect made or failed (AwaitNetLink waits for it).
+    std::atomic<unsigned> m_nConnectPressesDone{0};
+    // The link was up at the end of the last pass (the link thread's own): one found down in the
+    // next without the user's doing was lost.
+    bool m_bLinkWasUp = false;
+    std::atomic<bool> m_bLostMessageOpen{false};
     std::atomic<uint32_t> m_dwNetAddress{0};
     std::atomic<bool> m_bBusyMessageOpen{false};
     BaseSock m_sock;

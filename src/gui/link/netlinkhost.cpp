@@ -6,9 +6,7 @@
 #include <QApplication>
 #include <QWidget>
 
-namespace {
-
-CNetLinkHost* frameHost()
+CNetLinkHost* FrameNetLinkHost()
 {
     for (QWidget* top : QApplication::topLevelWidgets())
         if (auto* host = dynamic_cast<CNetLinkHost*>(top))
@@ -16,17 +14,15 @@ CNetLinkHost* frameHost()
     return nullptr;
 }
 
-} // namespace
-
 BaseSock* FrameNetSock()
 {
-    CNetLinkHost* host = frameHost();
+    CNetLinkHost* host = FrameNetLinkHost();
     return host ? &host->NetSock() : nullptr;
 }
 
 QString FrameDeviceAddress()
 {
-    const CNetLinkHost* host = frameHost();
+    const CNetLinkHost* host = FrameNetLinkHost();
     return host ? host->NetDeviceAddress() : QString();
 }
 

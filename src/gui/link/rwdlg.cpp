@@ -500,6 +500,8 @@ void CRWDlg::FinishNetwork(int message, bool commitUnconfirmed)
     const QString why = message == 413 ? std::exchange(m_saveWhy, QString()) : QString();
     if (message > 0 && !m_closeAfterTransfer && !why.isEmpty())
         theUi.ShowMessage(QStringLiteral("%1 (%2)").arg(LangText(message), why));
+    else if (message == NetworkTransfer::kTextNotConnected && !m_closeAfterTransfer)
+        theUi.ShowMessage(LangText(message).arg(m_netAddress));
     else if (message > 0 && !m_closeAfterTransfer)
         showResult(this, message);
     if (loaded && !m_closeAfterTransfer)

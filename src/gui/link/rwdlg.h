@@ -143,6 +143,7 @@ private:
     std::unique_ptr<LinkTransport> m_link;
     QTimer* m_waitTimer = nullptr;
     BaseSock* m_netSock = nullptr;
+    QString m_netAddress; // of the network transfer under way, for its messages
     NetworkTransfer::Timing m_netTiming;
     static inline PasswordPrompt s_passwordPrompt;
     static inline std::function<bool(const QString&)> s_ask;

@@ -16,8 +16,15 @@ void CRWDlg::OnNetworkTransfer()
     if (m_worker.Running())
         return;
     CMachineData* image = g_pMachineData;
-    BaseSock* sock = m_netSock ? m_netSock : FrameNetSock();
-    if (!sock || !sock->IsConnected() || !image) {
+    // The frame's link, made anew below where it went down; a link given by a test is taken as it is.
+    CNetLinkHost* host = m_netSock ? nullptr : FrameNetLinkHost();
+    BaseSock* sock = m_netSock ? m_netSock : host ? &host->NetSock() : nullptr;
+    m_netAddress = host ? host->NetDeviceAddress() : sock ? sock->GetHost() : QString();
+    if (host && !host->NetLinkWanted()) {
+        FinishNetwork(NetworkTransfer::kTextNetworkOff);
+        return;
+    }
+    if (!sock || (!host && !sock->IsConnected()) || !image) {
         FinishNetwork(NetworkTransfer::kTextNotConnected);
         return;
     }
@@ -79,7 +86,13 @@ void CRWDlg::OnNetworkTransfer()
     const bool write = m_writeMode;
     const NetworkTransfer::Timing timing = m_netTiming;
     m_worker.Start(
-        [sock, hooks, timing, write, result, unconfirmed, this] {
+        [host, sock, hooks, timing, write, result, unconfirmed, this] {
+            // A link its radio closed since the last command (one restarting after a write) or
+            // that went down is made again at the address shown, without the user typing it again.
+            if (host && !host->AwaitNetLink(NetworkTransfer::kRelinkWaitMs, &m_cancel)) {
+                *result = m_cancel ? 0 : NetworkTransfer::kTextNotConnected;
+                return;
+            }
             AndroidLink link(*sock);
             NetworkTransfer transfer(link, hooks);
             transfer.SetTiming(timing);

@@ -322,7 +322,7 @@ TEST_F(NetworkTransferTest, WriteStopsWhenTheFilesWereNotSaved)
 
 TEST_F(NetworkTransferTest, NotConnectedAndReceiveErrors)
 {
-    EXPECT_EQ(run(true, *image), 80016);
+    EXPECT_EQ(run(true, *image), NetworkTransfer::kTextNotConnected);
 
     // The peer greets, then closes on the first request.
     LoopbackServer server([](LoopbackServer&, int fd) {

@@ -3,6 +3,7 @@
 
 #include "core/app/ufapp.h"
 #include "core/link/basesock.h"
+#include "core/link/networktransfer.h"
 #include "gui/app/ufui.h"
 #include "gui/app/workerthread.h"
 #include "gui/controls/flexgrid.h"
@@ -87,13 +88,23 @@ BaseSock& Sock(BaseSock* given)
     return unconnected;
 }
 
+PageLink::PageLink(QWidget* page, BaseSock* given)
+    : m_page(page), m_link(Sock(given)), m_host(given ? nullptr : FrameNetLinkHost())
+{
+}
+
 void PageLink::RunOffUi(const std::function<void()>& work)
 {
     QPointer<QWidget> page(m_page);
     const bool wasEnabled = page && page->isEnabled();
     if (page)
         page->setEnabled(false);
-    RunOffUiThread(work);
+    RunOffUiThread([&] {
+        // A link its radio closed since the last command is made again at the address shown.
+        if (m_host)
+            m_host->AwaitNetLink(NetworkTransfer::kRelinkWaitMs, nullptr);
+        work();
+    });
     if (page)
         page->setEnabled(wasEnabled);
 }

@@ -10,6 +10,7 @@
 
 class BaseSock;
 class CFlexGrid;
+class CNetLinkHost;
 class QWidget;
 
 namespace netpage {
@@ -35,7 +36,7 @@ BaseSock& Sock(BaseSock* given);
 // disabled, keeps being drawn; the user's input waits until the answer is in.
 class PageLink {
 public:
-    PageLink(QWidget* page, BaseSock* given) : m_page(page), m_link(Sock(given)) {}
+    PageLink(QWidget* page, BaseSock* given);
     int Exchange(const QByteArray& request, int timeoutMs, QByteArray* answer);
     AndroidLink::Outcome Command(const QByteArray& request, int timeoutMs = AndroidLink::kAnswerMs);
 
@@ -44,6 +45,7 @@ private:
 
     QWidget* m_page;
     AndroidLink m_link;
+    CNetLinkHost* m_host; // of the frame's link, which a command makes anew where it went down
 };
 // A request with fields; shows text 99190 and answers false when a field would change the command.
 bool Build(const char* keyword, const QStringList& fields, QByteArray* request);
