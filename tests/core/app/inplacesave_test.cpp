@@ -87,6 +87,28 @@ protected:
                           ::chmod(QFile::encodeName(team).constData(), mode) == 0;
         return made ? team : QString();
     }
+    // A's file k.dat, holding held, in a new sticky team folder ("team"), over which B's save in
+    // place was killed at killedAt: what that save left is stale, and A may not remove it. Empty
+    // where that cannot be set up.
+    QString staleTeamFile(const QByteArray& held, olvy::SaveFaults::Step killedAt) const
+    {
+        const QString team = teamFolder(03775);
+        if (team.isEmpty())
+            return {};
+        const QString file = team + QStringLiteral("/k.dat");
+        writeFile(file, held);
+        if (::chown(QFile::encodeName(file).constData(), kUserA, kTeam) != 0 ||
+            ::chmod(QFile::encodeName(file).constData(), 0660) != 0)
+            return {};
+        const int killed = inChild(kUserB, [&] {
+            olvy::setSaveFaultsForTests({.inPlaceStep = [&](olvy::SaveFaults::Step step) {
+                if (step == killedAt)
+                    ::raise(SIGKILL);
+            }});
+            return olvy::writeFileAtomically(file, filled('n', 20000)) ? 0 : 1;
+        });
+        return WIFSIGNALED(killed) ? file : QString();
+    }
     static QString copyName(const QString& file)
     {
         return QFileInfo(file).absolutePath() + QLatin1Char('/') +
@@ -1043,21 +1065,9 @@ TEST_F(InPlaceSaves, AStaleCopysRecordDoesNotGrowWithWholeSavesNorIsItReadAsCutS
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as two users of one group takes root";
-    const QString team = teamFolder(03775);
-    ASSERT_FALSE(team.isEmpty());
-    const QString file = team + QStringLiteral("/k.dat");
-    writeFile(file, filled('o', 20000));
-    ASSERT_EQ(::chown(QFile::encodeName(file).constData(), kUserA, kTeam), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0660), 0);
     // B's save killed once its copy was kept: the file holds what it held, the copy is stale.
-    const int killed = inChild(kUserB, [&] {
-        olvy::setSaveFaultsForTests({.inPlaceStep = [](olvy::SaveFaults::Step step) {
-            if (step == olvy::SaveFaults::Step::CopyKept)
-                ::raise(SIGKILL);
-        }});
-        return olvy::writeFileAtomically(file, filled('n', 20000)) ? 0 : 1;
-    });
-    ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
+    const QString file = staleTeamFile(filled('o', 20000), olvy::SaveFaults::Step::CopyKept);
+    ASSERT_FALSE(file.isEmpty());
     const QString copy = copyName(file), record = olvy::inPlaceRecordName(copy);
     ASSERT_TRUE(QFileInfo::exists(copy));
     // As about 3,500 whole saves of an earlier version left it: a line for each.
@@ -1103,20 +1113,9 @@ TEST_F(InPlaceSaves, AStaleCopyAnotherMemberMayNotRemoveHoldsUpNoSaveInPlace)
     const QByteArray c1 = filled('c', 20000), c2 = filled('d', 20000);
     for (const Step killedAt : {Step::CopyKept, Step::RecordNamed}) {
         SCOPED_TRACE(killedAt == Step::CopyKept ? "a copy B's save kept" : "a record alone");
-        const QString team = teamFolder(03775);
-        ASSERT_FALSE(team.isEmpty());
-        const QString file = team + QStringLiteral("/k.dat");
-        writeFile(file, filled('o', 20000));
-        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), kUserA, kTeam), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0660), 0);
-        const int killed = inChild(kUserB, [&] {
-            olvy::setSaveFaultsForTests({.inPlaceStep = [&](Step step) {
-                if (step == killedAt)
-                    ::raise(SIGKILL);
-            }});
-            return olvy::writeFileAtomically(file, filled('n', 20000)) ? 0 : 1;
-        });
-        ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
+        const QString file = staleTeamFile(filled('o', 20000), killedAt);
+        ASSERT_FALSE(file.isEmpty());
+        const QString team = QFileInfo(file).path();
         const QString copy = copyName(file), record = olvy::inPlaceRecordName(copy);
         // C's save, which asks first where its copy would be unseen, writes the file in place.
         EXPECT_EQ(inChild(kUserC,
@@ -1249,20 +1248,9 @@ TEST_F(InPlaceSaves, AFlushThatFailsLeavesTheFileAsItWasOrSaysWhereItsCopyIs)
         return;
     for (const Sync sync : {Sync::Copy, Sync::Record}) {
         SCOPED_TRACE(sync == Sync::Copy ? "the copy's, over a stale one" : "its record's, over a stale one");
-        const QString team = teamFolder(03775);
-        ASSERT_FALSE(team.isEmpty());
-        const QString shared = team + QStringLiteral("/k.dat");
-        writeFile(shared, old);
-        ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), kUserA, kTeam), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0660), 0);
-        const int killed = inChild(kUserB, [&] {
-            olvy::setSaveFaultsForTests({.inPlaceStep = [](olvy::SaveFaults::Step step) {
-                if (step == olvy::SaveFaults::Step::CopyKept)
-                    ::raise(SIGKILL);
-            }});
-            return olvy::writeFileAtomically(shared, filled('b', 20000)) ? 0 : 1;
-        });
-        ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
+        const QString shared = staleTeamFile(old, olvy::SaveFaults::Step::CopyKept);
+        ASSERT_FALSE(shared.isEmpty());
+        const QString team = QFileInfo(shared).path();
         EXPECT_EQ(inChild(kUserC,
                           [&] {
                               olvy::setSaveFaultsForTests(
